@@ -1,0 +1,57 @@
+// The command line of the kvirta executable: headless modes and their options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvirta {
+
+enum class RunMode { Window, Check, Commands, Render, Trace, Help, Version };
+
+/// What the command line asks for. Paths are as given (UTF-8, the system's file names).
+struct CommandLineOptions {
+    RunMode Mode = RunMode::Window;
+    std::string File;                      ///< program file; for Window, the file to open
+    std::optional<std::string> IncludeDir; ///< --include-dir
+    std::string Output;                    ///< --output PNG
+    int Width = 800;                       ///< --size WxH
+    int Height = 600;
+    double Scale = 1.0;                    ///< --scale
+    int PenWidth = 2;                      ///< --pen-width
+    std::uint32_t PenColor = 0x000000;     ///< --pen-color, as 0xRRGGBB
+    std::uint32_t Background = 0xA6CAF0;   ///< --background, as 0xRRGGBB
+    bool Antialias = true;                 ///< cleared by --no-antialias
+    bool ShowTurtle = false;               ///< --show-turtle
+    double TimeoutSeconds = 0;             ///< --timeout; 0 means none
+};
+
+/// Exit codes of the headless modes.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitRejected = 1,
+    kExitUsage = 2,
+    kExitRunTimeError = 3,
+    kExitTimeout = 4,
+};
+
+/// Parses the arguments (without argv[0]). On a usage error returns nothing and sets `error`
+/// to a one-line message for standard error.
+std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                                   std::string& error);
+
+/// The text printed by --help.
+std::string UsageText();
+
+/// The text printed by --version: the program name and all four version numbers.
+std::string VersionLine();
+
+/// Headless modes; each returns the process's exit code.
+int RunCheckCommand(const CommandLineOptions& options);
+int RunRenderCommand(const CommandLineOptions& options);
+
+/// Starts the window; returns when it closes.
+int RunWindow(int argc, char** argv, const CommandLineOptions& options);
+
+} // namespace kvirta

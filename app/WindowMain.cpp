@@ -1,0 +1,13 @@
+// Starts the main window.
+#include <iostream>
+
+#include "CommandLine.h"
+
+namespace kvirta {
+
+int RunWindow(int, char**, const CommandLineOptions&) {
+    std::cerr << "kvirta: the window is not available in this build; see kvirta --help\n";
+    return kExitUsage;
+}
+
+} // namespace kvirta

@@ -1,0 +1,34 @@
+// Entry point: reads the command line and hands over to a headless mode or the window.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+int main(int argc, char** argv) {
+    using namespace kvirta;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = ParseCommandLine(args, error);
+    if (!options) {
+        std::cerr << "kvirta: " << error << "\nTry 'kvirta --help'.\n";
+        return kExitUsage;
+    }
+    switch (options->Mode) {
+    case RunMode::Help:
+        std::cout << UsageText();
+        return kExitOk;
+    case RunMode::Version:
+        std::cout << VersionLine();
+        return kExitOk;
+    case RunMode::Check:
+    case RunMode::Commands:
+        return RunCheckCommand(*options);
+    case RunMode::Render:
+    case RunMode::Trace:
+        return RunRenderCommand(*options);
+    case RunMode::Window:
+        break;
+    }
+    return RunWindow(argc, argv, *options);
+}

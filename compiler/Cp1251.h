@@ -1,0 +1,35 @@
+// Conversion between the Windows-1251 code page of program text and Unicode (UTF-8).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvirta {
+
+/// The Unicode code point of a Windows-1251 byte. Every byte has one; the byte 0x98, which
+/// the code page leaves unassigned, maps to U+0098 so that the conversion is lossless.
+char32_t Cp1251ToUnicode(unsigned char byte);
+
+/// The Windows-1251 byte of a code point, or -1 when the code page cannot hold it.
+int UnicodeToCp1251(char32_t codePoint);
+
+/// Converts Windows-1251 text to UTF-8; exact for every byte.
+std::string Cp1251ToUtf8(std::string_view text);
+
+/// Converts UTF-8 text to Windows-1251. A code point the code page cannot hold, or a byte
+/// that is not valid UTF-8, becomes `replacement`; `lossless` (when given) tells whether
+/// that never happened.
+std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr, char replacement = '?');
+
+/// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+/// True when the bytes of a file are to be read as UTF-8 rather than Windows-1251: they
+/// start with a UTF-8 byte-order mark, or they are valid UTF-8 holding non-ASCII bytes.
+bool LooksLikeUtf8File(std::string_view bytes);
+
+/// The Windows-1251 program text of a file's bytes: UTF-8 files (see LooksLikeUtf8File) are
+/// converted, less their byte-order mark; all other files are taken as they are.
+std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8 = nullptr);
+
+} // namespace kvirta

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing Kvirta need, when they are missing.
+set -e
+packages="build-essential cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libcairo2-dev \
+libgtest-dev libgl-dev xvfb xauth poppler-utils imagemagick"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends $missing
