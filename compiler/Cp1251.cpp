@@ -125,6 +125,26 @@ std::string Utf8ToCp1251(std::string_view text, bool* lossless, char replacement
     return out;
 }
 
+bool SameTextCp1251(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Cp1251Upper(a[i]) != Cp1251Upper(b[i]))
+            return false;
+    return true;
+}
+
+std::string UpperCp1251(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = Cp1251Upper(c);
+    return out;
+}
+
+bool StartsWithTextCp1251(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameTextCp1251(text.substr(0, prefix.size()), prefix);
+}
+
 bool IsValidUtf8(std::string_view text) {
     for (size_t pos = 0; pos < text.size();) {
         char32_t cp = 0;

@@ -21,6 +21,24 @@ std::string Cp1251ToUtf8(std::string_view text);
 /// that never happened.
 std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr, char replacement = '?');
 
+/// Upper case of a Windows-1251 byte: folds a..z and а..я (0xE0..0xFF); Ё/ё and every
+/// other byte stay as they are.
+inline char Cp1251Upper(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || b >= 0xE0)
+        return static_cast<char>(b - 0x20);
+    return c;
+}
+
+/// Case-insensitive equality of Windows-1251 texts (Latin and Cyrillic А..я fold).
+bool SameTextCp1251(std::string_view a, std::string_view b);
+
+/// The text with every letter folded to upper case (see Cp1251Upper).
+std::string UpperCp1251(std::string_view text);
+
+/// True when `text` begins with `prefix`, ignoring case as SameTextCp1251 does.
+bool StartsWithTextCp1251(std::string_view text, std::string_view prefix);
+
 /// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 

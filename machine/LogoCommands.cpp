@@ -13,6 +13,7 @@ void TLogoCommand::Assign(const TLogoCommand& source) {
     Param = source.Param;
     Comment = source.Comment;
     StrParam = source.StrParam;
+    Line = source.Line;
 }
 
 TLogoCommand& TLogoCommands::Add() { return items_.emplace_back(); }

@@ -32,8 +32,12 @@ public:
     std::int32_t Param = 0;
     std::string Comment;
     std::string StrParam;
+    /// Line (1-based) of the main program text the command was compiled from; for text
+    /// of an included file, the line of the directive. 0 when unknown. Not part of the
+    /// display text.
+    int Line = 0;
 
-    /// Copies all four fields of `source`.
+    /// Copies all fields of `source`.
     void Assign(const TLogoCommand& source);
 };
 

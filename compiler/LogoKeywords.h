@@ -1,0 +1,44 @@
+// The keywords of the turtle language, spelled once for the lexer, the highlighter,
+// completion and help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvirta {
+
+/// Token codes of the lexer. The values are fixed: the keyword table stores them.
+enum TLogoToken : unsigned char {
+    tkSubroutine = 1,
+    tkIdentifier = 2,
+    tkEnd = 3,
+    tkForward = 4,
+    tkLeft = 5,
+    tkRight = 6,
+    tkBack = 7,
+    tkRaise = 8,
+    tkLower = 9,
+    tkPen = 10,
+    tkSubEnd = 11,
+    tkNumber = 12,
+    tkRepeat = 13,
+    tkRepeatEnd = 14,
+    tkCall = 15,
+    tkEndOfText = 16,
+    tkDirective = 17,
+    tkInclude = 18,
+};
+
+struct TLogoKeyword {
+    std::string Text;     ///< Windows-1251, lower case
+    std::string Utf8;     ///< the same word in UTF-8
+    TLogoToken Token;
+};
+
+/// The thirteen keywords, in the order the compiler's keyword table adds them.
+const std::vector<TLogoKeyword>& LogoKeywords();
+
+/// The include directive "#подключить", Windows-1251.
+const std::string& IncludeDirectiveText();
+
+} // namespace kvirta

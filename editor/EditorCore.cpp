@@ -1,0 +1,1 @@
+// Anchors the editor libraries while their modules are added.
