@@ -1,0 +1,1 @@
+// Anchors the shell library while its modules are added.
