@@ -1,0 +1,23 @@
+// kvirta --check and --commands, and the reading of program files that other headless modes
+// share.
+#pragma once
+
+#include <string>
+
+namespace kvirta {
+
+/// Reads a program file: Windows-1251, unless it is valid UTF-8 holding non-ASCII bytes or
+/// starts with a UTF-8 byte-order mark (then it is converted). Line ends are kept as they are.
+/// Returns false, with a one-line message naming the file in `error`, when the path is not a
+/// regular file or cannot be read.
+bool ReadProgramFile(const std::string& path, std::string& cp1251Text, std::string& error);
+
+/// The include folder of a program file: its folder with a trailing '/', or "./" when the
+/// path names no folder.
+std::string IncludeDirFor(const std::string& programPath);
+
+/// A folder given on the command line as an include folder, with a trailing '/' added when
+/// missing.
+std::string IncludeDirFromOption(const std::string& folder);
+
+} // namespace kvirta

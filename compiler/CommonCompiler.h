@@ -1,0 +1,114 @@
+// The compiler base: reads program text one character at a time and produces diagnostics.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvirta {
+
+/// Raised by a fatal diagnostic: the program text is rejected. what() is the diagnostic line
+/// (Windows-1251), the same text that went to Messages.
+class ECompilerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A number of the program does not fit a 32-bit signed integer. what() is
+/// "'<number text>' is not a valid integer value". Not a diagnostic: no line is produced.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Base of the compilers. Holds the text, reads it with one character of look-ahead,
+/// classifies characters and produces every diagnostic line in one format.
+///
+/// The text being read is a stack of input buffers: the program text followed by one NUL
+/// byte at the bottom, and above it the texts spliced in while reading (see SpliceText).
+/// Each buffer keeps its own read position, so a splice never copies the unread rest.
+class TCustomCompiler {
+public:
+    TCustomCompiler();
+    virtual ~TCustomCompiler();
+    TCustomCompiler(const TCustomCompiler&) = delete;
+    TCustomCompiler& operator=(const TCustomCompiler&) = delete;
+
+    /// The program text, Windows-1251. Set before Compile; the compiler never changes it.
+    std::string Source;
+    /// The look-ahead: the character read last; NUL at the end of the text.
+    char CurrentChar = '\0';
+    /// The text of the current token.
+    std::string TokenText;
+    /// Every diagnostic line since the last Init, in order, Windows-1251.
+    std::vector<std::string> Messages;
+    /// Parallel to Messages: the 1-based line of the main text each diagnostic stands on.
+    std::vector<int> MessageLines;
+    /// Optional subscriber; receives each diagnostic line as it is produced.
+    std::function<void(const std::string& line)> OnMessage;
+
+    /// Reloads the text from Source, clears Messages and reads the first character.
+    virtual void Init();
+    /// Reads the next character into CurrentChar; fatal when reading past the end.
+    virtual void NextChar();
+
+    virtual bool IsDigit(char c);
+    virtual bool IsLetter(char c);
+    virtual bool IsAlphaNumeric(char c);
+    virtual bool IsWhiteSpace(char c);
+    virtual bool IsAddOp(char c);
+    virtual bool IsMulOp(char c);
+    virtual bool IsEndOfText(char c);
+    virtual bool IsHexDigit(char c);
+
+    /// "ОШИБКА: " + text; compilation continues.
+    virtual void Error(const std::string& text);
+    /// Fatal "Ожидалось: " + text.
+    [[noreturn]] virtual void Expected(const std::string& text);
+    /// "ФАТАЛЬНАЯ ОШИБКА: " + text, then raises ECompilerError with that line.
+    [[noreturn]] virtual void Fatal(const std::string& text);
+    /// "ПРЕДУПРЕЖДЕНИЕ: " + text; compilation continues.
+    virtual void Warning(const std::string& text);
+    /// Stores one diagnostic line (with its line number) and hands it to OnMessage.
+    virtual void AddMessage(const std::string& line);
+    /// Requires CurrentChar to be `c`, then advances.
+    virtual void MatchChar(char c);
+    /// Requires TokenText to be `text` (case-sensitive); does not advance.
+    virtual void MatchText(const std::string& text);
+
+    /// Compiles Source; the base only calls Init.
+    virtual void Compile();
+
+    /// The 1-based line of the main text that holds CurrentChar; while an included text is
+    /// being read, the line of the directive that brought it in.
+    int CurrentLine();
+
+protected:
+    /// The line recorded for a diagnostic produced now. The base gives CurrentLine().
+    virtual int MessageLine();
+
+    /// Puts `text` into the stream at the current character: the following reads return the
+    /// bytes of `text`, then CurrentChar again, then the rest. `depth` is recorded for the
+    /// inserted text (see InputDepth). CurrentChar itself is unchanged until NextChar.
+    void SpliceText(std::string text, int depth);
+    /// The depth recorded for the text that holds CurrentChar; 0 for the main text.
+    int InputDepth() const;
+
+private:
+    struct TInputBuffer {
+        std::string Text;
+        std::size_t Pos = 0;
+        int Depth = 0;
+    };
+
+    int LineAt(std::size_t pos);
+
+    std::vector<TInputBuffer> input_;
+    // Line counting over the main text: the number of line ends before countedPos_.
+    std::size_t countedPos_ = 0;
+    int countedLines_ = 0;
+};
+
+} // namespace kvirta

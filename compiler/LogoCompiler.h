@@ -1,0 +1,86 @@
+// The compiler of the turtle language: lexer, include directive and parser.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "CommonCompiler.h"
+#include "LogoCommands.h"
+#include "LogoKeywords.h"
+
+namespace kvirta {
+
+/// Compiles a turtle program into a flat command list.
+///
+/// Use: set Source and IncludeDir, clear Commands, optionally set OnMessage, call Compile.
+/// ECompilerError rejects the program; EConvertError reports a number out of range; a
+/// std::runtime_error reports an include file that exists but cannot be read.
+class TLogoCompiler : public TCustomCompiler {
+public:
+    /// Deepest nesting of included files.
+    static constexpr int kMaxIncludeDepth = 32;
+    /// Deepest nesting of loops.
+    static constexpr int kMaxRepeatDepth = 1000;
+
+    TLogoCompiler();
+    ~TLogoCompiler() override;
+
+    /// Keyword table: upper-cased (Windows-1251) keyword -> token code. Filled by Init.
+    std::unordered_map<std::string, unsigned char> Keywords;
+    /// The compiled program. Compile appends to it and never clears it.
+    TLogoCommands Commands;
+    /// Names of the subroutines declared so far, in order, each once (Windows-1251).
+    std::vector<std::string> Subroutines;
+    /// Name of the subroutine whose body is being compiled; empty outside bodies.
+    std::string CurrentSub;
+    /// Code of the current token (TLogoToken).
+    unsigned char Token = 0;
+    /// 1-based line of the main text on which the current token begins.
+    int TokenLine = 1;
+    /// Folder put in front of include names that are not full paths; UTF-8, ends with '/'.
+    std::string IncludeDir;
+
+    bool IsWhiteSpace(char c) override;
+    void Init() override;
+    void Compile() override;
+
+    /// Reads the next token into Token and TokenText and returns Token.
+    unsigned char NextToken();
+    /// Skips white space and comments.
+    void SkipWhite();
+    /// True when `name` was declared, ignoring case.
+    bool HasSubroutine(const std::string& name) const;
+
+protected:
+    int MessageLine() override;
+
+    void SkipComment();
+    void ParseDirective();
+    void IncludeFile();
+
+    void ParseProgram();
+    void ParseDeclarations();
+    void ParseBlock();
+    void ParseSubroutine();
+    void ParseMove();
+    void ParsePen();
+    void ParseRepeat();
+    void ParseCall();
+    void ExpectNumber();
+    void ExpectSubName();
+    void EndStatement();
+
+private:
+    TLogoCommand& AddCommand(TLogoCommandType type, int line);
+    std::int32_t NumberValue() const;
+
+    std::unordered_set<std::string> subroutineSet_; // upper-cased names of Subroutines
+    int repeatDepth_ = 0;
+    int directiveDepth_ = 0; // input depth of the text holding the current directive
+    int skipLine_ = 0;       // while skipping white space, diagnostics use this line if set
+    bool skipping_ = false;
+};
+
+} // namespace kvirta
