@@ -1,0 +1,239 @@
+// The turtle machine: the execution engine and the off-screen turtle that draws into its
+// back buffer. The window that shows the turtle wraps this class; it needs no toolkit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CairoLayer.h"
+#include "LogoCommands.h"
+
+namespace kvirta {
+
+/// A point of the plane in doubles.
+struct TRealPoint {
+    double X = 0;
+    double Y = 0;
+};
+
+/// Fills `point` with (x, y).
+void MakePoint(TRealPoint& point, double x, double y);
+
+/// Rotates `source` by `angleDeg` degrees (clockwise on the screen, y downward) about the
+/// origin and moves it by (dx, dy).
+void RotatePoint(const TRealPoint& source, TRealPoint& dest, double angleDeg, double dx, double dy);
+
+/// A run-time error of the turtle machine; the message is Windows-1251 text.
+class ELogoRunTimeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The turtle's line: colour and width (the trail is Width x ScaleFactor wide).
+struct TLogoPen {
+    TColor Color = clBlack;
+    int Width = 3;
+};
+
+/// The turtle's background.
+struct TLogoBrush {
+    TColor Color = clWhite;
+};
+
+class TLogo;
+
+/// What the engine needs from whoever shows the turtle.
+class ILogoHost {
+public:
+    virtual ~ILogoHost() = default;
+    /// Synchronous paint: the back buffer, then the sprite, on the screen before returning.
+    virtual void PaintNow(TLogo& logo) = 0;
+    /// Lets pending events run.
+    virtual void ProcessEvents(TLogo& logo) = 0;
+    /// The animation pause: waits `ms` milliseconds while letting events run, without keeping
+    /// a processor busy.
+    virtual void Delay(TLogo& logo, std::uint32_t ms) = 0;
+    /// Shows a run-time error to the user (message in Windows-1251).
+    virtual void ShowRunTimeError(TLogo& logo, const std::string& messageCp1251) = 0;
+};
+
+/// Result codes of a command and of a run.
+enum : std::uint8_t {
+    kLogoGoOn = 0,    ///< go on; for a run: ended normally or by Stop
+    kLogoAborted = 1, ///< aborted without a message
+    kLogoFailed = 2,  ///< aborted by a run-time error, or a subroutine body without its end
+};
+
+/// The turtle: runs a command list and draws the trail into its back buffer. Without a host
+/// it is an off-screen renderer: painting does nothing and errors are only kept.
+class TLogo {
+public:
+    explicit TLogo(ILogoHost* host = nullptr);
+    virtual ~TLogo();
+    TLogo(const TLogo&) = delete;
+    TLogo& operator=(const TLogo&) = delete;
+
+    ILogoHost* Host() const { return host_; }
+    void SetHost(ILogoHost* host) { host_ = host; }
+
+    // Properties.
+    /// The owned programme. Changing it through this reference does not notify.
+    TLogoCommands& Programme() { return programme_; }
+    const TLogoCommands& Programme() const { return programme_; }
+    /// Copies `programme` into the owned list, then DoNotify.
+    void SetProgramme(const TLogoCommands& programme);
+    bool Animation() const { return animation_; }
+    void SetAnimation(bool value) { animation_ = value; }
+    /// 0..1000; an animated step waits 1000 - Speed milliseconds.
+    int Speed() const { return speed_; }
+    /// Stores the value, then DoNotify.
+    void SetSpeed(int value);
+    bool ShowLogo() const { return showLogo_; }
+    /// Stores the value, then DoNotify; does not repaint.
+    void SetShowLogo(bool value);
+    /// Trail colour and width, taken by the next Reset.
+    TLogoPen& Pen() { return pen_; }
+    const TLogoPen& Pen() const { return pen_; }
+    void SetPen(const TLogoPen& pen) { pen_ = pen; }
+    /// Background colour, filled by the next Reset.
+    TLogoBrush& Brush() { return brush_; }
+    const TLogoBrush& Brush() const { return brush_; }
+    void SetBrush(const TLogoBrush& brush) { brush_ = brush; }
+    /// Multiplies move distances and the trail width.
+    double ScaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(double value) { scaleFactor_ = value; }
+    /// Stored only; painting always goes through the back buffer.
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
+    /// Stored only; run-time errors are always shown.
+    bool ShowExcept() const { return showExcept_; }
+    void SetShowExcept(bool value) { showExcept_ = value; }
+    /// Gray antialiasing for the trail and the sprite when true, none when false.
+    bool Antialiasing() const { return antialiasing_; }
+    void SetAntialiasing(bool value) { antialiasing_ = value; }
+    /// The picture: background and trail, never the sprite.
+    TCairoBitmap& BackBuffer() { return backBuffer_; }
+    const TCairoBitmap& BackBuffer() const { return backBuffer_; }
+
+    /// The turtle's size in pixels (0 x 0 until set).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    /// A resize: stores the size, then Reset (the picture is lost).
+    void SetSize(int width, int height);
+
+    // Running.
+    /// The start state: turtle at the centre heading up with the pen raised, the picture
+    /// cleared to the background. Does not repaint.
+    void Reset();
+    /// Reset, then executes Programme from its first command; returns the result code.
+    std::uint8_t Run();
+    /// Ends a run after the command in progress; notifies.
+    void Stop();
+
+    // Run state, read by the host.
+    bool Stopped() const { return stopped_; }
+    int CommandIndex() const { return commandIndex_; }
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    /// Radians; 0 points up, positive turns are to the left.
+    double Heading() const { return heading_; }
+    bool PenDown() const { return penDown_; }
+    int LoopCounter() const { return loopCounter_; }
+    std::size_t StackDepth() const { return stack_.size(); }
+    /// The message (Windows-1251) of the last run-time error of the last run; empty if none.
+    const std::string& LastRunTimeError() const { return lastRunTimeError_; }
+    /// Why the last run was aborted without a message (an unexpected failure); empty if not.
+    const std::string& LastAbortReason() const { return lastAbortReason_; }
+
+    /// Called at the start of a run, before each command, in every Stop and when Programme,
+    /// ShowLogo or Speed is written.
+    std::function<void(TLogo&)> OnNotify;
+
+    // Painting.
+    /// Draws the sprite centred on (x, y) on the context, with the current heading.
+    virtual void DrawLogo(TCairoContext& context, double x, double y);
+    /// Calls OnNotify if it is set.
+    virtual void DoNotify();
+    /// The engine's synchronous paint; the host's PaintNow, nothing without a host.
+    void Paint();
+    /// What a paint shows: the back buffer copied onto the destination's top-left corner,
+    /// then exactly one sprite at the turtle's position drawn over the copy.
+    void PaintTo(cairo_surface_t* destination);
+    /// As above, onto raw 32-bit premultiplied ARGB pixels.
+    void PaintTo(unsigned char* data, int width, int height, int stride);
+
+private:
+    std::uint8_t ExecuteCommand(const TLogoCommand& command);
+    void Move(std::int32_t distance);
+    void Turn(double angleDeg);
+    void SetPenDown(bool value) { penDown_ = value; }
+    void BeginRepeat(std::int32_t count);
+    void EndRepeat();
+    void CallSub(const std::string& name);
+    void EndSub();
+    int FindEndSub(int from) const;
+    void Push(std::int32_t value);
+    std::int32_t Pop();
+    void Pace();
+    void Delay(std::uint32_t milliseconds);
+    void Notify() {
+        if (OnNotify)
+            OnNotify(*this);
+    }
+
+    ILogoHost* host_ = nullptr;
+
+    TLogoCommands programme_;
+    bool animation_ = false;
+    int speed_ = 500;
+    bool showLogo_ = true;
+    TLogoPen pen_;
+    TLogoBrush brush_;
+    double scaleFactor_ = 1.0;
+    bool doubleBuffered_ = false;
+    bool showExcept_ = false;
+    bool antialiasing_ = true;
+    TCairoBitmap backBuffer_;
+    int width_ = 0;
+    int height_ = 0;
+
+    double x_ = 0;
+    double y_ = 0;
+    double heading_ = 0;
+    bool penDown_ = false;
+    int commandIndex_ = 0;
+    std::int32_t loopCounter_ = 0;
+    std::vector<std::int32_t> stack_;
+    bool stopped_ = true;
+    std::string lastRunTimeError_;
+    std::string lastAbortReason_;
+    TLogoCommand current_; // the command being executed, copied out of Programme
+};
+
+/// The host of a turtle run from the command line: nothing to show, errors go to a stream in
+/// UTF-8, and a run is stopped once its time is up (checked whenever events would run).
+class THeadlessLogoHost : public ILogoHost {
+public:
+    explicit THeadlessLogoHost(std::ostream& errors);
+    /// Stop runs that go on past `seconds` from now; nothing stops them without a limit.
+    void SetTimeout(std::optional<double> seconds);
+    bool TimedOut() const { return timedOut_; }
+
+    void PaintNow(TLogo&) override {}
+    void ProcessEvents(TLogo& logo) override;
+    void Delay(TLogo& logo, std::uint32_t ms) override;
+    void ShowRunTimeError(TLogo& logo, const std::string& messageCp1251) override;
+
+private:
+    std::ostream& errors_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    bool timedOut_ = false;
+};
+
+} // namespace kvirta
