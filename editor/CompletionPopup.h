@@ -1,0 +1,91 @@
+// The completion list of the program editor: a popup list under the caret that offers the
+// entries matching the word being typed and replaces that word with the chosen entry.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <vector>
+
+#include "Completion.h"
+
+class QListView;
+class QStandardItemModel;
+class QsciScintilla;
+
+namespace kvirta {
+
+/// The completion list attached to one editor.
+///
+/// The owner binds a key to Open() and connects AboutToOpen() to a handler that refills
+/// List() (for instance with RebuildCompletionList). Open() then shows only the entries whose
+/// insert text begins with the typed word, ignoring case, and shows nothing when none does.
+/// While the list is open, typing goes on in the editor and narrows the list; Enter, Tab or
+/// one of "()[]. ;" replaces the typed word with the selected entry's insert text (the
+/// typed character follows it); Escape closes the list without change. Nothing opens the list
+/// but Open().
+class TCompletionPopup : public QObject {
+    Q_OBJECT
+
+public:
+    /// Visible lines of the list.
+    static constexpr int kVisibleLines = 12;
+    /// Width of the list in pixels.
+    static constexpr int kWidth = 512;
+    /// Height of one line in pixels.
+    static constexpr int kItemHeight = 18;
+
+    /// Attaches a list to `editor`, which owns it.
+    explicit TCompletionPopup(QsciScintilla* editor);
+    ~TCompletionPopup() override;
+
+    QsciScintilla* Editor() const { return editor_; }
+    /// The entries; AboutToOpen handlers fill it.
+    TCompletionList& List() { return list_; }
+    const TCompletionList& List() const { return list_; }
+
+    /// Emits AboutToOpen, then shows the entries that match the typed word. Returns whether
+    /// the list opened (it does not when no entry matches).
+    bool Open();
+    /// Closes the list without change.
+    void Close();
+    bool IsOpen() const;
+
+    /// The word typed before the caret, as the list matches it.
+    QString TypedWord() const;
+    /// Insert texts of the entries listed now, in order (UTF-8 to QString).
+    QStringList ShownInsertTexts() const;
+    /// The popup list itself (for placement checks and tests).
+    QListView* ListView() const { return view_; }
+
+    /// Replaces the typed word with the insert text of the selected entry and closes the list.
+    /// Returns false when the list is not open.
+    bool CompleteWithSelected();
+
+signals:
+    /// Emitted by Open() before matching: the handler rebuilds List().
+    void AboutToOpen();
+    /// Emitted after the typed word was replaced with `insertText`.
+    void Completed(const QString& insertText);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Refilter();
+    void PlaceUnderCaret();
+    /// Editor position where the typed word begins.
+    long TypedWordStartPosition() const;
+    void ForwardToEditor(QEvent* event);
+
+    QsciScintilla* editor_;
+    QListView* view_;
+    QStandardItemModel* model_;
+    TCompletionList list_;
+    std::vector<std::size_t> shown_; // entry index of each row
+    long anchor_ = -1;               // position of the typed word's start when opened
+};
+
+} // namespace kvirta
