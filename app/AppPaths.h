@@ -1,0 +1,32 @@
+// Where the program and its data files are, and how data-file names are resolved.
+#pragma once
+
+#include <QString>
+
+namespace kvirta {
+
+/// Full path of the running executable: QCoreApplication::applicationFilePath() when an
+/// application object exists, otherwise the target of /proc/self/exe.
+QString ExecutablePath();
+
+/// The application folder (no trailing "/"): the folder that holds the data files (Include/,
+/// Help/, License.txt, Default.logo, Complete.lst, AutoComplete.lst). That is the
+/// executable's own folder in a build tree or a portable copy, and share/kvirta beside the
+/// installed bin/ otherwise. An override set with SetApplicationDir(), or else the
+/// environment variable KVIRTA_APP_DIR, takes precedence.
+QString ApplicationDir();
+
+/// Overrides ApplicationDir() (tests, embedding); an empty value removes the override.
+void SetApplicationDir(const QString& dir);
+
+/// A data-file name from the settings as a usable path: "\" is read as "/"; a full path
+/// (beginning with "/") stays as it is; a relative one (for example "./Default.logo" or
+/// ".\Default.logo") is resolved against ApplicationDir(). Empty stays empty.
+QString ResolveDataPath(const QString& value);
+
+/// The folder a program's include files are looked for in, with a trailing "/": the folder
+/// of `fileName` (made absolute against the current folder), or ApplicationDir() + "/Include/"
+/// for an untitled program (empty `fileName`).
+QString IncludeDirFor(const QString& fileName);
+
+} // namespace kvirta

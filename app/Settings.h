@@ -1,0 +1,67 @@
+// The settings file: three data-file names in section "Options" of a small INI file.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QString>
+
+namespace kvirta {
+
+/// Indices of the settings.
+enum SettingIndex : int {
+    kAutoCompleteList = 0, ///< "AutoCompleteList", default "./AutoComplete.lst"
+    kCompleteList = 1,     ///< "CompleteList", default "./Complete.lst"
+    kTemplate = 2,         ///< "Template", default "./Default.logo"
+};
+
+/// Number of settings; valid indices are 0 .. kSettingCount - 1.
+inline constexpr int kSettingCount = 3;
+
+/// The key of a setting index, or nullptr for a bad index.
+const char* SettingKey(int index);
+
+/// The default of a setting index, or an empty string for a bad index.
+QString SettingDefault(int index);
+
+/// The settings file of the program. Every read looks at the file; every write goes to the
+/// file at once and atomically, keeping its other sections, keys, comments and lines as
+/// they are. Values are UTF-8 (a file that is not valid UTF-8 is read as Windows-1251).
+/// Relative values are meant to be resolved with ResolveDataPath().
+class Settings {
+public:
+    /// The file of a program whose executable is `executable`: beside it, named after it with
+    /// ".ini" (a ".exe" extension is replaced), when its folder is writable; otherwise
+    /// $XDG_CONFIG_HOME/kvirta/kvirta.ini ($XDG_CONFIG_HOME defaults to ~/.config).
+    static QString DefaultLocation(const QString& executable);
+    /// DefaultLocation() of the running executable.
+    static QString DefaultLocation();
+
+    /// Settings kept in the file at `path` (created on the first write, with its folder).
+    explicit Settings(QString path = DefaultLocation());
+
+    /// The settings file's path.
+    const QString& Path() const { return path_; }
+
+    /// The value of a setting (at most 2047 characters), or an empty string when the key is
+    /// missing or empty, or the index is bad (the file is then not touched). A value whose
+    /// write failed is answered from memory.
+    QString ReadSetting(int index) const;
+
+    /// Writes a value under the key of `index` in section "Options", creating the file, the
+    /// section or the key as needed. A bad index writes nothing. A line break ends the value.
+    /// On failure the value is still held in memory for ReadSetting and UserError is thrown
+    /// with the text "Unable to write to <path>".
+    void WriteSetting(int index, const QString& value);
+
+    /// Start-up defaults: for index 0, 1, 2 in order, reads the setting and writes its default
+    /// where it is empty. When writes fail, every default is still held in memory and one
+    /// UserError ("Unable to write to <path>") is thrown at the end.
+    void EnsureDefaults();
+
+private:
+    QString path_;
+    std::array<std::optional<QString>, kSettingCount> unsaved_;
+};
+
+} // namespace kvirta
