@@ -72,6 +72,8 @@ public:
     /// Draws on an existing surface (e.g. an image surface over a window's pixels or a page);
     /// the context takes a reference of its own to the surface.
     explicit TCairoContext(cairo_surface_t* surface);
+    /// Draws on the surface given, taking ownership of it.
+    explicit TCairoContext(CairoSurfacePtr surface);
     /// A context over a new image surface of that format and size, owned by the context.
     static std::unique_ptr<TCairoContext> CreateDIB(cairo_format_t format, int width, int height);
     ~TCairoContext();
@@ -105,7 +107,6 @@ public:
     void FillRect(double left, double top, double right, double bottom);
 
 private:
-    explicit TCairoContext(CairoSurfacePtr surface);
     cairo_pattern_t* SourceFor(TColor color, double alpha, CairoPatternPtr& cache,
                                TColor& cachedRgb, double& cachedAlpha);
 

@@ -170,7 +170,7 @@ public:
 
 private:
     std::uint8_t ExecuteCommand(const TLogoCommand& command);
-    void Move(std::int32_t distance);
+    void Move(double distance); // pixels before scaling; a double, so that -Param never overflows
     void Turn(double angleDeg);
     void SetPenDown(bool value) { penDown_ = value; }
     void BeginRepeat(std::int32_t count);

@@ -1,0 +1,408 @@
+// The turtle machine: runs a command list, draws the trail into the back buffer and the
+// sprite over a copy of it.
+#include "LogoMachine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ostream>
+#include <thread>
+
+#include "Cp1251.h"
+
+namespace kvirta {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// Deeper than any programme without recursion can reach; the calls of a subroutine that
+// calls itself (there are no conditions, so it never returns) end the run here instead of
+// exhausting the memory.
+constexpr std::size_t kMaxStackDepth = std::size_t{1} << 24;
+
+// A sprite centred farther out than this is off every surface the turtle draws on.
+constexpr double kMaxSpriteOffset = 1 << 21;
+
+// Run-time error messages (Windows-1251).
+const std::string& SubroutineNotFoundText() {
+    static const std::string text = Utf8ToCp1251("Не могу найти подпрограмму ");
+    return text;
+}
+
+const std::string& EmptyStackText() {
+    static const std::string text = Utf8ToCp1251(
+        "Стек пустой. Возможно вызвана команда \"конец пп\" или \"конец цикла\" за пределами "
+        "подпрограммы или цикла. (");
+    return text;
+}
+
+} // namespace
+
+void MakePoint(TRealPoint& point, double x, double y) {
+    point.X = x;
+    point.Y = y;
+}
+
+void RotatePoint(const TRealPoint& source, TRealPoint& dest, double angleDeg, double dx,
+                 double dy) {
+    const double a = 4 * std::atan(1.0) * angleDeg / 180;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const TRealPoint from = source; // source and dest may be the same point
+    dest.X = c * from.X - s * from.Y + dx;
+    dest.Y = s * from.X + c * from.Y + dy;
+}
+
+// --- TLogo: properties ---
+
+TLogo::TLogo(ILogoHost* host) : host_(host) {
+    pen_.Width = static_cast<int>(scaleFactor_ * 3.0);
+}
+
+TLogo::~TLogo() = default;
+
+void TLogo::SetProgramme(const TLogoCommands& programme) {
+    programme_.Assign(programme);
+    DoNotify();
+}
+
+void TLogo::SetSpeed(int value) {
+    speed_ = value;
+    DoNotify();
+}
+
+void TLogo::SetShowLogo(bool value) {
+    showLogo_ = value;
+    DoNotify();
+}
+
+void TLogo::SetSize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    Reset();
+}
+
+void TLogo::DoNotify() {
+    Notify();
+}
+
+// --- TLogo: running ---
+
+void TLogo::Reset() {
+    commandIndex_ = 0;
+    x_ = width_ / 2.0;
+    y_ = height_ / 2.0;
+    heading_ = 0;
+    backBuffer_.SetWidth(width_);
+    backBuffer_.SetHeight(height_);
+    TCairoContext& context = backBuffer_.Context();
+    context.BrushColor = brush_.Color;
+    context.FillRect(0, 0, width_, height_);
+    context.PenColor = pen_.Color;
+    context.SetLineWidth(pen_.Width * scaleFactor_);
+    penDown_ = false;
+}
+
+std::uint8_t TLogo::Run() {
+    Reset();
+    stopped_ = false;
+    lastRunTimeError_.clear();
+    lastAbortReason_.clear();
+    Notify();
+    std::uint8_t result = kLogoGoOn;
+    for (;;) {
+        result = kLogoGoOn;
+        if (programme_.Empty())
+            break;
+        // A list changed while the run waited, or a jump through a stack entry of a list that
+        // does not pair its commands, can leave the index outside the list.
+        if (commandIndex_ < 0 || commandIndex_ >= programme_.Count()) {
+            lastAbortReason_ =
+                "command index " + std::to_string(commandIndex_) + " is outside the programme";
+            result = kLogoAborted;
+            break;
+        }
+        // A copy: the notification may let the host change the list under the command.
+        current_.Assign(programme_.Items(commandIndex_));
+        result = ExecuteCommand(current_);
+        commandIndex_ = static_cast<int>(static_cast<std::uint32_t>(commandIndex_) + 1u);
+        if (result != kLogoGoOn || commandIndex_ == programme_.Count() || stopped_)
+            break;
+    }
+    Paint();
+    Stop();
+    return result;
+}
+
+void TLogo::Stop() {
+    stopped_ = true;
+    Notify();
+}
+
+std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
+    Notify();
+    try {
+        switch (command.Command) {
+        case lcForward:
+            Move(command.Param);
+            return kLogoGoOn;
+        case lcBack:
+            Move(-static_cast<double>(command.Param));
+            return kLogoGoOn;
+        case lcLeft:
+            Turn(command.Param);
+            return kLogoGoOn;
+        case lcRight:
+            Turn(-static_cast<double>(command.Param));
+            return kLogoGoOn;
+        case lcRepeat:
+            BeginRepeat(command.Param);
+            return kLogoGoOn;
+        case lcSub:
+            commandIndex_ = FindEndSub(commandIndex_);
+            return commandIndex_ == -1 ? kLogoFailed : kLogoGoOn;
+        case lcEndRepeat:
+            EndRepeat();
+            return kLogoGoOn;
+        case lcEndSub:
+            EndSub();
+            return kLogoGoOn;
+        case lcPenUp:
+            SetPenDown(false);
+            return kLogoGoOn;
+        case lcPenDown:
+            SetPenDown(true);
+            return kLogoGoOn;
+        case lcCall:
+            CallSub(command.StrParam);
+            return kLogoGoOn;
+        }
+        lastAbortReason_ = "unknown command kind " + std::to_string(command.Command);
+        return kLogoAborted;
+    } catch (const ELogoRunTimeError& error) {
+        lastRunTimeError_ = error.what();
+        if (host_)
+            host_->ShowRunTimeError(*this, lastRunTimeError_);
+        return kLogoFailed;
+    } catch (const std::exception& error) {
+        lastAbortReason_ = error.what();
+        return kLogoAborted;
+    } catch (...) {
+        lastAbortReason_ = "unknown failure";
+        return kLogoAborted;
+    }
+}
+
+void TLogo::Move(double distance) {
+    TRealPoint p;
+    TRealPoint q;
+    MakePoint(p, 0, -distance * scaleFactor_);
+    RotatePoint(p, q, -heading_ * 180 / kPi, 0, 0);
+    q.X += x_;
+    q.Y += y_;
+    if (penDown_) {
+        TCairoContext& context = backBuffer_.Context();
+        context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+        // Cairo keeps coordinates in 24.8 fixed point, so a segment reaching far outside the
+        // picture is cut at a margin wider than the line; what lands in the picture is the same.
+        const double margin = std::min(std::fabs(pen_.Width * scaleFactor_) + 16.0, 4194304.0);
+        double x0 = x_;
+        double y0 = y_;
+        double x1 = q.X;
+        double y1 = q.Y;
+        if (ClipSegment(-margin, -margin, backBuffer_.Width() + margin,
+                        backBuffer_.Height() + margin, x0, y0, x1, y1)) {
+            context.MoveTo(x0, y0);
+            context.LineTo(x1, y1);
+        }
+    }
+    x_ = q.X;
+    y_ = q.Y;
+    Pace();
+}
+
+void TLogo::Turn(double angleDeg) {
+    heading_ += angleDeg / 180 * kPi;
+    Pace();
+}
+
+void TLogo::BeginRepeat(std::int32_t count) {
+    Push(loopCounter_);
+    Push(commandIndex_);
+    loopCounter_ = count;
+}
+
+void TLogo::EndRepeat() {
+    // Saturates, so that every count of 1 or less runs its body once.
+    if (loopCounter_ > INT32_MIN)
+        --loopCounter_;
+    if (loopCounter_ > 0) {
+        const std::int32_t start = Pop();
+        Push(start);
+        commandIndex_ = start;
+    } else {
+        Pop();
+        loopCounter_ = Pop();
+    }
+}
+
+void TLogo::CallSub(const std::string& name) {
+    for (int i = 0; i < programme_.Count(); ++i) {
+        const TLogoCommand& command = programme_.Items(i);
+        if (command.Command == lcSub && SameTextCp1251(command.StrParam, name)) {
+            Push(commandIndex_);
+            commandIndex_ = i;
+            return;
+        }
+    }
+    throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + name + "\".");
+}
+
+void TLogo::EndSub() {
+    commandIndex_ = Pop();
+}
+
+int TLogo::FindEndSub(int from) const {
+    for (int i = std::max(from, 0); i < programme_.Count(); ++i)
+        if (programme_.Items(i).Command == lcEndSub)
+            return i;
+    return -1;
+}
+
+void TLogo::Push(std::int32_t value) {
+    if (stack_.size() >= kMaxStackDepth)
+        throw std::length_error("the return stack is full: subroutine calls nested too deeply");
+    stack_.push_back(value);
+}
+
+std::int32_t TLogo::Pop() {
+    if (stack_.empty())
+        throw ELogoRunTimeError(EmptyStackText() + CommandToStr(programme_.Items(commandIndex_)) +
+                                ")");
+    const std::int32_t value = stack_.back();
+    stack_.pop_back();
+    return value;
+}
+
+void TLogo::Pace() {
+    if (!animation_)
+        return;
+    Paint();
+    // Speed belongs to 0..1000; a value outside waits as its nearest end does, never longer
+    // than a second.
+    Delay(1000u - static_cast<std::uint32_t>(std::clamp(speed_, 0, 1000)));
+}
+
+void TLogo::Delay(std::uint32_t milliseconds) {
+    if (milliseconds == 0)
+        return;
+    if (host_)
+        host_->Delay(*this, milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// --- TLogo: painting ---
+
+void TLogo::Paint() {
+    if (host_)
+        host_->PaintNow(*this);
+}
+
+void TLogo::PaintTo(cairo_surface_t* destination) {
+    backBuffer_.Draw(destination, 0, 0, 0, 0);
+    {
+        TCairoContext context(destination);
+        DrawLogo(context, x_, y_);
+    }
+    cairo_surface_flush(destination);
+}
+
+void TLogo::PaintTo(unsigned char* data, int width, int height, int stride) {
+    CairoSurfacePtr surface = AdoptCairoSurface(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride));
+    PaintTo(surface.get());
+}
+
+void TLogo::DrawLogo(TCairoContext& context, double x, double y) {
+    if (!showLogo_)
+        return;
+    if (!(std::fabs(x) < kMaxSpriteOffset && std::fabs(y) < kMaxSpriteOffset))
+        return;
+    const double d = heading_ * kDegreesPerRadian;
+    context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    context.SetLineWidth(3.0);
+    context.PenColor = clGreen;
+    context.PenAlpha = 1.0;
+
+    // Legs: 60 degrees right and left of the heading, then 120 degrees right and left. Only
+    // the first is drawn at exact coordinates; the others snap to whole pixels.
+    const double legAngles[] = {60 - d, -d - 60, 120 - d, -d - 120};
+    TRealPoint leg;
+    MakePoint(leg, 0, -13);
+    for (int i = 0; i < 4; ++i) {
+        TRealPoint end;
+        RotatePoint(leg, end, legAngles[i], 0, 0);
+        end.X += x;
+        end.Y += y;
+        if (i == 0) {
+            context.MoveTo(x, y);
+            context.LineTo(end.X, end.Y);
+        } else {
+            context.MoveTo(std::trunc(x), std::trunc(y));
+            context.LineTo(std::trunc(end.X), std::trunc(end.Y));
+        }
+    }
+    context.BrushColor = clGreen;
+
+    // Body and head are filled with the source the last leg left: opaque green.
+    cairo_t* handle = context.Handle();
+    context.MoveTo(x, y);
+    cairo_arc(handle, x, y, 8.0, 0, 2 * kPi);
+    cairo_fill(handle);
+    TRealPoint head;
+    MakePoint(head, 0, -10);
+    RotatePoint(head, head, -d, 0, 0);
+    cairo_arc(handle, head.X + x, head.Y + y, 3.0, 0, 2 * kPi);
+    cairo_fill(handle);
+
+    context.SetLineWidth(pen_.Width);
+    context.PenColor = pen_.Color;
+}
+
+// --- THeadlessLogoHost ---
+
+THeadlessLogoHost::THeadlessLogoHost(std::ostream& errors) : errors_(errors) {}
+
+void THeadlessLogoHost::SetTimeout(std::optional<double> seconds) {
+    timedOut_ = false;
+    if (seconds)
+        deadline_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(*seconds));
+    else
+        deadline_.reset();
+}
+
+void THeadlessLogoHost::ProcessEvents(TLogo& logo) {
+    if (deadline_ && !logo.Stopped() && std::chrono::steady_clock::now() >= *deadline_) {
+        timedOut_ = true;
+        logo.Stop();
+    }
+}
+
+void THeadlessLogoHost::Delay(TLogo& logo, std::uint32_t ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (deadline_)
+        until = std::min(until, *deadline_);
+    std::this_thread::sleep_until(until);
+    ProcessEvents(logo);
+}
+
+void THeadlessLogoHost::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
+    errors_ << Cp1251ToUtf8(messageCp1251) << '\n';
+    errors_.flush();
+}
+
+} // namespace kvirta
