@@ -1,1 +1,164 @@
-// placeholder
+// The compiler base: the character reader and the diagnostic lines.
+#include "CommonCompiler.h"
+
+#include <utility>
+
+#include "CompilerTexts.h"
+
+namespace kvirta {
+
+TCustomCompiler::TCustomCompiler() = default;
+
+TCustomCompiler::~TCustomCompiler() = default;
+
+void TCustomCompiler::Init() {
+    input_.clear();
+    TInputBuffer& main = input_.emplace_back();
+    main.Text.reserve(Source.size() + 1);
+    main.Text = Source;
+    main.Text += '\0';
+    countedPos_ = 0;
+    countedLines_ = 0;
+    Messages.clear();
+    MessageLines.clear();
+    NextChar();
+}
+
+void TCustomCompiler::NextChar() {
+    TInputBuffer* top = &input_.back();
+    while (top->Pos == top->Text.size()) {
+        if (input_.size() == 1)
+            Fatal(CompilerText(ctUnexpectedEnd));
+        input_.pop_back();
+        top = &input_.back();
+    }
+    CurrentChar = top->Text[top->Pos++];
+}
+
+bool TCustomCompiler::IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool TCustomCompiler::IsLetter(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b >= 0xC0;
+}
+
+bool TCustomCompiler::IsAlphaNumeric(char c) {
+    return IsLetter(c) || IsDigit(c);
+}
+
+bool TCustomCompiler::IsWhiteSpace(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 1 && b <= 30) || b == ' ';
+}
+
+bool TCustomCompiler::IsAddOp(char c) {
+    return c == '+' || c == '-';
+}
+
+bool TCustomCompiler::IsMulOp(char c) {
+    return c == '*' || c == '/';
+}
+
+bool TCustomCompiler::IsEndOfText(char c) {
+    return c == '\0';
+}
+
+bool TCustomCompiler::IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+void TCustomCompiler::Error(const std::string& text) {
+    AddMessage(CompilerText(ctErrorPrefix) + text);
+}
+
+void TCustomCompiler::Expected(const std::string& text) {
+    Fatal(CompilerText(ctExpected) + text);
+}
+
+void TCustomCompiler::Fatal(const std::string& text) {
+    const std::string line = CompilerText(ctFatalPrefix) + text;
+    AddMessage(line);
+    throw ECompilerError(line);
+}
+
+void TCustomCompiler::Warning(const std::string& text) {
+    AddMessage(CompilerText(ctWarningPrefix) + text);
+}
+
+void TCustomCompiler::AddMessage(const std::string& line) {
+    Messages.push_back(line);
+    MessageLines.push_back(MessageLine());
+    if (OnMessage)
+        OnMessage(line);
+}
+
+void TCustomCompiler::MatchChar(char c) {
+    if (CurrentChar != c)
+        Expected(std::string{'\'', c, '\''});
+    NextChar();
+}
+
+void TCustomCompiler::MatchText(const std::string& text) {
+    if (TokenText != text)
+        Expected("'" + text + "'");
+}
+
+void TCustomCompiler::Compile() {
+    Init();
+}
+
+int TCustomCompiler::MessageLine() {
+    return CurrentLine();
+}
+
+int TCustomCompiler::CurrentLine() {
+    if (input_.empty())
+        return 1;
+    const TInputBuffer& main = input_.front();
+    // While a spliced text is read, the main text's position is at the character after the
+    // directive, which stands on the directive's line.
+    if (input_.size() > 1)
+        return LineAt(main.Pos);
+    return LineAt(main.Pos > 0 ? main.Pos - 1 : 0);
+}
+
+int TCustomCompiler::LineAt(std::size_t pos) {
+    // A line ends at a line feed, and at a carriage return not followed by a line feed. The
+    // main text ends with NUL, so the look at the next byte stays inside it.
+    const std::string& text = input_.front().Text;
+    auto endsLine = [&text](std::size_t i) {
+        return text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');
+    };
+    while (countedPos_ < pos) {
+        if (endsLine(countedPos_))
+            ++countedLines_;
+        ++countedPos_;
+    }
+    while (countedPos_ > pos) {
+        --countedPos_;
+        if (endsLine(countedPos_))
+            --countedLines_;
+    }
+    return countedLines_ + 1;
+}
+
+void TCustomCompiler::SpliceText(std::string text, int depth) {
+    // CurrentChar is the byte just before the top buffer's position: step back over it so
+    // that it is read again after the spliced text.
+    TInputBuffer& top = input_.back();
+    if (top.Pos > 0)
+        --top.Pos;
+    if (text.empty())
+        return;
+    TInputBuffer& spliced = input_.emplace_back();
+    spliced.Text = std::move(text);
+    spliced.Depth = depth;
+}
+
+int TCustomCompiler::InputDepth() const {
+    return input_.empty() ? 0 : input_.back().Depth;
+}
+
+} // namespace kvirta

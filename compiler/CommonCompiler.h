@@ -66,9 +66,9 @@ public:
     /// "ОШИБКА: " + text; compilation continues.
     virtual void Error(const std::string& text);
     /// Fatal "Ожидалось: " + text.
-    [[noreturn]] virtual void Expected(const std::string& text);
+    virtual void Expected(const std::string& text);
     /// "ФАТАЛЬНАЯ ОШИБКА: " + text, then raises ECompilerError with that line.
-    [[noreturn]] virtual void Fatal(const std::string& text);
+    virtual void Fatal(const std::string& text);
     /// "ПРЕДУПРЕЖДЕНИЕ: " + text; compilation continues.
     virtual void Warning(const std::string& text);
     /// Stores one diagnostic line (with its line number) and hands it to OnMessage.

@@ -1,1 +1,417 @@
-// placeholder
+// The compiler of the turtle language: tokens, the include directive and the grammar.
+#include "LogoCompiler.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "CompilerTexts.h"
+#include "Cp1251.h"
+
+namespace kvirta {
+namespace {
+
+// The bytes of a regular file; throws std::runtime_error naming the file when it cannot be
+// read.
+std::string ReadFileBytes(const std::string& path) {
+    auto fail = [&path](int code) {
+        throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(code));
+    };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file)
+        fail(errno);
+    std::string bytes;
+    char chunk[65536];
+    std::size_t read = 0;
+    while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        bytes.append(chunk, read);
+    if (std::ferror(file.get()))
+        fail(errno ? errno : EIO);
+    return bytes;
+}
+
+} // namespace
+
+TLogoCompiler::TLogoCompiler() = default;
+
+TLogoCompiler::~TLogoCompiler() = default;
+
+bool TLogoCompiler::IsWhiteSpace(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 1 && b <= 32) || c == '{';
+}
+
+void TLogoCompiler::Init() {
+    TCustomCompiler::Init();
+    for (const TLogoKeyword& keyword : LogoKeywords())
+        Keywords[UpperCp1251(keyword.Text)] = keyword.Token;
+    Subroutines.clear();
+    subroutineSet_.clear();
+    CurrentSub.clear();
+    Token = 0;
+    TokenLine = 1;
+    repeatDepth_ = 0;
+    directiveDepth_ = 0;
+    skipLine_ = 0;
+    skipping_ = false;
+}
+
+void TLogoCompiler::Compile() {
+    TCustomCompiler::Compile();
+    ParseProgram();
+}
+
+bool TLogoCompiler::HasSubroutine(const std::string& name) const {
+    return subroutineSet_.contains(UpperCp1251(name));
+}
+
+int TLogoCompiler::MessageLine() {
+    if (skipLine_ > 0)
+        return skipLine_;
+    return skipping_ ? CurrentLine() : TokenLine;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lexer
+
+void TLogoCompiler::SkipWhite() {
+    skipping_ = true;
+    int commentLine = 0;
+    try {
+        while (IsWhiteSpace(CurrentChar)) {
+            if (CurrentChar == '{') {
+                commentLine = CurrentLine();
+                SkipComment();
+            } else {
+                NextChar();
+            }
+        }
+    } catch (const ECompilerError&) {
+        // The text ended inside a comment; the end-of-text line is out already. The comment's
+        // error stands on the line where the comment opened.
+        skipLine_ = commentLine;
+        Error(CompilerText(ctUnclosedComment));
+        skipLine_ = 0;
+    }
+    skipping_ = false;
+}
+
+void TLogoCompiler::SkipComment() {
+    // Comment: "{" { any character | Comment } "}". Each level waits for its "}"; a "{" read
+    // while stepping through a level's text opens a nested level. Counted, not recursive, so
+    // that any depth of nesting is skipped in constant stack space.
+    std::size_t depth = 1;
+    for (;;) {
+        if (CurrentChar == '}') {
+            NextChar();
+            if (--depth == 0)
+                return;
+            continue;
+        }
+        NextChar();
+        if (CurrentChar == '{')
+            ++depth;
+    }
+}
+
+unsigned char TLogoCompiler::NextToken() {
+    // A directive is replaced by the token that follows it; the loop reads that token.
+    for (;;) {
+        SkipWhite();
+        TokenText.clear();
+        TokenLine = CurrentLine();
+        if (IsAddOp(CurrentChar)) {
+            TokenText = CurrentChar;
+            NextChar();
+            SkipWhite();
+            if (!IsDigit(CurrentChar))
+                Fatal(CompilerText(ctSignWithoutDigit) + TokenText);
+        }
+        if (IsDigit(CurrentChar)) {
+            Token = tkNumber;
+            while (IsDigit(CurrentChar)) {
+                TokenText += CurrentChar;
+                NextChar();
+            }
+        } else if (IsLetter(CurrentChar)) {
+            Token = tkIdentifier;
+            while (IsAlphaNumeric(CurrentChar)) {
+                TokenText += CurrentChar;
+                NextChar();
+            }
+            const auto keyword = Keywords.find(UpperCp1251(TokenText));
+            if (keyword != Keywords.end())
+                Token = keyword->second;
+        } else if (CurrentChar == '\0') {
+            Token = tkEndOfText;
+        } else if (CurrentChar == '#') {
+            ReadDirective();
+            ParseDirective();
+            if (Token == tkInclude)
+                continue;
+        } else {
+            Fatal(CompilerText(ctIllegalChar) + CurrentChar);
+        }
+        return Token;
+    }
+}
+
+void TLogoCompiler::ReadDirective() {
+    // Directive: "#" Letters; the include directive is followed by a file name, in double
+    // quotes or up to the end of the line.
+    directiveDepth_ = InputDepth();
+    Token = tkDirective;
+    TokenText = "#";
+    NextChar();
+    while (IsLetter(CurrentChar)) {
+        TokenText += CurrentChar;
+        NextChar();
+    }
+    if (!SameTextCp1251(TokenText, IncludeDirectiveText()))
+        return;
+    Token = tkInclude;
+    SkipWhite();
+    TokenText.clear();
+    if (CurrentChar == '"')
+        NextChar();
+    while (CurrentChar != '\0' && CurrentChar != '\n' && CurrentChar != '\r' &&
+           CurrentChar != '"') {
+        TokenText += CurrentChar;
+        NextChar();
+    }
+    if (CurrentChar == '"')
+        NextChar();
+    while (!TokenText.empty() && static_cast<unsigned char>(TokenText.back()) <= ' ')
+        TokenText.pop_back();
+}
+
+void TLogoCompiler::ParseDirective() {
+    if (Token == tkInclude)
+        IncludeFile();
+    else
+        Fatal(CompilerText(ctUnknownDirective) + TokenText);
+}
+
+void TLogoCompiler::IncludeFile() {
+    // A name beginning with "/" is a full path; "\" reads as "/" so that names written on
+    // Windows still work. Any other name is relative to IncludeDir.
+    std::string name = TokenText;
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    const bool full = !name.empty() && name.front() == '/';
+    const std::string path = full ? Cp1251ToUtf8(name) : IncludeDir + Cp1251ToUtf8(name);
+    TokenText = full ? name : Utf8ToCp1251(IncludeDir) + name;
+
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        Fatal(CompilerText(ctIncludeNotFoundHead) + TokenText +
+              CompilerText(ctIncludeNotFoundTail));
+    const int depth = directiveDepth_ + 1;
+    if (depth > kMaxIncludeDepth)
+        Fatal(CompilerText(ctIncludeTooDeep));
+
+    // The included text is read in place of the directive: CurrentChar, the character after
+    // the file name, comes again after it.
+    SpliceText(ProgramTextFromFileBytes(ReadFileBytes(path)), depth);
+    NextChar();
+}
+
+// ---------------------------------------------------------------------------------------
+// Parser
+
+TLogoCommand& TLogoCompiler::AddCommand(TLogoCommandType type, int line) {
+    TLogoCommand& command = Commands.Add();
+    command.Command = type;
+    command.Line = line;
+    return command;
+}
+
+std::int32_t TLogoCompiler::NumberValue() const {
+    // Number: ["+" | "-"] Digits, within the 32-bit signed range.
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < TokenText.size() && (TokenText[pos] == '+' || TokenText[pos] == '-'))
+        negative = TokenText[pos++] == '-';
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long value = 0;
+    bool valid = pos < TokenText.size();
+    for (; valid && pos < TokenText.size(); ++pos) {
+        const char c = TokenText[pos];
+        valid = c >= '0' && c <= '9';
+        if (valid) {
+            value = value * 10 + (c - '0');
+            valid = value <= limit;
+        }
+    }
+    if (!valid)
+        throw EConvertError("'" + TokenText + "' is not a valid integer value");
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void TLogoCompiler::ParseProgram() {
+    // Program: { Subroutine } Block [";"]
+    ParseDeclarations();
+    ParseBlock();
+    EndStatement();
+}
+
+void TLogoCompiler::ParseDeclarations() {
+    // Declarations: { "подпрограмма" ... }
+    NextToken();
+    while (Token == tkSubroutine) {
+        ParseSubroutine();
+        NextToken();
+    }
+}
+
+void TLogoCompiler::ParseBlock() {
+    // Block: { Statement } up to "конец" or the end of the text, which it leaves unread
+    while (Token != tkEnd && Token != tkEndOfText) {
+        switch (Token) {
+        case tkForward:
+        case tkBack:
+        case tkLeft:
+        case tkRight:
+            ParseMove();
+            break;
+        case tkRaise:
+        case tkLower:
+            ParsePen();
+            break;
+        case tkRepeat:
+            ParseRepeat();
+            break;
+        case tkCall:
+            ParseCall();
+            break;
+        default:
+            RejectStatement();
+        }
+        NextToken();
+    }
+}
+
+void TLogoCompiler::RejectStatement() {
+    // A token that cannot begin a statement; every case raises.
+    switch (Token) {
+    case tkSubroutine:
+        Fatal(CompilerText(ctDeclarationInside));
+        break;
+    case tkIdentifier:
+        Fatal(CompilerText(ctNameWithoutCall));
+        break;
+    case tkPen:
+        Fatal(CompilerText(ctPenWithoutVerb));
+        break;
+    case tkSubEnd:
+        Fatal(CompilerText(ctSubEndWithoutEnd));
+        break;
+    case tkNumber:
+        Expected(CompilerText(ctExpectedKeyword));
+        break;
+    case tkRepeatEnd:
+        Fatal(CompilerText(ctRepeatEndWithoutEnd));
+        break;
+    default:
+        Fatal(CompilerText(ctIllegalChars) + TokenText);
+        break;
+    }
+}
+
+void TLogoCompiler::ParseSubroutine() {
+    // Subroutine: "подпрограмма" Name Block "конец" "пп" [";"]
+    const int line = TokenLine;
+    ExpectSubName();
+    CurrentSub = TokenText;
+    if (HasSubroutine(CurrentSub)) {
+        Warning(CompilerText(ctDuplicateHead) + CurrentSub + CompilerText(ctDuplicateTail));
+    } else {
+        Subroutines.push_back(CurrentSub);
+        subroutineSet_.insert(UpperCp1251(CurrentSub));
+    }
+    AddCommand(lcSub, line).StrParam = CurrentSub;
+    NextToken();
+    ParseBlock();
+    CurrentSub.clear();
+    const int endLine = TokenLine;
+    if (NextToken() != tkSubEnd)
+        Expected(CompilerText(ctExpectedSubEnd));
+    AddCommand(lcEndSub, endLine);
+    EndStatement();
+}
+
+void TLogoCompiler::ParseMove() {
+    // Move: ("вперед" | "назад" | "налево" | "направо") Number [";"]
+    TLogoCommandType type = lcForward;
+    if (Token == tkBack)
+        type = lcBack;
+    else if (Token == tkLeft)
+        type = lcLeft;
+    else if (Token == tkRight)
+        type = lcRight;
+    TLogoCommand& command = AddCommand(type, TokenLine);
+    ExpectNumber();
+    command.Param = NumberValue();
+    EndStatement();
+}
+
+void TLogoCompiler::ParsePen() {
+    // Pen: ("поднять" | "опустить") "перо" [";"]
+    AddCommand(Token == tkRaise ? lcPenUp : lcPenDown, TokenLine);
+    if (NextToken() != tkPen)
+        Expected(CompilerText(ctExpectedPen));
+    EndStatement();
+}
+
+void TLogoCompiler::ParseRepeat() {
+    // Repeat: "цикл" Number Block "конец" "цикла" [";"]
+    if (++repeatDepth_ > kMaxRepeatDepth)
+        Fatal(CompilerText(ctRepeatTooDeep));
+    TLogoCommand& command = AddCommand(lcRepeat, TokenLine);
+    ExpectNumber();
+    command.Param = NumberValue();
+    NextToken();
+    ParseBlock();
+    const int endLine = TokenLine;
+    if (NextToken() != tkRepeatEnd)
+        Expected(CompilerText(ctExpectedRepeatEnd));
+    AddCommand(lcEndRepeat, endLine);
+    EndStatement();
+    --repeatDepth_;
+}
+
+void TLogoCompiler::ParseCall() {
+    // Call: "вызвать" Name [";"]
+    const int line = TokenLine;
+    ExpectSubName();
+    if (SameTextCp1251(CurrentSub, TokenText))
+        Fatal(CompilerText(ctInfiniteRecursion));
+    TLogoCommand& command = AddCommand(lcCall, line);
+    if (!HasSubroutine(TokenText))
+        Fatal(CompilerText(ctUndeclaredHead) + TokenText + CompilerText(ctUndeclaredTail));
+    command.StrParam = TokenText;
+    EndStatement();
+}
+
+void TLogoCompiler::ExpectNumber() {
+    if (NextToken() != tkNumber)
+        Expected(CompilerText(ctExpectedNumber));
+}
+
+void TLogoCompiler::ExpectSubName() {
+    if (NextToken() != tkIdentifier)
+        Expected(CompilerText(ctExpectedSubName) + TokenText + '"');
+}
+
+void TLogoCompiler::EndStatement() {
+    SkipWhite();
+    if (CurrentChar == ';')
+        NextChar();
+}
+
+} // namespace kvirta

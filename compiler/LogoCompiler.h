@@ -57,12 +57,14 @@ protected:
     int MessageLine() override;
 
     void SkipComment();
+    void ReadDirective();
     void ParseDirective();
     void IncludeFile();
 
     void ParseProgram();
     void ParseDeclarations();
     void ParseBlock();
+    void RejectStatement();
     void ParseSubroutine();
     void ParseMove();
     void ParsePen();

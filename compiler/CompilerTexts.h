@@ -1,0 +1,52 @@
+// Every diagnostic text of the turtle language, kept in one table.
+#pragma once
+
+#include <string>
+
+namespace kvirta {
+
+/// The pieces from which the compiler builds its diagnostic lines.
+enum TCompilerText {
+    // Prefixes of the three kinds of lines
+    ctErrorPrefix,
+    ctWarningPrefix,
+    ctFatalPrefix,
+    ctExpected,
+    // Reader and lexer
+    ctUnexpectedEnd,
+    ctSignWithoutDigit,
+    ctIllegalChar,
+    ctUnknownDirective,
+    ctIncludeNotFoundHead,
+    ctIncludeNotFoundTail,
+    ctIncludeTooDeep,
+    ctUnclosedComment,
+    // Parser
+    ctDeclarationInside,
+    ctNameWithoutCall,
+    ctPenWithoutVerb,
+    ctSubEndWithoutEnd,
+    ctRepeatEndWithoutEnd,
+    ctIllegalChars,
+    ctRepeatTooDeep,
+    ctExpectedKeyword,
+    ctExpectedNumber,
+    ctExpectedPen,
+    ctExpectedRepeatEnd,
+    ctExpectedSubEnd,
+    ctExpectedSubName,
+    ctInfiniteRecursion,
+    ctUndeclaredHead,
+    ctUndeclaredTail,
+    ctDuplicateHead,
+    ctDuplicateTail,
+    ctCompilerTextCount
+};
+
+/// The text in Windows-1251.
+const std::string& CompilerText(TCompilerText id);
+
+/// The text as spelled in the table, UTF-8.
+const char* CompilerTextUtf8(TCompilerText id);
+
+} // namespace kvirta
