@@ -1,0 +1,311 @@
+// The highlighter's scanner: one rule per first byte of a token, a sum-hash keyword lookup,
+// and { } comments that may nest within a line and run on over lines.
+#include "LogoScanner.h"
+
+#include "LogoKeywords.h"
+
+#include <stdexcept>
+
+namespace kvirta {
+namespace {
+
+constexpr std::array<bool, 256> MakeIdentifiers() {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || c >= 192;
+    return table;
+}
+
+constexpr std::array<bool, 256> kIdentifiers = MakeIdentifiers();
+
+// Windows-1251 upper case folds a..z and а..я (0xE0..0xFF), as Cp1251Upper does.
+constexpr std::array<int, 256> MakeValues() {
+    std::array<int, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        if (kIdentifiers[c])
+            table[c] = ((c >= 'a' && c <= 'z') || c >= 0xE0 ? c - 0x20 : c) - 64;
+    return table;
+}
+
+// The scanning rule for the first byte of a token.
+enum class TRule : unsigned char {
+    EndOfLine,
+    Space,
+    LineFeed,
+    CarriageReturn,
+    Directive,
+    Number,
+    Identifier,
+    Symbol,
+    CommentOpen,
+};
+
+constexpr std::array<TRule, 256> MakeDispatch() {
+    std::array<TRule, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c == 0)
+            table[c] = TRule::EndOfLine;
+        else if (c == '\n')
+            table[c] = TRule::LineFeed;
+        else if (c == '\r')
+            table[c] = TRule::CarriageReturn;
+        else if (c <= 32)
+            table[c] = TRule::Space;
+        else if (c == '#')
+            table[c] = TRule::Directive;
+        else if (c >= '0' && c <= '9')
+            table[c] = TRule::Number;
+        else if (kIdentifiers[c])
+            table[c] = TRule::Identifier;
+        else if (c == '{')
+            table[c] = TRule::CommentOpen;
+        else
+            table[c] = TRule::Symbol;
+    }
+    return table;
+}
+
+constexpr std::array<TRule, 256> kDispatch = MakeDispatch();
+
+// Keyword slots are indexed by the sum of the value-table entries of a word's bytes; the
+// largest keyword sum, that of "подпрограмма", is 1657.
+constexpr int kKeywordSlots = 1658;
+
+int ValueSum(std::string_view word) {
+    int sum = 0;
+    for (char c : word)
+        sum += kLogoSynValues[static_cast<unsigned char>(c)];
+    return sum;
+}
+
+// Each slot holds the keyword whose sum it is, or nothing.
+using TKeywordTable = std::array<const std::string*, kKeywordSlots>;
+
+TKeywordTable MakeKeywordTable() {
+    TKeywordTable table{};
+    for (const TLogoKeyword& keyword : LogoKeywords()) {
+        const int hash = ValueSum(keyword.Text);
+        if (hash >= kKeywordSlots || table[hash] != nullptr)
+            throw std::logic_error("highlighter keyword table: slot clash for " + keyword.Utf8);
+        table[hash] = &keyword.Text;
+    }
+    return table;
+}
+
+const TKeywordTable& KeywordTable() {
+    static const TKeywordTable table = MakeKeywordTable();
+    return table;
+}
+
+} // namespace
+
+constinit const std::array<bool, 256> kLogoSynIdentifiers = kIdentifiers;
+constinit const std::array<int, 256> kLogoSynValues = MakeValues();
+
+std::optional<TLogoSynAttri> LogoSynTokenAttri(TLogoSynTokenKind kind) {
+    switch (kind) {
+    case stComment:
+        return saComment;
+    case stIdentifier:
+    case stUnknown:
+        return saIdentifier;
+    case stKey:
+        return saKey;
+    case stNumber:
+        return saNumber;
+    case stSpace:
+        return saSpace;
+    case stDirective:
+        return saDirective;
+    case stNull:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<TLogoSynAttri> LogoSynDefaultAttri(int role) {
+    switch (role) {
+    case 0:
+        return saComment;
+    case 1:
+        return saIdentifier;
+    case 2:
+        return saKey;
+    case 4:
+        return saSpace;
+    default:
+        return std::nullopt;
+    }
+}
+
+TLogoScanner::TLogoScanner() {
+    KeywordTable();
+}
+
+void TLogoScanner::SetLine(std::string_view line, int /*lineNumber*/) {
+    fLine = line;
+    fRun = 0;
+    Next();
+}
+
+void TLogoScanner::Next() {
+    fTokenPos = fRun;
+    if (fRange == srBraceComment) {
+        CommentBodyRule();
+        return;
+    }
+    switch (kDispatch[At(fRun)]) {
+    case TRule::EndOfLine:
+        return EndOfLineRule();
+    case TRule::Space:
+        return SpaceRule();
+    case TRule::LineFeed:
+        return LineFeedRule();
+    case TRule::CarriageReturn:
+        return CarriageReturnRule();
+    case TRule::Directive:
+        return DirectiveRule();
+    case TRule::Number:
+        return NumberRule();
+    case TRule::Identifier:
+        return IdentifierRule();
+    case TRule::Symbol:
+        return SymbolRule();
+    case TRule::CommentOpen:
+        return CommentOpenRule();
+    }
+}
+
+void TLogoScanner::EndOfLineRule() {
+    fTokenKind = stNull;
+}
+
+void TLogoScanner::SpaceRule() {
+    fTokenKind = stSpace;
+    ++fRun;
+    while (At(fRun) >= 1 && At(fRun) <= 32)
+        ++fRun;
+}
+
+void TLogoScanner::LineFeedRule() {
+    fTokenKind = stSpace;
+    ++fRun;
+}
+
+void TLogoScanner::CarriageReturnRule() {
+    fTokenKind = stSpace;
+    ++fRun;
+    if (At(fRun) == '\n')
+        ++fRun;
+}
+
+// The '#' and everything after it on the line, braces included.
+void TLogoScanner::DirectiveRule() {
+    fTokenKind = stDirective;
+    ++fRun;
+    while (!AtLineEnd())
+        ++fRun;
+}
+
+// A digit, then any digits and dots: '1.2.3' and '5.' are one number each.
+void TLogoScanner::NumberRule() {
+    fTokenKind = stNumber;
+    ++fRun;
+    while ((At(fRun) >= '0' && At(fRun) <= '9') || At(fRun) == '.')
+        ++fRun;
+}
+
+void TLogoScanner::IdentifierRule() {
+    while (kLogoSynIdentifiers[At(fRun)])
+        ++fRun;
+    fTokenKind = KeywordKind(fTokenPos, fRun - fTokenPos);
+}
+
+void TLogoScanner::SymbolRule() {
+    fTokenKind = stUnknown;
+    ++fRun;
+}
+
+// '{' opens a comment, which runs to its '}' or on over the end of the line.
+void TLogoScanner::CommentOpenRule() {
+    ++fRun;
+    fRange = srBraceComment;
+    CommentBodyRule();
+    fTokenKind = stComment;
+}
+
+// Nesting counts only within a line: a nested comment consumes up to its own '}', and the
+// byte after that '}' is passed over unless it is '}' or ends the line. On the next line the
+// first '}' ends the comment however deep it was. The nested levels are counted rather than
+// recursed into, so that a line of many '{' cannot exhaust the stack.
+void TLogoScanner::CommentBodyRule() {
+    switch (At(fRun)) {
+    case 0:
+        return EndOfLineRule();
+    case '\n':
+        return LineFeedRule();
+    case '\r':
+        return CarriageReturnRule();
+    }
+    fTokenKind = stComment;
+    size_t depth = 0;         // nested comments open at the current position
+    bool afterNested = false; // a nested comment has just ended: go on at the '}' test
+    for (;;) {
+        if (!afterNested && At(fRun) == '{') {
+            ++fRun;
+            fRange = srBraceComment;
+            switch (At(fRun)) {
+            case 0:
+                break;
+            case '\n':
+                ++fRun;
+                break;
+            case '\r':
+                ++fRun;
+                if (At(fRun) == '\n')
+                    ++fRun;
+                break;
+            default:
+                ++depth;
+                continue;
+            }
+        }
+        afterNested = false;
+        if (At(fRun) == '}') {
+            ++fRun;
+            fRange = srNormal;
+            if (depth == 0)
+                return;
+            --depth;
+            fRange = srBraceComment;
+            afterNested = true;
+            continue;
+        }
+        if (!AtLineEnd())
+            ++fRun;
+        if (AtLineEnd()) {
+            if (depth == 0)
+                return;
+            --depth;
+            afterNested = true;
+        }
+    }
+}
+
+// A case-insensitive match against the keywords: one sum, at most one comparison.
+TLogoSynTokenKind TLogoScanner::KeywordKind(size_t start, size_t length) const {
+    const std::string_view word = fLine.substr(start, length);
+    const int hash = ValueSum(word);
+    if (hash >= kKeywordSlots)
+        return stIdentifier;
+    const std::string* keyword = KeywordTable()[hash];
+    if (keyword == nullptr || keyword->size() != length)
+        return stIdentifier;
+    for (size_t i = 0; i < length; ++i)
+        if (kLogoSynValues[static_cast<unsigned char>(word[i])] !=
+            kLogoSynValues[static_cast<unsigned char>((*keyword)[i])])
+            return stIdentifier;
+    return stKey;
+}
+
+} // namespace kvirta
