@@ -37,8 +37,8 @@ void Associate(bool on, const QString& executable);
 void Associate(bool on);
 
 /// The desktop entry's Exec value for an executable: the path quoted and escaped per the
-/// Desktop Entry Specification, a space and "%f". Throws UserError for a path holding a line
-/// break, which a desktop entry cannot express.
+/// Desktop Entry Specification (line breaks and tabs as the format's escapes), a space and
+/// "%f", ready to be written into the file.
 QString DesktopExecLine(const QString& executable);
 
 } // namespace kvirta

@@ -12,6 +12,8 @@ namespace kvirta {
 
 /// Translatable user texts (UTF-8). Pass them through Tr() before showing them.
 namespace texts {
+/// The product's name.
+inline constexpr const char* kProductName = QT_TRANSLATE_NOOP("kvirta", "Квирта");
 inline constexpr const char* kBeta = QT_TRANSLATE_NOOP("kvirta", "бета");
 inline constexpr const char* kAlpha = QT_TRANSLATE_NOOP("kvirta", "альфа");
 inline constexpr const char* kVersion = QT_TRANSLATE_NOOP("kvirta", "Версия");
@@ -37,6 +39,8 @@ inline constexpr const char* kSaveChanges =
     QT_TRANSLATE_NOOP("kvirta", "Сохранить изменения в «%s»?");
 /// Reasons given as the second %s of kCannotOpenFile / kCannotCreateFile.
 inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("kvirta", "Not a regular file.");
+inline constexpr const char* kFolderNotCreated =
+    QT_TRANSLATE_NOOP("kvirta", "The folder cannot be created.");
 inline constexpr const char* kFileTooLarge =
     QT_TRANSLATE_NOOP("kvirta", "The file is larger than %s MB.");
 } // namespace texts

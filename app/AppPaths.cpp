@@ -1,0 +1,78 @@
+// Where the program and its data files are.
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kvirta {
+namespace {
+
+QString& DirOverride() {
+    static QString dir;
+    return dir;
+}
+
+// True when `dir` holds any of the data files the program looks for.
+bool HoldsData(const QString& dir) {
+    static const char* const kMarkers[] = {"Default.logo", "Include",      "Help",
+                                           "License.txt",  "Complete.lst", "AutoComplete.lst"};
+    for (const char* marker : kMarkers) {
+        if (QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(marker)))
+            return true;
+    }
+    return false;
+}
+
+QString WithSlashes(QString path) {
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+QString ExecutablePath() {
+    if (QCoreApplication::instance() != nullptr)
+        return QCoreApplication::applicationFilePath();
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+QString ApplicationDir() {
+    if (!DirOverride().isEmpty())
+        return DirOverride();
+    const QString fromEnvironment = qEnvironmentVariable("KVIRTA_APP_DIR");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(QDir(fromEnvironment).absolutePath());
+
+    const QString exeDir = QFileInfo(ExecutablePath()).absolutePath();
+    if (HoldsData(exeDir))
+        return exeDir;
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/kvirta"));
+    if (HoldsData(installed))
+        return installed;
+    return exeDir;
+}
+
+void SetApplicationDir(const QString& dir) {
+    DirOverride() = dir.isEmpty() ? QString() : QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString ResolveDataPath(const QString& value) {
+    if (value.isEmpty())
+        return value;
+    const QString path = WithSlashes(value);
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    return QDir::cleanPath(ApplicationDir() + QLatin1Char('/') + path);
+}
+
+QString IncludeDirFor(const QString& fileName) {
+    if (fileName.isEmpty())
+        return ApplicationDir() + QStringLiteral("/Include/");
+    QString dir = QDir::cleanPath(QFileInfo(WithSlashes(fileName)).absolutePath());
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace kvirta

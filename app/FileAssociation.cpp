@@ -1,0 +1,278 @@
+// The .logo file type on a freedesktop desktop: MIME package, desktop entry, default
+// application.
+#include "FileAssociation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "AppPaths.h"
+#include "UserTexts.h"
+
+namespace kvirta {
+namespace {
+
+const QString kDesktopId = QString::fromLatin1(texts::kFileTypeId) + QStringLiteral(".desktop");
+const QStringList kMimeAppsSections = {QStringLiteral("[Default Applications]"),
+                                       QStringLiteral("[Added Associations]")};
+
+QString XdgFolder(const char* variable, const QString& fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (value.isEmpty() || !QDir::isAbsolutePath(value))
+        return QDir::homePath() + fallback;
+    return QDir::cleanPath(value);
+}
+
+QString DataHome() {
+    return XdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+}
+
+QString ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+}
+
+// Writes a whole file atomically; throws UserError on failure.
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw UserError(Message(texts::kCannotCreateFile, path, Tr(texts::kFolderNotCreated)));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw UserError(Message(texts::kCannotCreateFile, path, file.errorString()));
+}
+
+QByteArray MimePackage() {
+    const QString description = Tr(texts::kFileTypeDescription);
+    const QString ruDescription = QString::fromUtf8(texts::kFileTypeDescription);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!-- %1: program files of Kvirta -->\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"%2\">\n"
+               "    <comment>%3</comment>\n"
+               "    <comment xml:lang=\"ru\">%4</comment>\n"
+               "    <sub-class-of type=\"text/plain\"/>\n"
+               "    <icon name=\"kvirta\"/>\n"
+               "    <glob pattern=\"*.logo\"/>\n"
+               "  </mime-type>\n"
+               "</mime-info>\n")
+        .arg(QString::fromLatin1(texts::kFileTypeId), QString::fromLatin1(kLogoMimeType),
+             description.toHtmlEscaped(), ruDescription.toHtmlEscaped())
+        .toUtf8();
+}
+
+QByteArray DesktopEntry(const QString& executable) {
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Version=1.0\n"
+                          "Name=%1\n"
+                          "Exec=%2\n"
+                          "Icon=kvirta\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n"
+                          "MimeType=%3;\n")
+        .arg(Tr(texts::kProductName), DesktopExecLine(executable),
+             QString::fromLatin1(kLogoMimeType))
+        .toUtf8();
+}
+
+// mimeapps.list as lines; "key=a;b;" entries are edited in place, all else is kept as it is.
+struct MimeApps {
+    QStringList Lines;
+
+    // Reads the file (a missing one is empty); false when it exists but cannot be read,
+    // so that it is never replaced by a copy without the other programs' lines.
+    bool Read(const QString& path, QString& error) {
+        QFile input(path);
+        if (!input.exists())
+            return true;
+        if (!input.open(QIODevice::ReadOnly)) {
+            error = input.errorString();
+            return false;
+        }
+        QString text = QString::fromUtf8(input.readAll());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        if (!text.isEmpty())
+            Lines = text.split(QLatin1Char('\n'));
+        return true;
+    }
+
+    QByteArray Bytes() const {
+        return Lines.isEmpty() ? QByteArray() : (Lines.join(QLatin1Char('\n')) + '\n').toUtf8();
+    }
+
+    // Lines [begin, end) of a section's body; begin == -1 when the section is missing.
+    std::pair<qsizetype, qsizetype> Section(const QString& header) const {
+        for (qsizetype i = 0; i < Lines.size(); ++i) {
+            if (Lines[i].trimmed() != header)
+                continue;
+            qsizetype end = i + 1;
+            while (end < Lines.size() && !Lines[end].trimmed().startsWith(QLatin1Char('[')))
+                ++end;
+            return {i + 1, end};
+        }
+        return {-1, -1};
+    }
+
+    static bool SplitEntry(const QString& line, QString& key, QStringList& ids) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || line.trimmed().startsWith(QLatin1Char('#')))
+            return false;
+        key = line.left(equals).trimmed();
+        ids = line.mid(equals + 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        return true;
+    }
+
+    static QString Entry(const QString& key, const QStringList& ids) {
+        return key + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';');
+    }
+
+    // Puts the program's desktop entry first for the type in a section.
+    void MakeFirst(const QString& header, const QString& type) {
+        auto [begin, end] = Section(header);
+        if (begin < 0) {
+            if (!Lines.isEmpty() && !Lines.back().trimmed().isEmpty())
+                Lines.append(QString());
+            Lines.append(header);
+            Lines.append(Entry(type, {kDesktopId}));
+            return;
+        }
+        for (qsizetype i = begin; i < end; ++i) {
+            QString key;
+            QStringList ids;
+            if (!SplitEntry(Lines[i], key, ids) || key != type)
+                continue;
+            ids.removeAll(kDesktopId);
+            ids.prepend(kDesktopId);
+            Lines[i] = Entry(key, ids);
+            return;
+        }
+        while (end > begin && Lines[end - 1].trimmed().isEmpty())
+            --end;
+        Lines.insert(end, Entry(type, {kDesktopId}));
+    }
+
+    // Takes the program's desktop entry out of every list of a section.
+    void Remove(const QString& header) {
+        auto [begin, end] = Section(header);
+        for (qsizetype i = begin; begin >= 0 && i < end; ++i) {
+            QString key;
+            QStringList ids;
+            if (!SplitEntry(Lines[i], key, ids) || !ids.contains(kDesktopId))
+                continue;
+            ids.removeAll(kDesktopId);
+            if (ids.isEmpty()) {
+                Lines.removeAt(i);
+                --i;
+                --end;
+            } else {
+                Lines[i] = Entry(key, ids);
+            }
+        }
+    }
+};
+
+// Refreshes a desktop cache with `tool` when it is installed; its failure is of no concern.
+void RunCacheTool(const char* tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {folder});
+    if (!process.waitForStarted(5000))
+        return;
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+    }
+}
+
+void RefreshCaches() {
+    RunCacheTool("update-mime-database", DataHome() + QStringLiteral("/mime"));
+    RunCacheTool("update-desktop-database", DataHome() + QStringLiteral("/applications"));
+}
+
+} // namespace
+
+AssociationFiles AssociationPaths() {
+    const QString id = QString::fromLatin1(texts::kFileTypeId);
+    return {DataHome() + QStringLiteral("/mime/packages/") + id + QStringLiteral(".xml"),
+            DataHome() + QStringLiteral("/applications/") + kDesktopId,
+            ConfigHome() + QStringLiteral("/mimeapps.list")};
+}
+
+bool IsAssociated() {
+    return QFileInfo::exists(AssociationPaths().DesktopEntry);
+}
+
+QString DesktopExecLine(const QString& executable) {
+    // Inside a quoted argument ", `, $ and \ take a backslash, % is doubled for the field
+    // codes; then the string escapes of the file format apply on top.
+    QString quoted;
+    for (const QChar c : executable) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('%'))
+            quoted += QLatin1Char('%');
+        quoted += c;
+    }
+    QString value = QStringLiteral("\"");
+    for (const QChar c : quoted) {
+        if (c == QLatin1Char('\\'))
+            value += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            value += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            value += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\t'))
+            value += QStringLiteral("\\t");
+        else
+            value += c;
+    }
+    return value + QStringLiteral("\" %f");
+}
+
+void Associate(bool on, const QString& executable) {
+    const AssociationFiles files = AssociationPaths();
+    const QString type = QString::fromLatin1(kLogoMimeType);
+    MimeApps mimeApps;
+    QString error;
+    const bool readable = mimeApps.Read(files.MimeApps, error);
+    if (on) {
+        WriteFile(files.MimePackage, MimePackage());
+        WriteFile(files.DesktopEntry, DesktopEntry(executable));
+        if (!readable)
+            throw UserError(Message(texts::kCannotOpenFile, files.MimeApps, error));
+        for (const QString& section : kMimeAppsSections)
+            mimeApps.MakeFirst(section, type);
+        WriteFile(files.MimeApps, mimeApps.Bytes());
+    } else {
+        QFile::remove(files.DesktopEntry);
+        QFile::remove(files.MimePackage);
+        const QByteArray before = mimeApps.Bytes();
+        for (const QString& section : kMimeAppsSections)
+            mimeApps.Remove(section);
+        if (readable && mimeApps.Bytes() != before) {
+            try {
+                WriteFile(files.MimeApps, mimeApps.Bytes());
+            } catch (const UserError&) {
+                // A refused removal is silent, as a refused deletion is.
+            }
+        }
+    }
+    RefreshCaches();
+}
+
+void Associate(bool on) {
+    Associate(on, ExecutablePath());
+}
+
+} // namespace kvirta
