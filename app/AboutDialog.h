@@ -25,6 +25,9 @@ public:
     /// The thirteen lines of the notice, line 1 being "Версия " + VersionText().
     static QStringList MemoLines();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     void Button2Click();

@@ -1,0 +1,153 @@
+// The About dialog.
+#include "AboutDialog.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "AppPaths.h"
+#include "UserTexts.h"
+#include "Version.h"
+#include "Versions.h"
+
+namespace kvirta {
+namespace {
+
+// The context number of the licence help topic, carried by the dialog and its controls.
+constexpr int kLicenseHelpContext = 1000;
+
+QIcon ProgramIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("kvirta"));
+    if (icon.isNull())
+        icon = QGuiApplication::windowIcon();
+    if (icon.isNull()) {
+        const QString bundled = ApplicationDir() + QStringLiteral("/kvirta.svg");
+        if (QFile::exists(bundled))
+            icon = QIcon(bundled);
+    }
+    return icon;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("О программе..."));
+    setFixedSize(421, 272);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(8, 16, 32, 32);
+    const QIcon icon = ProgramIcon();
+    if (!icon.isNull())
+        image1_->setPixmap(icon.pixmap(32, 32));
+
+    label1_ = new QLabel(Tr(texts::kProductName), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    QFont bold = label1_->font();
+    bold.setBold(true);
+    label1_->setFont(bold);
+    label1_->move(56, 16);
+    label1_->adjustSize();
+
+    memo1_ = new QPlainTextEdit(this);
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setGeometry(56, 32, 343, 177);
+    memo1_->setReadOnly(true);
+    memo1_->setFrameStyle(QFrame::NoFrame);
+    memo1_->setBackgroundVisible(false);
+    QPalette palette = memo1_->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    memo1_->setPalette(palette);
+    memo1_->setPlainText(QStringLiteral("Версия 1.1 бета"));
+
+    bevel1_ = new QFrame(this);
+    bevel1_->setObjectName(QStringLiteral("Bevel1"));
+    bevel1_->setFrameShape(QFrame::HLine);
+    bevel1_->setFrameShadow(QFrame::Sunken);
+    bevel1_->setGeometry(0, 272 - 43, 421, 2);
+
+    button1_ = MakeButton(this, "Button1", QStringLiteral("OK"), {338, 240, 75, 23});
+    button1_->setDefault(true);
+    button2_ = MakeButton(this, "Button2", QStringLiteral("Web-сайт..."), {8, 240, 75, 23});
+    button3_ = MakeButton(this, "Button3", QStringLiteral("E-mail..."), {88, 240, 75, 23});
+    button4_ = MakeButton(this, "Button4", QStringLiteral("Лицензия..."), {169, 240, 88, 23});
+
+    for (QObject* object :
+         std::initializer_list<QObject*>{this, image1_, label1_, bevel1_, button1_, memo1_})
+        object->setProperty("HelpContext", kLicenseHelpContext);
+
+    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);
+    connect(button3_, &QPushButton::clicked, this, &TForm2::Button3Click);
+    connect(button4_, &QPushButton::clicked, this, &TForm2::Button4Click);
+
+    FormCreate();
+}
+
+QString TForm2::HomePage() {
+    return QString::fromUtf8(kHomePage);
+}
+
+QString TForm2::EMail() {
+    return QString::fromUtf8(kEMail);
+}
+
+QString TForm2::LicensePath() {
+    return ApplicationDir() + QStringLiteral("/License.txt");
+}
+
+QStringList TForm2::MemoLines() {
+    const QString space = QStringLiteral(" ");
+    return {Tr(texts::kVersion) + space + VersionText(),
+            QStringLiteral("© Разработчики Квирты, 2005–2026"),
+            QString(),
+            space,
+            space,
+            space,
+            space,
+            space,
+            space,
+            QString(),
+            QString(),
+            QStringLiteral("Веб-сайт: ") + HomePage(),
+            QStringLiteral("E-mail: ") + EMail()};
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    button1_->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm2::FormCreate() {
+    memo1_->setPlainText(MemoLines().join(QLatin1Char('\n')));
+}
+
+void TForm2::Button2Click() {
+    QDesktopServices::openUrl(QUrl(HomePage()));
+}
+
+void TForm2::Button3Click() {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + EMail()));
+}
+
+void TForm2::Button4Click() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(LicensePath()));
+}
+
+} // namespace kvirta
