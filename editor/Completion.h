@@ -94,6 +94,14 @@ private:
 void RebuildCompletionList(TCompletionList& list, const std::string& source,
                            const std::string& includeDir, const std::string& completionFile);
 
+/// The Windows-1251 text of a completion list or template file (UTF-8 path). A file in
+/// UTF-8 is converted. Throws std::runtime_error when the file is missing or unreadable.
+std::string ReadListFile(const std::string& path);
+
+/// The lines of a list file's text: lines end with CR LF, LF or CR; a line break at the end
+/// of the text ends the last line and starts none.
+std::vector<std::string> SplitListLines(std::string_view text);
+
 /// True for a character that ends the typed word: a blank or control character (code 0..32)
 /// or one of kCompletionEndOfTokenChars.
 bool IsCompletionWordBreak(char c);
