@@ -1,0 +1,195 @@
+// Tests of kvirta --check and --commands, run as the built executable on temporary files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CheckCommand.h"
+#include "Cp1251.h"
+
+namespace kvirta {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    std::string Out;
+    std::string Err;
+    int Code = -1;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class CheckCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kvirta-check-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "lib");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes `utf8` text as Windows-1251, or as it is when `keepUtf8`.
+    std::string Write(const std::string& name, const std::string& utf8, bool keepUtf8 = false) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << (keepUtf8 ? utf8 : Utf8ToCp1251(utf8));
+        return path.string();
+    }
+
+    RunResult Run(const std::string& arguments) {
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string command =
+            Quoted(KVIRTA_EXECUTABLE) + " " + arguments + " 2>" + Quoted(err.string());
+        RunResult result;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot run " << command;
+            return result;
+        }
+        char chunk[4096];
+        size_t read = 0;
+        while ((read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            result.Out.append(chunk, read);
+        const int status = ::pclose(pipe);
+        result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Err = ReadText(err);
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CheckCommandTest, CheckPrintsDiagnosticsInUtf8) {
+    struct Case {
+        const char* Program;
+        const char* Out;
+        int Code;
+    };
+    const Case cases[] = {
+        {"вперед 10\r\nналево 90", "", 0},
+        {"подпрограмма а конец пп подпрограмма А конец пп",
+         "ПРЕДУПРЕЖДЕНИЕ: Подпрограмма \"А\" уже была объявлена ранее.\n", 0},
+        {"вперед 1 {",
+         "ФАТАЛЬНАЯ ОШИБКА: Неожиданный конец файла\nОШИБКА: Обнаружен незакрытый "
+         "комментарий. Ожидалось }\n",
+         0},
+        {"вызвать ё", "ФАТАЛЬНАЯ ОШИБКА: Недопустимый символ: ё\n", 1},
+        {"цикл 4 вперед 10", "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: ЦИКЛА\n", 1},
+        {"вперед 99999999999", "'99999999999' is not a valid integer value\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Program);
+        const RunResult result = Run("--check " + Quoted(Write("p.logo", c.Program)));
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(result.Code, c.Code);
+    }
+}
+
+TEST_F(CheckCommandTest, CommandsPrintsTheDumpAndDiagnosticsApart) {
+    const std::string file =
+        Write("p.logo", "подпрограмма Квадрат цикл 4 вперед 100 направо 90 конец цикла конец пп\n"
+                        "подпрограмма квадрат конец пп\nвызвать КВАДРАТ; поднять перо");
+    const RunResult result = Run("--commands " + Quoted(file));
+    EXPECT_EQ(result.Out, "подпрограмма Квадрат\nцикл 4\nвперед 100\nнаправо 90\nконец цикла\n"
+                          "конец пп\nподпрограмма квадрат\nконец пп\nвызвать КВАДРАТ\n"
+                          "поднять перо\n");
+    EXPECT_EQ(result.Err, "ПРЕДУПРЕЖДЕНИЕ: Подпрограмма \"квадрат\" уже была объявлена ранее.\n");
+    EXPECT_EQ(result.Code, 0);
+
+    const RunResult rejected = Run("--commands " + Quoted(Write("q.logo", "вперед 1 перо")));
+    EXPECT_EQ(rejected.Out, "");
+    EXPECT_EQ(rejected.Err,
+              "ФАТАЛЬНАЯ ОШИБКА: Ключевое слово ПЕРО без ключвого слова ПОДНЯТЬ или ОПУСТИТЬ.\n");
+    EXPECT_EQ(rejected.Code, 1);
+}
+
+TEST_F(CheckCommandTest, ProgramFileEncodings) {
+    const char* program = "подпрограмма Ёлка вперед 1 конец пп";
+    const std::string expected = "ФАТАЛЬНАЯ ОШИБКА: Недопустимый символ: Ё\n";
+    for (const std::string& file :
+         {Write("cp1251.logo", program), Write("utf8.logo", program, true),
+          Write("bom.logo", std::string("\xEF\xBB\xBF") + program, true)}) {
+        SCOPED_TRACE(file);
+        const RunResult result = Run("--check " + Quoted(file));
+        EXPECT_EQ(result.Out, expected);
+        EXPECT_EQ(result.Code, 1);
+    }
+}
+
+TEST_F(CheckCommandTest, IncludeFolder) {
+    Write("lib/sub.logo", "подпрограмма круг вперед 1 конец пп");
+    Write("sub.logo", "подпрограмма квадрат вперед 1 конец пп");
+    const std::string file = Write("main.logo", "#подключить \"sub.logo\"\nвызвать круг");
+    // Next to the program file, "круг" is not declared.
+    const RunResult beside = Run("--check " + Quoted(file));
+    EXPECT_EQ(beside.Out,
+              "ФАТАЛЬНАЯ ОШИБКА: вызвать круг. Указанная процедура не была объявлена ранее.\n");
+    for (const std::string& folder : {(dir_ / "lib").string(), (dir_ / "lib").string() + "/"}) {
+        SCOPED_TRACE(folder);
+        const RunResult given =
+            Run("--commands " + Quoted(file) + " --include-dir " + Quoted(folder));
+        EXPECT_EQ(given.Out, "подпрограмма круг\nвперед 1\nконец пп\nвызвать круг\n");
+        EXPECT_EQ(given.Code, 0);
+    }
+    const RunResult missing = Run("--check " + Quoted(Write("m.logo", "#подключить нет.logo")));
+    EXPECT_EQ(missing.Out, "ФАТАЛЬНАЯ ОШИБКА: #подключть \"" + dir_.string() +
+                               "/нет.logo\". Указаынный файл не найден.\n");
+    EXPECT_EQ(missing.Code, 1);
+}
+
+TEST_F(CheckCommandTest, UnreadableProgramFile) {
+    for (const std::string& path : {(dir_ / "none.logo").string(), (dir_ / "lib").string()}) {
+        SCOPED_TRACE(path);
+        for (const char* mode : {"--check ", "--commands "}) {
+            const RunResult result = Run(mode + Quoted(path));
+            EXPECT_EQ(result.Out, "");
+            EXPECT_NE(result.Err.find(path), std::string::npos) << result.Err;
+            EXPECT_EQ(result.Code, 2);
+        }
+    }
+}
+
+TEST(CheckCommandHelpers, IncludeFolders) {
+    EXPECT_EQ(IncludeDirFor("prog.logo"), "./");
+    EXPECT_EQ(IncludeDirFor("/home/u/prog.logo"), "/home/u/");
+    EXPECT_EQ(IncludeDirFor("dir/prog.logo"), "dir/");
+    EXPECT_EQ(IncludeDirFromOption("/lib"), "/lib/");
+    EXPECT_EQ(IncludeDirFromOption("/lib/"), "/lib/");
+}
+
+TEST(CheckCommandHelpers, ReadProgramFileKeepsLineEnds) {
+    const fs::path path =
+        fs::temp_directory_path() / ("kvirta-read-" + std::to_string(::getpid()) + ".logo");
+    std::ofstream(path, std::ios::binary) << "a\r\nb\rc\n";
+    std::string text;
+    std::string error;
+    EXPECT_TRUE(ReadProgramFile(path.string(), text, error));
+    EXPECT_EQ(text, "a\r\nb\rc\n");
+    fs::remove(path);
+    EXPECT_FALSE(ReadProgramFile(path.string(), text, error));
+    EXPECT_NE(error.find(path.string()), std::string::npos);
+}
+
+} // namespace
+} // namespace kvirta
