@@ -1,6 +1,183 @@
-// kvirta --render and --trace.
+// kvirta --render and --trace: compile a program file, run it on an off-screen turtle, write
+// the picture and print what the status bar would show.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "CheckCommand.h"
 #include "CommandLine.h"
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "LogoMachine.h"
 
 namespace kvirta {
-int RunRenderCommand(const CommandLineOptions&) { return kExitUsage; }
+namespace {
+
+// A colour written #RRGGBB as the turtle's colour value (red in the low byte).
+TColor ColorFromRgb(std::uint32_t rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+// A coordinate as the status bar shows it: truncated toward zero.
+long long Truncated(double value) {
+    if (!(std::fabs(value) < 9.2e18))
+        return value < 0 ? -9200000000000000000LL : 9200000000000000000LL;
+    return static_cast<long long>(value);
+}
+
+std::string PositionText(const TLogo& logo) {
+    return "X = " + std::to_string(Truncated(logo.X())) +
+           ", Y = " + std::to_string(Truncated(logo.Y()));
+}
+
+// Compiles the file into `commands`; returns an exit code, kExitOk on success.
+int CompileFile(const CommandLineOptions& options, std::ostream& diagnostics,
+                TLogoCommands& commands) {
+    std::string source;
+    std::string error;
+    if (!ReadProgramFile(options.File, source, error)) {
+        std::cerr << "kvirta: " << error << '\n';
+        return kExitUsage;
+    }
+    TLogoCompiler compiler;
+    compiler.Source = source;
+    compiler.IncludeDir = options.IncludeDir ? IncludeDirFromOption(*options.IncludeDir)
+                                             : IncludeDirFor(options.File);
+    compiler.OnMessage = [&diagnostics](const std::string& line) {
+        diagnostics << Cp1251ToUtf8(line) << '\n';
+    };
+    try {
+        compiler.Compile();
+    } catch (const ECompilerError&) {
+        diagnostics.flush();
+        return kExitRejected;
+    } catch (const EConvertError& e) {
+        diagnostics << e.what() << '\n' << std::flush;
+        return kExitRejected;
+    } catch (const std::exception& e) {
+        std::cerr << "kvirta: " << e.what() << '\n';
+        return kExitUsage;
+    }
+    diagnostics.flush();
+    commands.Assign(compiler.Commands);
+    return kExitOk;
+}
+
+cairo_status_t AppendPngBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Writes the picture a paint would show (with the sprite only when it is shown) as a PNG
+// file, through a temporary file beside it, so that the file is either whole or untouched.
+bool WritePicture(TLogo& logo, const std::string& path, std::string& error) {
+    CairoSurfacePtr frame = AdoptCairoSurface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height()));
+    logo.PaintTo(frame.get());
+    std::string bytes;
+    cairo_status_t status = cairo_surface_status(frame.get());
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_write_to_png_stream(frame.get(), AppendPngBytes, &bytes);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = "cannot make the picture: " + std::string(cairo_status_to_string(status));
+        return false;
+    }
+
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    std::random_device random;
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
+                                                       std::to_string(random()) + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            const int code = errno;
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            error = "cannot write " + path + ": " + std::strerror(code ? code : EIO);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    fs::rename(temporary, target, renamed);
+    if (renamed) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        error = "cannot write " + path + ": " + renamed.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunRenderCommand(const CommandLineOptions& options) {
+    const bool trace = options.Mode == RunMode::Trace;
+    // The trace owns standard output; diagnostics of a traced program go to standard error.
+    TLogoCommands commands;
+    if (const int code = CompileFile(options, trace ? std::cerr : std::cout, commands))
+        return code;
+
+    THeadlessLogoHost host(std::cerr);
+    TLogo logo(&host);
+    logo.Pen().Color = ColorFromRgb(options.PenColor);
+    logo.Pen().Width = options.PenWidth;
+    logo.Brush().Color = ColorFromRgb(options.Background);
+    logo.SetScaleFactor(options.Scale);
+    logo.SetAntialiasing(options.Antialias);
+    logo.SetShowLogo(options.ShowTurtle);
+    logo.SetSize(options.Width, options.Height);
+    logo.Programme().Assign(commands);
+
+    std::ostream& out = std::cout;
+    logo.OnNotify = [&](TLogo& l) {
+        if (trace && !l.Stopped() && !l.Programme().Empty() && l.CommandIndex() >= 0 &&
+            l.CommandIndex() < l.Programme().Count())
+            out << Cp1251ToUtf8(CommandToStr(l.Programme().Items(l.CommandIndex()))) << '\t'
+                << PositionText(l) << '\n';
+        host.ProcessEvents(l);
+    };
+    if (options.TimeoutSeconds > 0)
+        host.SetTimeout(options.TimeoutSeconds);
+    const std::uint8_t result = logo.Run();
+    if (trace)
+        out << PositionText(logo) << '\n';
+    out.flush();
+
+    int code = kExitOk;
+    if (result == kLogoFailed) {
+        // A run-time error's message is already on standard error.
+        if (logo.LastRunTimeError().empty())
+            std::cerr << "kvirta: the run ended: a subroutine body has no end\n";
+        code = kExitRunTimeError;
+    } else if (result != kLogoGoOn) {
+        std::cerr << "kvirta: the run was aborted: " << logo.LastAbortReason() << '\n';
+        code = kExitRunTimeError;
+    } else if (host.TimedOut()) {
+        std::cerr << "kvirta: the run was stopped after " << options.TimeoutSeconds << " seconds\n";
+        code = kExitTimeout;
+    }
+
+    if (!options.Output.empty()) {
+        std::string error;
+        if (!WritePicture(logo, options.Output, error)) {
+            std::cerr << "kvirta: " << error << '\n';
+            return kExitUsage;
+        }
+    }
+    return code;
+}
+
 } // namespace kvirta
