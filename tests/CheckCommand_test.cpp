@@ -170,6 +170,17 @@ TEST_F(CheckCommandTest, UnreadableProgramFile) {
     }
 }
 
+TEST_F(CheckCommandTest, UnreadableIncludeFile) {
+    // Reading the process's own memory from offset 0 fails, even for the superuser.
+    if (!fs::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc";
+    const RunResult result =
+        Run("--check " + Quoted(Write("p.logo", "#подключить \"/proc/self/mem\"")));
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find("/proc/self/mem"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Code, 2);
+}
+
 TEST(CheckCommandHelpers, IncludeFolders) {
     EXPECT_EQ(IncludeDirFor("prog.logo"), "./");
     EXPECT_EQ(IncludeDirFor("/home/u/prog.logo"), "/home/u/");
