@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "AppPaths.h"
+#include "ProgramFile.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -40,9 +40,9 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw UserError(Message(texts::kCannotCreateFile, path, Tr(texts::kFolderNotCreated)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UserError(Message(texts::kCannotCreateFile, path, file.errorString()));
+    const QString reason = WriteWholeFile(path, bytes);
+    if (!reason.isEmpty())
+        throw UserError(Message(texts::kCannotCreateFile, path, reason));
 }
 
 QByteArray MimePackage() {
@@ -157,10 +157,14 @@ struct MimeApps {
         Lines.insert(end, Entry(type, {kDesktopId}));
     }
 
-    // Takes the program's desktop entry out of every list of a section.
+    // Takes the program's desktop entry out of every list of a section; a section left with
+    // nothing in it goes too, with the blank line that set it apart.
     void Remove(const QString& header) {
         auto [begin, end] = Section(header);
-        for (qsizetype i = begin; begin >= 0 && i < end; ++i) {
+        if (begin < 0)
+            return;
+        bool removed = false;
+        for (qsizetype i = begin; i < end; ++i) {
             QString key;
             QStringList ids;
             if (!SplitEntry(Lines[i], key, ids) || !ids.contains(kDesktopId))
@@ -170,10 +174,21 @@ struct MimeApps {
                 Lines.removeAt(i);
                 --i;
                 --end;
+                removed = true;
             } else {
                 Lines[i] = Entry(key, ids);
             }
         }
+        for (qsizetype i = begin; i < end; ++i) {
+            if (!Lines[i].trimmed().isEmpty())
+                return;
+        }
+        if (!removed)
+            return;
+        qsizetype first = begin - 1;
+        if (first > 0 && Lines[first - 1].trimmed().isEmpty())
+            --first;
+        Lines.remove(first, end - first);
     }
 };
 

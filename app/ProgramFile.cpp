@@ -1,6 +1,8 @@
 // Program files: bytes to lines and back, with the line-end style and encoding of the read.
 #include "ProgramFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -130,17 +132,29 @@ void WriteProgramFile(const QString& path, const QStringList& lines, LineEnd sty
     if (info.exists() && !info.isFile())
         FailCreate(path, Tr(texts::kNotRegularFile));
 
-    const QByteArray bytes = ProgramBytes(lines, style, encoding);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        FailCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    const QString reason = WriteWholeFile(path, ProgramBytes(lines, style, encoding));
+    if (!reason.isEmpty())
         FailCreate(path, reason);
+}
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        // A short write sets no error on the device; errno tells why it stopped.
+        const int cause = errno;
+        QString reason = file.error() != QFileDevice::NoError || cause == 0
+                             ? file.errorString()
+                             : QString::fromLocal8Bit(std::strerror(cause));
+        file.cancelWriting();
+        return reason;
     }
     if (!file.commit())
-        FailCreate(path, file.errorString());
+        return file.errorString();
+    return {};
 }
 
 QString UnencodableCharacters(const QString& text) {

@@ -53,6 +53,11 @@ inline void WriteProgramFile(const QString& path, const ProgramText& text) {
     WriteProgramFile(path, text.Lines, text.Style, text.Encoding);
 }
 
+/// Replaces the file at `path` with `bytes` atomically (QSaveFile, unbuffered, so that a short
+/// write on a full disk is noticed): either the whole new content is in place or the old file
+/// is untouched. Returns an empty string on success, otherwise the reason.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 /// The distinct characters of `text` that Windows-1251 cannot hold, in order of first
 /// appearance; empty when the text can be saved in Windows-1251 without loss.
 QString UnencodableCharacters(const QString& text);

@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "ProgramFile.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -127,8 +127,7 @@ QByteArray ReadAll(const QString& path) {
 bool WriteAll(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(path, bytes).isEmpty();
 }
 
 bool FolderWritable(const QString& folder) {

@@ -1,0 +1,208 @@
+// Program files: line ends, encodings, failures that lose nothing, unencodable characters.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ProgramFile.h"
+#include "UserTexts.h"
+
+namespace kvirta {
+namespace {
+
+class ProgramFileTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    void Put(const QString& name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Get(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList Entries() const {
+        return QDir(dir_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    }
+
+    QTemporaryDir dir_;
+};
+
+QStringList Lines(std::initializer_list<const char*> lines) {
+    QStringList result;
+    for (const char* line : lines)
+        result.append(QString::fromUtf8(line));
+    return result;
+}
+
+struct RoundTrip {
+    const char* Name;
+    QByteArray Bytes;
+    QStringList Lines;
+    LineEnd Style;
+    TextEncoding Encoding;
+};
+
+TEST_F(ProgramFileTest, ReadAndWrittenBackByteForByte) {
+    const RoundTrip cases[] = {
+        {"crlf", "\xE2\xEF\xE5\xF0\xE5\xE4 10\r\n\xED\xE0\xEB\xE5\xE2\xEE 90",
+         Lines({"вперед 10", "налево 90"}), LineEnd::CrLf, TextEncoding::Cp1251},
+        {"lf", "a\nb", Lines({"a", "b"}), LineEnd::Lf, TextEncoding::Cp1251},
+        {"cr", "a\rb", Lines({"a", "b"}), LineEnd::Cr, TextEncoding::Cp1251},
+        {"final crlf", "a\r\n", Lines({"a", ""}), LineEnd::CrLf, TextEncoding::Cp1251},
+        {"final lf", "a\nb\n", Lines({"a", "b", ""}), LineEnd::Lf, TextEncoding::Cp1251},
+        {"final cr", "a\r", Lines({"a", ""}), LineEnd::Cr, TextEncoding::Cp1251},
+        {"empty", "", Lines({""}), LineEnd::CrLf, TextEncoding::Cp1251},
+        {"one line", "a", Lines({"a"}), LineEnd::CrLf, TextEncoding::Cp1251},
+        {"every 1251 byte", "\x80\x98\xA8\xB8\xFF", Lines({"Ђ\u0098Ёёя"}), LineEnd::CrLf,
+         TextEncoding::Cp1251},
+        {"utf-8", "вперед 10\nналево 90\n", Lines({"вперед 10", "налево 90", ""}), LineEnd::Lf,
+         TextEncoding::Utf8},
+        {"utf-8 with bom", "\xEF\xBB\xBFвперед 10\r\n✓", Lines({"вперед 10", "✓"}), LineEnd::CrLf,
+         TextEncoding::Utf8Bom},
+        {"bom only", "\xEF\xBB\xBF", Lines({""}), LineEnd::CrLf, TextEncoding::Utf8Bom},
+        {"bom, not utf-8", "\xEF\xBB\xBF\xE0\n", Lines({"п»їа", ""}), LineEnd::Lf,
+         TextEncoding::Cp1251},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.Name) + QStringLiteral(".logo");
+        Put(name, c.Bytes);
+        const ProgramText text = ReadProgramFile(Path(name));
+        EXPECT_EQ(text.Lines, c.Lines) << c.Name;
+        EXPECT_EQ(text.Style, c.Style) << c.Name;
+        EXPECT_EQ(text.Encoding, c.Encoding) << c.Name;
+
+        QFile::remove(Path(name));
+        WriteProgramFile(Path(name), text);
+        EXPECT_EQ(Get(name), c.Bytes) << c.Name;
+    }
+}
+
+TEST_F(ProgramFileTest, MixedLineEndsAreWrittenAsCrLf) {
+    const ProgramText text = ParseProgramBytes("a\r\nb\nc\rd");
+    EXPECT_EQ(text.Lines, Lines({"a", "b", "c", "d"}));
+    EXPECT_EQ(text.Style, LineEnd::CrLf);
+    EXPECT_EQ(ProgramBytes(text.Lines, text.Style, text.Encoding), QByteArray("a\r\nb\r\nc\r\nd"));
+}
+
+TEST_F(ProgramFileTest, FailedReadNamesTheFileAndWhy) {
+    QDir().mkdir(Path("folder.logo"));
+    Put("huge.logo", {});
+    QFile huge(Path("huge.logo"));
+    ASSERT_TRUE(huge.resize(kMaxProgramFileSize + 1));
+    const struct {
+        QString Path;
+        QString Reason;
+    } cases[] = {
+        {Path("missing.logo"), QStringLiteral("No such file or directory")},
+        {Path("folder.logo"), QStringLiteral("Not a regular file.")},
+        {Path("huge.logo"), QStringLiteral("The file is larger than 64 MB.")},
+        {QStringLiteral("/dev/null"), QStringLiteral("Not a regular file.")},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadProgramFile(c.Path);
+            ADD_FAILURE() << "read " << c.Path.toStdString();
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.Text(),
+                      QStringLiteral("Cannot open file \"%1\". %2").arg(c.Path, c.Reason));
+        }
+    }
+}
+
+// Writing fails while this lives: files may grow to a few bytes only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(ProgramFileTest, FailedWriteKeepsTheOldFile) {
+    const QByteArray old = "вперед 10\n";
+    Put("program.logo", old);
+    const QStringList lines(1000, QStringLiteral("вперед 10"));
+    QString message;
+    {
+        const FileSizeLimit full(16);
+        try {
+            WriteProgramFile(Path("program.logo"), lines, LineEnd::Lf, TextEncoding::Utf8);
+        } catch (const UserError& error) {
+            message = error.Text();
+        }
+    }
+    EXPECT_EQ(
+        message,
+        QStringLiteral("Cannot create file \"%1\". File too large").arg(Path("program.logo")));
+    EXPECT_EQ(Get("program.logo"), old);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("program.logo")});
+
+    QDir().mkdir(Path("folder.logo"));
+    try {
+        WriteProgramFile(Path("folder.logo"), lines, LineEnd::Lf, TextEncoding::Utf8);
+        ADD_FAILURE() << "wrote over a folder";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.Text(), QStringLiteral("Cannot create file \"%1\". Not a regular file.")
+                                    .arg(Path("folder.logo")));
+    }
+}
+
+TEST_F(ProgramFileTest, ReadOnlyFolderKeepsTheOldFile) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const QByteArray old = "вперед 10\n";
+    Put("program.logo", old);
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    try {
+        WriteProgramFile(Path("program.logo"), Lines({"налево 90"}), LineEnd::Lf,
+                         TextEncoding::Utf8);
+        ADD_FAILURE() << "wrote into a read-only folder";
+    } catch (const UserError& error) {
+        EXPECT_TRUE(error.Text().startsWith(
+            QStringLiteral("Cannot create file \"%1\". ").arg(Path("program.logo"))));
+    }
+    QFile::setPermissions(dir_.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Get("program.logo"), old);
+}
+
+TEST_F(ProgramFileTest, UnencodableCharactersAreListedOnce) {
+    const struct {
+        const char* Text;
+        const char* Unencodable;
+    } cases[] = {
+        {"вперед 10 {Ёё € №}", ""},
+        {"вперед 10 {✓ ok ✓}", "✓"},
+        {"{ĳ 😀 ĳ 中}", "ĳ😀中"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UnencodableCharacters(QString::fromUtf8(c.Text)),
+                  QString::fromUtf8(c.Unencodable))
+            << c.Text;
+    }
+    EXPECT_EQ(UnencodableCharacters(Lines({"a ✓", "b 😀", "✓"})), QStringLiteral("✓😀"));
+}
+
+} // namespace
+} // namespace kvirta

@@ -1,0 +1,138 @@
+// The settings file: defaults, kept values and lines, bad indices, long values, write failures.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Settings.h"
+#include "UserTexts.h"
+
+namespace kvirta {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QString Path(const char* name = "kvirta.ini") const { return dir_.filePath(name); }
+
+    void Put(const QByteArray& bytes, const char* name = "kvirta.ini") const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Get(const char* name = "kvirta.ini") const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+};
+
+constexpr const char* kFreshFile = "[Options]\n"
+                                   "AutoCompleteList=./AutoComplete.lst\n"
+                                   "CompleteList=./Complete.lst\n"
+                                   "Template=./Default.logo\n";
+
+TEST_F(SettingsTest, StartUpDefaultsFillWhatIsEmptyAndKeepTheRest) {
+    const struct {
+        const char* Before;
+        const char* After;
+    } cases[] = {
+        {"", kFreshFile},
+        {"[Options]\nTemplate=\n", "[Options]\n"
+                                   "Template=./Default.logo\n"
+                                   "AutoCompleteList=./AutoComplete.lst\n"
+                                   "CompleteList=./Complete.lst\n"},
+        // Values of one's own stay; nothing is written, line ends and all.
+        {"[Options]\r\nAutoCompleteList=a.lst\r\nCompleteList=b.lst\r\nTemplate=/home/me/"
+         "my.logo\r\n",
+         "[Options]\r\nAutoCompleteList=a.lst\r\nCompleteList=b.lst\r\nTemplate=/home/me/"
+         "my.logo\r\n"},
+        // Other sections, comments, blank lines and spellings of names are kept.
+        {"; made by hand\n[Other]\nTemplate=x\n\n[options]\ncompletelist = c.lst\n\n[Last]\nk=v",
+         "; made by hand\n[Other]\nTemplate=x\n\n[options]\ncompletelist = c.lst\n"
+         "AutoCompleteList=./AutoComplete.lst\nTemplate=./Default.logo\n\n[Last]\nk=v\n"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Path());
+        if (*c.Before != '\0')
+            Put(c.Before);
+        Settings settings(Path());
+        settings.EnsureDefaults();
+        EXPECT_EQ(Get(), QByteArray(c.After)) << c.Before;
+    }
+}
+
+TEST_F(SettingsTest, ReadSettingTrimsUnquotesAndDecodes) {
+    Put("[Options]\n"
+        "AutoCompleteList = \"./my list.lst\" \n"
+        "CompleteList=\xCC\xEE\xE8\\c.lst\n" // Windows-1251 "Мои\c.lst"
+        "Template=/home/пётр/x.logo\n");
+    const Settings settings(Path());
+    EXPECT_EQ(settings.ReadSetting(kAutoCompleteList), QStringLiteral("./my list.lst"));
+    EXPECT_EQ(settings.ReadSetting(kCompleteList), QStringLiteral("Мои\\c.lst"));
+    EXPECT_EQ(settings.ReadSetting(kTemplate), QStringLiteral("/home/пётр/x.logo"));
+}
+
+TEST_F(SettingsTest, BadIndexReadsNothingAndWritesNothing) {
+    Settings settings(Path());
+    for (const int index : {-1, 3, 100}) {
+        EXPECT_EQ(settings.ReadSetting(index), QString());
+        settings.WriteSetting(index, QStringLiteral("x"));
+    }
+    EXPECT_FALSE(QFile::exists(Path()));
+}
+
+TEST_F(SettingsTest, ValuesAreCutTo2047Characters) {
+    Settings settings(Path());
+    const QString longValue(3000, QLatin1Char('a'));
+    settings.WriteSetting(kTemplate, longValue);
+    EXPECT_EQ(settings.ReadSetting(kTemplate), longValue.left(2047));
+    settings.WriteSetting(kTemplate, QStringLiteral("one\nTemplate=two"));
+    EXPECT_EQ(settings.ReadSetting(kTemplate), QStringLiteral("one"));
+}
+
+TEST_F(SettingsTest, UnwritableFileReportsAndKeepsTheDefaultsInMemory) {
+    Put("not a folder", "file");
+    const QString path = Path("file") + QStringLiteral("/kvirta.ini");
+    Settings settings(path);
+    try {
+        settings.EnsureDefaults();
+        FAIL() << "no error reported";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.Text(), QStringLiteral("Unable to write to ") + path);
+    }
+    for (int index = 0; index < kSettingCount; ++index)
+        EXPECT_EQ(settings.ReadSetting(index), SettingDefault(index));
+}
+
+TEST_F(SettingsTest, ReadOnlyFolderReportsTheFile) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    QDir().mkdir(Path("locked"));
+    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Settings settings(Path("locked") + QStringLiteral("/kvirta.ini"));
+    EXPECT_THROW(settings.WriteSetting(kTemplate, QStringLiteral("./x.logo")), UserError);
+    EXPECT_EQ(settings.ReadSetting(kTemplate), QStringLiteral("./x.logo"));
+    QFile::setPermissions(Path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(SettingsTest, LocationIsBesideTheExecutableOrInTheConfigFolder) {
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+    EXPECT_EQ(Settings::DefaultLocation(Path("kvirta")), Path("kvirta.ini"));
+    EXPECT_EQ(Settings::DefaultLocation(Path("Kvirta.exe")), Path("Kvirta.ini"));
+    EXPECT_EQ(Settings::DefaultLocation(Path("missing/kvirta")),
+              Path("config") + QStringLiteral("/kvirta/kvirta.ini"));
+    if (savedConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+} // namespace
+} // namespace kvirta
