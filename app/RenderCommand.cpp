@@ -1,5 +1,7 @@
 // kvirta --render and --trace: compile a program file, run it on an off-screen turtle, write
 // the picture and print what the status bar would show.
+#include "RenderCommand.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -123,14 +125,10 @@ bool WritePicture(TLogo& logo, const std::string& path, std::string& error) {
 
 } // namespace
 
-int RunRenderCommand(const CommandLineOptions& options) {
+int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
+                    std::ostream& out, std::ostream& errors) {
     const bool trace = options.Mode == RunMode::Trace;
-    // The trace owns standard output; diagnostics of a traced program go to standard error.
-    TLogoCommands commands;
-    if (const int code = CompileFile(options, trace ? std::cerr : std::cout, commands))
-        return code;
-
-    THeadlessLogoHost host(std::cerr);
+    THeadlessLogoHost host(errors);
     TLogo logo(&host);
     logo.Pen().Color = ColorFromRgb(options.PenColor);
     logo.Pen().Width = options.PenWidth;
@@ -141,7 +139,6 @@ int RunRenderCommand(const CommandLineOptions& options) {
     logo.SetSize(options.Width, options.Height);
     logo.Programme().Assign(commands);
 
-    std::ostream& out = std::cout;
     logo.OnNotify = [&](TLogo& l) {
         if (trace && !l.Stopped() && !l.Programme().Empty() && l.CommandIndex() >= 0 &&
             l.CommandIndex() < l.Programme().Count())
@@ -158,26 +155,36 @@ int RunRenderCommand(const CommandLineOptions& options) {
 
     int code = kExitOk;
     if (result == kLogoFailed) {
-        // A run-time error's message is already on standard error.
+        // A run-time error's message is already out, through the host.
         if (logo.LastRunTimeError().empty())
-            std::cerr << "kvirta: the run ended: a subroutine body has no end\n";
+            errors << "kvirta: the run ended: a subroutine body has no end\n";
         code = kExitRunTimeError;
     } else if (result != kLogoGoOn) {
-        std::cerr << "kvirta: the run was aborted: " << logo.LastAbortReason() << '\n';
+        errors << "kvirta: the run was aborted: " << logo.LastAbortReason() << '\n';
         code = kExitRunTimeError;
     } else if (host.TimedOut()) {
-        std::cerr << "kvirta: the run was stopped after " << options.TimeoutSeconds << " seconds\n";
+        errors << "kvirta: the run was stopped after " << options.TimeoutSeconds << " seconds\n";
         code = kExitTimeout;
     }
 
     if (!options.Output.empty()) {
         std::string error;
         if (!WritePicture(logo, options.Output, error)) {
-            std::cerr << "kvirta: " << error << '\n';
+            errors << "kvirta: " << error << '\n';
             return kExitUsage;
         }
     }
+    errors.flush();
     return code;
+}
+
+int RunRenderCommand(const CommandLineOptions& options) {
+    // The trace owns standard output; diagnostics of a traced program go to standard error.
+    const bool trace = options.Mode == RunMode::Trace;
+    TLogoCommands commands;
+    if (const int code = CompileFile(options, trace ? std::cerr : std::cout, commands))
+        return code;
+    return RenderProgramme(options, commands, std::cout, std::cerr);
 }
 
 } // namespace kvirta

@@ -1,0 +1,17 @@
+// kvirta --render and --trace: the run of a compiled program on an off-screen turtle.
+#pragma once
+
+#include <iosfwd>
+
+#include "CommandLine.h"
+#include "LogoCommands.h"
+
+namespace kvirta {
+
+/// Runs `commands` on an off-screen turtle set up from the options, prints the trace to `out`
+/// (for --trace), run-time errors and failures to `errors`, and writes the picture when
+/// options.Output names a file. Returns the process's exit code.
+int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
+                    std::ostream& out, std::ostream& errors);
+
+} // namespace kvirta
