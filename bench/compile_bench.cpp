@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,7 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kvirta;
-using Clock = std::chrono::steady_clock;
+
+// The processor time of this thread, in seconds. The machine is shared: wall-clock time would
+// also count the time other processes hold the processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
 
 const std::string& Header() {
     static const std::string text = Utf8ToCp1251(
@@ -53,15 +60,45 @@ double CompileSeconds(const std::string& source, const std::string& includeDir,
         TLogoCompiler compiler;
         compiler.Source = source;
         compiler.IncludeDir = includeDir;
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         compiler.Compile();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         best = std::min(best, seconds);
         if (run == 0 && cold)
             *cold = seconds;
         total += seconds;
         if (commands)
             *commands = compiler.Commands.Count();
+    }
+    return best;
+}
+
+// Processor time of finding and reading the include files as the compiler does, without
+// compiling: the file system's share of the include case.
+double ReadSeconds(const fs::path& dir, int includes) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const double start = ThreadSeconds();
+        size_t bytes = 0;
+        for (int i = 0; i < includes; ++i) {
+            const std::string path = (dir / ("lib" + std::to_string(i % 10) + ".logo")).string();
+            std::error_code error;
+            if (!fs::is_regular_file(path, error))
+                continue;
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            if (!file)
+                continue;
+            char chunk[65536];
+            std::string text;
+            size_t read = 0;
+            while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+                text.append(chunk, read);
+            std::fclose(file);
+            bytes += ProgramTextFromFileBytes(text).size();
+        }
+        best = std::min(best, ThreadSeconds() - start);
+        if (bytes == 0)
+            return 0;
     }
     return best;
 }
@@ -79,7 +116,7 @@ int main() {
     // each size is shown as well.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    std::printf("Compiling generated programs (best of several runs)\n");
+    std::printf("Compiling generated programs (processor time, best of several runs)\n");
     std::vector<std::pair<size_t, double>> sizes;
     for (const size_t bytes : {100'000u, 1'000'000u, 10'000'000u}) {
         const std::string source = Program(bytes);
@@ -127,6 +164,7 @@ int main() {
     int writtenCommands = 0;
     const double included = CompileSeconds(withIncludes, dir.string() + "/", &includedCommands);
     const double written = CompileSeconds(writtenOut, "", &writtenCommands);
+    const double reading = ReadSeconds(dir, includes);
     fs::remove_all(dir);
     std::printf("\n%d includes in a %zu-byte program (%zu bytes with the files' texts)\n", includes,
                 withIncludes.size(), writtenOut.size());
@@ -135,6 +173,9 @@ int main() {
     std::printf("  written out:    %8.2f ms  %7.1f MB/s  %d commands\n", written * 1e3,
                 MBps(writtenOut.size(), written), writtenCommands);
     std::printf("  ratio includes / written out: %.2f\n", included / written);
+    std::printf("  of which finding and reading the files alone: %.2f ms (%.1f us a file);\n"
+                "  ratio without it: %.2f\n",
+                reading * 1e3, reading * 1e6 / includes, (included - reading) / written);
     std::printf("\nGoals: time x10 text <= x12, at least 30 MB/s.\n");
     return includedCommands == writtenCommands ? 0 : 1;
 }
