@@ -2,20 +2,28 @@
 // entries matching the word being typed and replaces that word with the chosen entry.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Completion.h"
 
 class QListView;
+class QPalette;
 class QStandardItemModel;
 class QsciScintilla;
 
 namespace kvirta {
+
+/// The colour of a colour name of the display markup: clNavy, clTeal, clGreen and clGray are
+/// fixed, clWindowText (and any name not known) is the palette's text colour.
+QColor DisplayTextColor(std::string_view name, const QPalette& palette);
 
 /// The completion list attached to one editor.
 ///
@@ -76,8 +84,10 @@ protected:
 private:
     bool Refilter();
     void PlaceUnderCaret();
-    /// Editor position where the typed word begins.
-    long TypedWordStartPosition() const;
+    /// The typed word (Windows-1251) and the editor position where it begins.
+    std::string TypedWordCp1251(long* start = nullptr) const;
+    long CaretPosition() const;
+    long CaretLine() const;
     void ForwardToEditor(QEvent* event);
 
     QsciScintilla* editor_;
@@ -85,7 +95,7 @@ private:
     QStandardItemModel* model_;
     TCompletionList list_;
     std::vector<std::size_t> shown_; // entry index of each row
-    long anchor_ = -1;               // position of the typed word's start when opened
+    long line_ = -1;                 // the caret's line while the list is open
 };
 
 } // namespace kvirta
