@@ -1,13 +1,50 @@
-// Starts the main window.
-#include <iostream>
+// Starts the main window: the application object, its title and icon, the main window and
+// the About dialog, and the event loop.
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
 
+#include "AboutDialog.h"
 #include "CommandLine.h"
+#include "MainWindow.h"
+#include "UserTexts.h"
 
 namespace kvirta {
 
-int RunWindow(int, char**, const CommandLineOptions&) {
-    std::cerr << "kvirta: the window is not available in this build; see kvirta --help\n";
-    return kExitUsage;
+namespace {
+
+// KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
+// a picture of the window and quit. Used by tools/screenshot.sh to look at the window.
+void ScheduleScreenshot(TForm1& form, const QString& path) {
+    form.setGeometry(form.screen()->availableGeometry());
+    QTimer::singleShot(500, &form, [&form, path] {
+        form.RunAction->trigger();
+        QCoreApplication::processEvents();
+        form.grab().save(path);
+        QCoreApplication::quit();
+    });
+}
+
+} // namespace
+
+int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(Tr(texts::kProductName));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
+
+    TForm1 form;
+    TForm2 about(&form);
+    form.SetAboutDialog(&about);
+    form.SetStartupFile(QString::fromLocal8Bit(options.File.c_str()));
+    form.showMaximized();
+
+    const QString screenshot = qEnvironmentVariable("KVIRTA_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        ScheduleScreenshot(form, screenshot);
+    return application.exec();
 }
 
 } // namespace kvirta
