@@ -1,0 +1,131 @@
+// The program's own help: the HTML pages of the Help folder in a browser window, reached by
+// help context numbers and by words of the language, and the what's-this mode over the help
+// contexts that widgets carry.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTextBrowser>
+#include <QUrl>
+
+class QAction;
+
+namespace kvirta {
+
+/// Help context numbers the program asks for.
+namespace help {
+inline constexpr int kLicence = 1000;  ///< the licence agreement
+inline constexpr int kContents = 1010; ///< the contents; also the editor's topic
+inline constexpr int kEditor = 1010;
+inline constexpr int kToolBar = 1120;
+} // namespace help
+
+/// The map of help topics, read from the help folder's "contexts.txt" (UTF-8). One entry a
+/// line: KEY, blanks, TARGET. KEY is a context number (all digits) or a word of the language;
+/// TARGET is a page of the folder, optionally followed by "#" and an anchor. Lines beginning
+/// with ";" and blank lines are skipped; a line of one field is skipped too.
+class THelpMap {
+public:
+    /// The name of the map file inside the help folder.
+    static constexpr const char* kFileName = "contexts.txt";
+
+    /// Reads the map file; false when it cannot be read (the map is then empty).
+    bool Load(const QString& path);
+    /// Replaces the map with the entries of `text`.
+    void Parse(const QString& text);
+
+    /// The target of a context number; empty when it is not mapped.
+    QString ContextTarget(int context) const;
+    /// The target of a word of the language, ignoring letter case; a word given with or
+    /// without the "#" of a directive finds it either way. Empty when the word is unknown.
+    QString KeywordTarget(const QString& word) const;
+    /// Every target in the order of the file, repeats included.
+    QStringList Targets() const { return targets_; }
+    bool Empty() const { return targets_.isEmpty(); }
+
+private:
+    QHash<int, QString> contexts_;
+    QHash<QString, QString> keywords_; // lower-case word -> target
+    QStringList targets_;
+};
+
+/// The browser of the help window: pages from files; a page that is not there is replaced by
+/// a message naming it, so that a missing file never shows as a blank page.
+class THelpBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THelpBrowser(QWidget* parent = nullptr);
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+/// The help window: a browser with back, forward and contents buttons.
+class THelpWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit THelpWindow(QWidget* parent = nullptr);
+
+    /// The folder of the pages (no trailing "/"); reads its map. ApplicationDir() + "/Help"
+    /// at construction.
+    void SetHelpDir(const QString& dir);
+    QString HelpDir() const { return helpDir_; }
+    const THelpMap& Map() const { return map_; }
+
+    /// Shows the topic of a context number; a context without a topic shows the contents.
+    void ShowContext(int context);
+    /// Shows the topic of a word of the language; an unknown word shows the contents.
+    void ShowKeyword(const QString& word);
+    /// Shows a target relative to the help folder ("moves.html#forward"). A missing folder
+    /// or page shows NotFoundText of its path.
+    void ShowTarget(const QString& target);
+    /// Shows the contents.
+    void ShowContents();
+
+    THelpBrowser* Browser() const { return browser_; }
+    /// The page shown now, with its anchor.
+    QUrl CurrentSource() const;
+    /// The text shown in place of a missing folder or page: "Справка не найдена: " + path.
+    static QString NotFoundText(const QString& path);
+
+    QAction* BackAction = nullptr;
+    QAction* ForwardAction = nullptr;
+    QAction* ContentsAction = nullptr;
+
+private:
+    void LinkClicked(const QUrl& url);
+    void UpdateTitle();
+
+    QString helpDir_;
+    THelpMap map_;
+    THelpBrowser* browser_ = nullptr;
+};
+
+/// The application's help window, made on first use (top level, kept until the application
+/// ends). Its folder follows ApplicationDir() each time a topic is asked for.
+THelpWindow& SharedHelpWindow();
+/// Shows, raises and activates the help window at the topic of `context` ("Справка": 1010,
+/// "Пользовательское соглашение...": 1000).
+void ShowHelpContext(int context);
+/// Context help on a word (Ctrl+F1 on the word under the editor's caret); an unknown or empty
+/// word shows the contents.
+void ShowHelpKeyword(const QString& word);
+
+/// The dynamic property that holds a widget's help context (an int).
+inline constexpr const char* kHelpContextProperty = "helpContext";
+/// Sets the widget's help context.
+void SetHelpContext(QWidget* widget, int context);
+/// The help context of a widget: its own if set and not 0, else that of the nearest parent
+/// that has one; 0 when no widget up the chain has one.
+int HelpContextOf(const QWidget* widget);
+/// F1: shows the topic of the focused widget, or the contents when it has none.
+void ShowFocusedHelp();
+/// Installs, once, the application-wide handler of the what's-this mode: a click in that mode
+/// on a widget with a help context (own or inherited) shows its topic in the help window, and
+/// the cursor marks such widgets. Widgets without one keep Qt's behaviour (their whatsThis
+/// text). Works with the action of QWhatsThis::createAction as well as EnterWhatsThisMode.
+void InstallWhatsThisHelp();
+/// Switches the what's-this mode on, installing the handler first.
+void EnterWhatsThisMode();
+
+} // namespace kvirta

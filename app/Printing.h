@@ -1,0 +1,71 @@
+// Printing: the program is compiled afresh and run on an off-screen turtle the size of the
+// printable area, and its picture is put on one page pixel for pixel. The turtle on the
+// screen, the editor and the message list are not touched.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace kvirta {
+
+/// How a print ended when nothing was thrown.
+struct TPrintResult {
+    /// The turtle's run-time error (UTF-8), empty when there was none. The drawing made until
+    /// the error was printed; the caller shows the message.
+    QString RunTimeError;
+    /// True when the progress callback asked to cancel: the run was stopped and the job
+    /// aborted, so nothing reaches the printer.
+    bool Cancelled = false;
+};
+
+/// Asked before commands of the print run, now and then; returns false to cancel the print.
+/// May let events run (a progress dialog with a Cancel button).
+using TPrintProgress = std::function<bool()>;
+
+/// The print job's title: the file-name part of `fileName` without its folder; empty for an
+/// untitled program (empty `fileName`).
+QString PrintDocumentTitle(const QString& fileName);
+
+/// The print routine. Sets the document title from `fileName`, begins the document, compiles
+/// `sourceCp1251` (include folder from IncludeDirFor(fileName), no diagnostics shown), runs
+/// the commands on an off-screen turtle of the printable area's size in device pixels
+/// (scale 25/3, pen width 3, no antialiasing, no sprite, no animation) and draws its picture
+/// at the page's top-left corner, one picture pixel per device pixel. The document is ended
+/// in every case, also when something is thrown.
+///
+/// Throws, after the document has ended (empty): ECompilerError for a rejected program,
+/// EConvertError for a number out of range, std::runtime_error for an unreadable include
+/// file, for a document that cannot be begun (no printer, unwritable output file) and for a
+/// page too large to draw in memory. Warnings and non-fatal errors do not stop printing.
+/// A run-time error of the turtle is returned in the result, not thrown.
+TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
+                          const QString& fileName, const TPrintProgress& progress = {});
+
+/// The printer kept by `window` for its whole life (the choices made in the print and page
+/// dialogs stay for the next print). Made on first use at the printer's high resolution.
+QPrinter& WindowPrinter(QWidget* window);
+
+/// The "Печать" menu entry: the print dialog on the window's printer; on OK, PrintAndReport.
+/// Cancel does nothing.
+void PrintWithDialog(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+
+/// The printer-setup action: the page-setup dialog on the window's printer; on OK,
+/// PrintAndReport. Cancel does nothing.
+void PrintWithPageSetup(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+
+/// Prints on the window's printer as it stands. A long run shows a progress dialog whose
+/// Cancel button aborts the job. Every failure (rejected program, run-time error, printer
+/// error) is shown in a message box titled with the application's name; nothing is thrown.
+void PrintAndReport(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+
+/// The text of a failure of PrintProgram as shown to the user (the compiler's and the
+/// turtle's Windows-1251 messages converted to Unicode).
+QString PrintErrorText(const std::exception& error);
+
+} // namespace kvirta
