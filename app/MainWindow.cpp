@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -34,6 +35,11 @@
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
+
+// The bundled icons live in a static library, so they are registered explicitly.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace kvirta {
 
@@ -65,6 +71,7 @@ QFont MarginFont() {
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    InitResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Исполнитель «Квирта»"));
     resize(kDesignWidth, kDesignHeight);
@@ -620,7 +627,24 @@ void TForm1::NewActionExecute() {
 
 void TForm1::FileOpen1Execute() {}
 
-void TForm1::FileOpen1Accept(const QString&) {}
+// Opens a program file (from the open dialog or the command line). The file is named only
+// once it was read, so a failed read keeps the previous name and text.
+void TForm1::FileOpen1Accept(const QString& fileName) {
+    Logo().Stop();
+    Logo().Reset();
+    logoView_->update();
+    try {
+        const ProgramText text = ReadProgramFile(fileName);
+        lineEnd_ = text.Style;
+        encoding_ = text.Encoding;
+        SetEditorLines(text.Lines);
+    } catch (const UserError& error) {
+        ShowErrorMessage(error.Text());
+        return;
+    }
+    SetFileName(fileName);
+    QDir::setCurrent(ApplicationDir());
+}
 
 void TForm1::SaveActionExecute() {}
 

@@ -32,10 +32,10 @@ void ScheduleScreenshot(TForm1& form, const QString& path) {
 int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(Tr(texts::kProductName));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
 
     TForm1 form;
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
     TForm2 about(&form);
     form.SetAboutDialog(&about);
     form.SetStartupFile(QString::fromLocal8Bit(options.File.c_str()));

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Takes a picture of the window: starts it under a virtual X display with an example program,
+# runs the program and saves the window as a PNG.
+#   tools/screenshot.sh [BUILD_DIR] [PROGRAM.logo] [OUTPUT.png]
+# The window runs the program and saves the picture itself when KVIRTA_SCREENSHOT names the
+# PNG to write (see app/WindowMain.cpp).
+set -e
+cd "$(dirname "$0")/.."
+build=${1:-build}
+program=${2:-data/examples/snowflake.logo}
+output=${3:-$build/screenshot.png}
+case $output in /*) ;; *) output=$(pwd)/$output ;; esac
+rm -f "$output"
+KVIRTA_SCREENSHOT=$output timeout 60 xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$build/bin/kvirta" "$program"
+test -s "$output"
+echo "$output"
