@@ -101,9 +101,10 @@ void TLogoCompiler::SkipWhite() {
 }
 
 void TLogoCompiler::SkipComment() {
-    // Comment: "{" { any character | Comment } "}". Each level waits for its "}"; a "{" read
-    // while stepping through a level's text opens a nested level. Counted, not recursive, so
-    // that any depth of nesting is skipped in constant stack space.
+    // Comment: "{" { any character | Comment } "}". Each level steps through its text up to
+    // its "}"; a "{" met by such a step opens a nested level. The character right after a
+    // nested level's "}" is looked at only as a possible "}", so a "{" there is plain text.
+    // Counted, not recursive: any depth of nesting is skipped in constant stack space.
     std::size_t depth = 1;
     for (;;) {
         if (CurrentChar == '}') {
