@@ -3,12 +3,14 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "AppPaths.h"
@@ -74,6 +76,7 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     QPalette palette = memo1_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     memo1_->setPalette(palette);
+    memo1_->document()->setDocumentMargin(0);
     memo1_->setPlainText(QStringLiteral("Версия 1.1 бета"));
 
     bevel1_ = new QFrame(this);
@@ -135,7 +138,15 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormCreate() {
-    memo1_->setPlainText(MemoLines().join(QLatin1Char('\n')));
+    const QStringList lines = MemoLines();
+    memo1_->setPlainText(lines.join(QLatin1Char('\n')));
+    // The box keeps its size; a large system font is made smaller until every line fits.
+    QFont font = memo1_->font();
+    while (QFontMetrics(font).lineSpacing() * lines.size() > memo1_->height() &&
+           font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    memo1_->setFont(font);
 }
 
 void TForm2::Button2Click() {

@@ -44,7 +44,11 @@ QString ApplicationDir() {
     if (!fromEnvironment.isEmpty())
         return QDir::cleanPath(QDir(fromEnvironment).absolutePath());
 
-    const QString exeDir = QFileInfo(ExecutablePath()).absolutePath();
+    return ApplicationDirOf(ExecutablePath());
+}
+
+QString ApplicationDirOf(const QString& executable) {
+    const QString exeDir = QDir::cleanPath(QFileInfo(executable).absolutePath());
     if (HoldsData(exeDir))
         return exeDir;
     const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/../share/kvirta"));

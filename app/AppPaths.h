@@ -16,6 +16,10 @@ QString ExecutablePath();
 /// environment variable KVIRTA_APP_DIR, takes precedence.
 QString ApplicationDir();
 
+/// The application folder of an executable at `executable`, found by looking for the data
+/// files: its own folder, else ../share/kvirta, else its own folder. No override applies.
+QString ApplicationDirOf(const QString& executable);
+
 /// Overrides ApplicationDir() (tests, embedding); an empty value removes the override.
 void SetApplicationDir(const QString& dir);
 

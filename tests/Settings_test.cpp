@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "AppPaths.h"
 #include "Settings.h"
 #include "UserTexts.h"
 
@@ -132,6 +133,42 @@ TEST_F(SettingsTest, LocationIsBesideTheExecutableOrInTheConfigFolder) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(SettingsTest, RelativeValuesResolveAgainstTheApplicationFolder) {
+    SetApplicationDir(QStringLiteral("/opt/kvirta/share/kvirta"));
+    const struct {
+        const char* Value;
+        const char* Path;
+    } cases[] = {
+        {"./Default.logo", "/opt/kvirta/share/kvirta/Default.logo"},
+        {".\\Default.logo", "/opt/kvirta/share/kvirta/Default.logo"},
+        {"lists\\..\\Complete.lst", "/opt/kvirta/share/kvirta/Complete.lst"},
+        {"/home/pupil/my.logo", "/home/pupil/my.logo"},
+        {"\\home\\pupil\\my.logo", "/home/pupil/my.logo"},
+        {"C:\\my.logo", "/opt/kvirta/share/kvirta/C:/my.logo"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveDataPath(QString::fromUtf8(c.Value)), QString::fromUtf8(c.Path))
+            << c.Value;
+    EXPECT_EQ(IncludeDirFor(QString()), QStringLiteral("/opt/kvirta/share/kvirta/Include/"));
+    EXPECT_EQ(IncludeDirFor(QStringLiteral("/home/pupil/square.logo")),
+              QStringLiteral("/home/pupil/"));
+    EXPECT_EQ(IncludeDirFor(QStringLiteral("/square.logo")), QStringLiteral("/"));
+    EXPECT_EQ(IncludeDirFor(QStringLiteral("square.logo")), QDir::currentPath() + QLatin1Char('/'));
+    SetApplicationDir(QString());
+}
+
+TEST_F(SettingsTest, ApplicationFolderIsWhereTheDataIs) {
+    const QString root = dir_.path();
+    for (const char* folder : {"portable", "usr/bin", "usr/share/kvirta/Include", "bare/bin"})
+        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
+    Put("data", "portable/Default.logo");
+    EXPECT_EQ(ApplicationDirOf(root + QStringLiteral("/portable/kvirta")), root + "/portable");
+    EXPECT_EQ(ApplicationDirOf(root + QStringLiteral("/usr/bin/kvirta")),
+              root + "/usr/share/kvirta");
+    EXPECT_EQ(ApplicationDirOf(root + QStringLiteral("/bare/bin/kvirta")), root + "/bare/bin");
 }
 
 } // namespace

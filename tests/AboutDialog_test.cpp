@@ -1,0 +1,81 @@
+// The About dialog, offscreen: geometry, texts, version line, default button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AboutDialog.h"
+#include "Versions.h"
+
+namespace kvirta {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "AboutDialog_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
+    App();
+    TForm2 dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("О программе..."));
+    EXPECT_EQ(dialog.minimumSize(), QSize(421, 272));
+    EXPECT_EQ(dialog.maximumSize(), QSize(421, 272));
+
+    auto* memo = dialog.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->geometry(), QRect(56, 32, 343, 177));
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("Версия ") + VersionText());
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("  ")));
+    for (int i = 3; i <= 8; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral(" ")) << i;
+    EXPECT_EQ(lines[11], QStringLiteral("Веб-сайт: ") + TForm2::HomePage());
+    EXPECT_EQ(lines[12], QStringLiteral("E-mail: ") + TForm2::EMail());
+
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Квирта"));
+    EXPECT_TRUE(label->font().bold());
+}
+
+TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {
+    App();
+    TForm2 dialog;
+    const struct {
+        const char* Name;
+        const char* Text;
+        QRect Geometry;
+    } buttons[] = {
+        {"Button1", "OK", {338, 240, 75, 23}},
+        {"Button2", "Web-сайт...", {8, 240, 75, 23}},
+        {"Button3", "E-mail...", {88, 240, 75, 23}},
+        {"Button4", "Лицензия...", {169, 240, 88, 23}},
+    };
+    for (const auto& b : buttons) {
+        auto* button = dialog.findChild<QPushButton*>(QLatin1String(b.Name));
+        ASSERT_NE(button, nullptr) << b.Name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.Text)) << b.Name;
+        EXPECT_EQ(button->geometry(), b.Geometry) << b.Name;
+    }
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
+    EXPECT_TRUE(ok->isDefault());
+
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.focusWidget(), ok);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
+} // namespace kvirta
