@@ -1,6 +1,8 @@
 // The About dialog, offscreen: geometry, texts, version line, default button.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,12 +15,24 @@
 namespace kvirta {
 namespace {
 
+// The application lives from the first test that needs it until the tests end, and is gone
+// before the toolkit's own statics are.
+std::unique_ptr<QApplication> gApp;
+
+class QtEnvironment : public testing::Environment {
+public:
+    void TearDown() override { gApp.reset(); }
+};
+[[maybe_unused]] testing::Environment* const gQtEnvironment =
+    testing::AddGlobalTestEnvironment(new QtEnvironment);
+
 QApplication& App() {
     static int argc = 1;
     static char name[] = "AboutDialog_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!gApp)
+        gApp = std::make_unique<QApplication>(argc, argv);
+    return *gApp;
 }
 
 TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
@@ -161,6 +162,7 @@ TEST_F(SettingsTest, RelativeValuesResolveAgainstTheApplicationFolder) {
 }
 
 TEST_F(SettingsTest, ApplicationFolderIsWhereTheDataIs) {
+    EXPECT_EQ(QFileInfo(ExecutablePath()).fileName(), QStringLiteral("Settings_test"));
     const QString root = dir_.path();
     for (const char* folder : {"portable", "usr/bin", "usr/share/kvirta/Include", "bare/bin"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(folder));
