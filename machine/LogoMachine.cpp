@@ -206,7 +206,8 @@ void TLogo::Move(double distance) {
         context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
         // Cairo keeps coordinates in 24.8 fixed point, so a segment reaching far outside the
         // picture is cut at a margin wider than the line; what lands in the picture is the same.
-        const double margin = std::min(std::fabs(pen_.Width * scaleFactor_) + 16.0, 4194304.0);
+        const double margin =
+            std::min(std::fabs(cairo_get_line_width(context.Handle())) + 16.0, 4194304.0);
         double x0 = x_;
         double y0 = y_;
         double x1 = q.X;
