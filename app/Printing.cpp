@@ -1,0 +1,239 @@
+// Printing: the program's drawing on one page, made by an off-screen turtle the size of the
+// printable area.
+#include "Printing.h"
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QWidget>
+
+#include "AppPaths.h"
+#include "CommonCompiler.h"
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "LogoMachine.h"
+#include "UserTexts.h"
+
+namespace kvirta {
+namespace {
+
+// Texts of the print routine and its dialogs.
+constexpr const char* kCannotBeginPrint =
+    QT_TRANSLATE_NOOP("kvirta", "Не удалось начать печать: %s");
+constexpr const char* kPageTooLarge =
+    QT_TRANSLATE_NOOP("kvirta", "Не хватает памяти для рисунка страницы %s x %s точек.");
+constexpr const char* kPrinting = QT_TRANSLATE_NOOP("kvirta", "Печать...");
+constexpr const char* kCancel = QT_TRANSLATE_NOOP("kvirta", "Отмена");
+constexpr const char* kUnknownError = QT_TRANSLATE_NOOP("kvirta", "Неизвестная ошибка");
+
+// Every distance and the line width of the printed drawing are multiplied by this, so that a
+// pen of width 3 gives lines 25 device pixels wide.
+constexpr double kPrintScaleFactor = 25.0 / 3.0;
+constexpr int kPrintPenWidth = 3;
+
+// How often a long print run lets events run (the progress dialog, its Cancel button), and
+// after how long the dialog shows itself.
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+constexpr int kProgressDelayMs = 1000;
+
+// What the document is printed on, for a message: the output file or the printer's name.
+QString PrinterDescription(const QPrinter& printer) {
+    if (!printer.outputFileName().isEmpty())
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
+// Ends the print document when it goes out of scope, whatever ended the print; an aborted job
+// is abandoned first, where the printer can abandon one.
+class TDocumentGuard {
+public:
+    TDocumentGuard(QPrinter& printer, QPainter& painter) : printer_(printer), painter_(painter) {}
+    ~TDocumentGuard() {
+        if (abort_)
+            printer_.abort();
+        painter_.end();
+    }
+    TDocumentGuard(const TDocumentGuard&) = delete;
+    TDocumentGuard& operator=(const TDocumentGuard&) = delete;
+
+    void Abort() { abort_ = true; }
+
+private:
+    QPrinter& printer_;
+    QPainter& painter_;
+    bool abort_ = false;
+};
+
+// The printer of one window, released with it.
+class TWindowPrinter : public QObject {
+public:
+    explicit TWindowPrinter(QObject* parent)
+        : QObject(parent), printer_(QPrinter::HighResolution) {}
+    QPrinter& Printer() { return printer_; }
+
+private:
+    QPrinter printer_;
+};
+
+void ShowPrintError(QWidget* window, const QString& text) {
+    QMessageBox::critical(window, QCoreApplication::applicationName(), text);
+}
+
+} // namespace
+
+QString PrintDocumentTitle(const QString& fileName) {
+    if (fileName.isEmpty())
+        return {};
+    return QFileInfo(fileName).fileName();
+}
+
+TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
+                          const QString& fileName, const TPrintProgress& progress) {
+    printer.setDocName(PrintDocumentTitle(fileName));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(
+            Message(kCannotBeginPrint, PrinterDescription(printer)).toStdString());
+
+    TPrintResult result;
+    // Declared in this order, so that the compiler goes first, then the turtle, and the
+    // document ends last, however the block is left.
+    TDocumentGuard document(printer, painter);
+    // The painter works in device pixels of the printable area: its window is that size and
+    // nothing is scaled.
+    const QRect page = painter.window();
+    auto logo = std::make_unique<TLogo>();
+    logo->SetSize(page.width(), page.height());
+    logo->SetAntialiasing(false);
+    auto compiler = std::make_unique<TLogoCompiler>();
+
+    compiler->Source = sourceCp1251;
+    compiler->IncludeDir = IncludeDirFor(fileName).toStdString();
+    compiler->Commands.Clear();
+    compiler->Compile();
+
+    logo->SetDoubleBuffered(false);
+    logo->SetAnimation(false);
+    logo->SetScaleFactor(kPrintScaleFactor);
+    logo->SetShowLogo(false);
+    logo->Pen().Width = kPrintPenWidth;
+    logo->Programme().Assign(compiler->Commands);
+    if (progress) {
+        logo->OnNotify = [&progress, &result](TLogo& turtle) {
+            if (!turtle.Stopped() && !progress()) {
+                result.Cancelled = true;
+                turtle.Stop();
+            }
+        };
+    }
+    logo->Run();
+    logo->OnNotify = nullptr;
+    if (result.Cancelled) {
+        document.Abort();
+        return result;
+    }
+    result.RunTimeError = QString::fromStdString(Cp1251ToUtf8(logo->LastRunTimeError()));
+
+    TCairoBitmap& picture = logo->BackBuffer();
+    cairo_surface_flush(picture.Surface());
+    const unsigned char* pixels = picture.Data();
+    if (!pixels || picture.Width() != page.width() || picture.Height() != page.height())
+        throw std::runtime_error(
+            Message(kPageTooLarge, QString::number(page.width()), QString::number(page.height()))
+                .toStdString());
+    // The picture's own pixels, not a copy. Cairo's ARGB32 and QImage's RGB32 share one
+    // layout; as RGB32 every pixel lands opaque on the page, as the bitmap's block copy does.
+    const QImage image(pixels, picture.Width(), picture.Height(), picture.Stride(),
+                       QImage::Format_RGB32);
+    painter.drawImage(QPoint(0, 0), image);
+    return result;
+}
+
+QPrinter& WindowPrinter(QWidget* window) {
+    auto* holder = window
+                       ? window->findChild<TWindowPrinter*>(QString(), Qt::FindDirectChildrenOnly)
+                       : nullptr;
+    if (!holder) {
+        if (window) {
+            holder = new TWindowPrinter(window);
+        } else {
+            // No window to keep it: one printer for the application, released with it.
+            static QPointer<TWindowPrinter> shared;
+            if (!shared)
+                shared = new TWindowPrinter(QCoreApplication::instance());
+            holder = shared;
+        }
+    }
+    return holder->Printer();
+}
+
+void PrintWithDialog(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+    QPrintDialog dialog(&WindowPrinter(window), window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintAndReport(window, sourceCp1251, fileName);
+}
+
+void PrintWithPageSetup(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+    QPageSetupDialog dialog(&WindowPrinter(window), window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintAndReport(window, sourceCp1251, fileName);
+}
+
+void PrintAndReport(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+    // A long run shows a window-modal progress dialog after a second; until it is up, user
+    // input waits, so that nothing in the window can start while the print runs.
+    QProgressDialog dialog(Tr(kPrinting), Tr(kCancel), 0, 0, window);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(kProgressDelayMs);
+    auto last = std::chrono::steady_clock::now();
+    const auto progress = [&dialog, &last]() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last >= kProgressInterval) {
+            last = now;
+            QCoreApplication::processEvents(
+                dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        }
+        return !dialog.wasCanceled();
+    };
+
+    TPrintResult result;
+    try {
+        result = PrintProgram(WindowPrinter(window), sourceCp1251, fileName, progress);
+    } catch (const std::exception& error) {
+        dialog.reset();
+        ShowPrintError(window, PrintErrorText(error));
+        return;
+    } catch (...) {
+        dialog.reset();
+        ShowPrintError(window, Tr(kUnknownError));
+        return;
+    }
+    dialog.reset();
+    if (!result.RunTimeError.isEmpty())
+        ShowPrintError(window, result.RunTimeError);
+}
+
+QString PrintErrorText(const std::exception& error) {
+    // Diagnostics and the turtle's messages are Windows-1251; the shell's own texts and the
+    // system's messages are UTF-8.
+    const std::string text = error.what() ? error.what() : "";
+    if (dynamic_cast<const ECompilerError*>(&error) || dynamic_cast<const EConvertError*>(&error) ||
+        dynamic_cast<const ELogoRunTimeError*>(&error) || !IsValidUtf8(text))
+        return QString::fromStdString(Cp1251ToUtf8(text));
+    return QString::fromStdString(text);
+}
+
+} // namespace kvirta

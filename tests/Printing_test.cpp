@@ -1,0 +1,292 @@
+// Tests of printing: programs printed into PDF files, rendered back at the printer's
+// resolution and measured in printer pixels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+#include "AppPaths.h"
+#include "CommonCompiler.h"
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "Printing.h"
+
+namespace kvirta {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char arg0[] = "Printing_test";
+    static char* argv[] = {arg0, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+const char* const kSquare = "опустить перо цикл 4 вперед 100 направо 90 конец цикла";
+
+std::string Cp1251(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+// Output of a tool; fails the test when the tool cannot be run.
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class PrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        // A page rendered at 600 dpi is larger than Qt's default image reading limit.
+        QImageReader::setAllocationLimit(1024);
+        ASSERT_TRUE(dir_.isValid());
+        SetApplicationDir(QStringLiteral(KVIRTA_SOURCE_DIR "/data"));
+    }
+    void TearDown() override { SetApplicationDir(QString()); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // A printer writing an A4 PDF file at `dpi`.
+    void SetUpPrinter(QPrinter& printer, int dpi, const QString& pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setResolution(dpi);
+    }
+
+    // Prints `sourceCp1251` (as the program `fileName`) into `pdf`.
+    TPrintResult Print(const std::string& sourceCp1251, const QString& fileName, int dpi,
+                       const QString& pdf) {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, dpi, pdf);
+        printableOrigin_ = printer.pageRect(QPrinter::DevicePixel).toRect().topLeft();
+        printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
+        return PrintProgram(printer, sourceCp1251, fileName);
+    }
+
+    // The first page of `pdf` rendered at `dpi`, in grey levels, cut to the printable area.
+    QImage Render(const QString& pdf, int dpi) {
+        const QString base = Path(QStringLiteral("page"));
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                 QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, base});
+        QImage page(base + QStringLiteral(".png"));
+        EXPECT_FALSE(page.isNull());
+        return page.convertToFormat(QImage::Format_Grayscale8)
+            .copy(QRect(printableOrigin_, printableSize_));
+    }
+
+    // A field of the PDF's information dictionary as pdfinfo shows it; empty when absent.
+    QString Info(const QString& pdf, const QString& field) {
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+        for (const QString& line : info.split(QLatin1Char('\n'))) {
+            if (line.startsWith(field + QLatin1Char(':')))
+                return line.mid(field.size() + 1).trimmed();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir_;
+    QPoint printableOrigin_;
+    QSize printableSize_;
+};
+
+bool Dark(const QImage& image, int x, int y) {
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+// Runs of dark pixels along a row or a column: (first, length) pairs.
+std::vector<std::pair<int, int>> DarkRuns(const QImage& image, bool row, int at) {
+    std::vector<std::pair<int, int>> runs;
+    const int length = row ? image.width() : image.height();
+    for (int i = 0; i < length; ++i) {
+        if (!Dark(image, row ? i : at, row ? at : i))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == i)
+            ++runs.back().second;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+int CountDark(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += Dark(image, x, y);
+    return count;
+}
+
+// The square of side 100 at scale 25/3: sides of 833 printer pixels, lines 25 wide, its
+// lower left corner at the centre of the printable area; at any resolution.
+class PrintedSquareTest : public PrintingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintedSquareTest, SidesLinesAndCornerInPrinterPixels) {
+    const int dpi = GetParam();
+    const QString pdf = Path(QStringLiteral("square.pdf"));
+    const TPrintResult result = Print(Cp1251(kSquare), QString(), dpi, pdf);
+    EXPECT_TRUE(result.RunTimeError.isEmpty());
+    EXPECT_FALSE(result.Cancelled);
+    const QImage page = Render(pdf, dpi);
+    ASSERT_EQ(page.size(), printableSize_);
+
+    const double cx = page.width() / 2.0;
+    const double cy = page.height() / 2.0;
+    const double side = 100 * 25.0 / 3.0;
+    const auto expectEdges = [&](bool row, int at, double near) {
+        const auto runs = DarkRuns(page, row, at);
+        ASSERT_EQ(runs.size(), 2u) << (row ? "row " : "column ") << at;
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(runs[i].second, 25, 2) << "line width";
+            EXPECT_NEAR(runs[i].first + runs[i].second / 2.0, near + i * side, 2) << "line centre";
+        }
+    };
+    // Through the middle of the square: the left and right sides, then the top and bottom.
+    expectEdges(true, static_cast<int>(cy - side / 2), cx);
+    expectEdges(false, static_cast<int>(cx + side / 2), cy - side);
+    // Nothing outside the square and its line width.
+    const QRect square(static_cast<int>(cx - 15), static_cast<int>(cy - side - 15),
+                       static_cast<int>(side + 30), static_cast<int>(side + 30));
+    int outside = 0;
+    for (int y = 0; y < page.height(); y += 4)
+        for (int x = 0; x < page.width(); x += 4)
+            outside += Dark(page, x, y) && !square.contains(x, y);
+    EXPECT_EQ(outside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PrintedSquareTest, ::testing::Values(300, 600));
+
+// Programs that put nothing on the page: a blank white page, with or without an error.
+struct BlankCase {
+    const char* name;
+    const char* source;
+    bool rejected;
+};
+
+class PrintedBlankTest : public PrintingTest, public ::testing::WithParamInterface<BlankCase> {};
+
+TEST_P(PrintedBlankTest, PageIsWhite) {
+    const BlankCase& c = GetParam();
+    const QString pdf = Path(QStringLiteral("blank.pdf"));
+    std::optional<QString> error;
+    try {
+        Print(Cp1251(c.source), QString(), 150, pdf);
+    } catch (const ECompilerError& e) {
+        error = PrintErrorText(e);
+        // The document has already ended when the error arrives: the file is a whole PDF.
+        EXPECT_EQ(Info(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    }
+    EXPECT_EQ(error.has_value(), c.rejected);
+    if (error) {
+        EXPECT_TRUE(error->startsWith(QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: ")))
+            << error->toStdString();
+    }
+    const QImage page = Render(pdf, 150);
+    EXPECT_EQ(CountDark(page), 0);
+    int notWhite = 0;
+    for (int y = 0; y < page.height(); y += 3)
+        for (int x = 0; x < page.width(); x += 3)
+            notWhite += qGray(page.pixel(x, y)) < 250;
+    EXPECT_EQ(notWhite, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, PrintedBlankTest,
+    ::testing::Values(BlankCase{"Empty", "", false},
+                      BlankCase{"PenUp", "вперед 100 направо 90 вперед 100", false},
+                      BlankCase{"Rejected", "опустить перо вперед 100 вперед", true},
+                      BlankCase{"RejectedAfterDrawing", "опустить перо вперед 100 квадрат", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Warnings and non-fatal errors do not stop printing.
+TEST_F(PrintingTest, NonFatalDiagnosticsStillPrint) {
+    const std::string source = Cp1251(kSquare) + Cp1251(" { комментарий без конца");
+    TLogoCompiler compiler;
+    compiler.Source = source;
+    compiler.Compile();
+    ASSERT_FALSE(compiler.Messages.empty());
+
+    const QString pdf = Path(QStringLiteral("warned.pdf"));
+    Print(source, QString(), 150, pdf);
+    EXPECT_GT(CountDark(Render(pdf, 150)), 0);
+}
+
+// A saved program includes files from its own folder.
+TEST_F(PrintingTest, IncludesFromTheProgramsFolder) {
+    QFile part(Path(QStringLiteral("часть.logo")));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(Cp1251(kSquare).c_str());
+    part.close();
+
+    const QString pdf = Path(QStringLiteral("included.pdf"));
+    Print(Cp1251("#подключить \"часть.logo\""), Path(QStringLiteral("главная.logo")), 150, pdf);
+    EXPECT_GT(CountDark(Render(pdf, 150)), 0);
+
+    // The same text untitled looks in the application's Include folder, which has no such file.
+    EXPECT_ANY_THROW(Print(Cp1251("#подключить \"часть.logo\""), QString(), 150, pdf));
+}
+
+// The job's title is the program's file name without its folder; untitled gives none.
+TEST_F(PrintingTest, DocumentTitle) {
+    EXPECT_EQ(PrintDocumentTitle(QString()), QString());
+    EXPECT_EQ(PrintDocumentTitle(QStringLiteral("/home/ученик/квадрат.logo")),
+              QStringLiteral("квадрат.logo"));
+
+    const QString pdf = Path(QStringLiteral("titled.pdf"));
+    Print(Cp1251(kSquare), Path(QStringLiteral("квадрат.logo")), 72, pdf);
+    EXPECT_EQ(Info(pdf, QStringLiteral("Title")), QStringLiteral("квадрат.logo"));
+
+    Print(Cp1251(kSquare), QString(), 72, pdf);
+    EXPECT_EQ(Info(pdf, QStringLiteral("Title")), QString());
+}
+
+// A document that cannot be begun is an error with a message, not a silent nothing.
+TEST_F(PrintingTest, UnwritableOutputIsAnError) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, 72, Path(QStringLiteral("no-such-folder/out.pdf")));
+    try {
+        PrintProgram(printer, Cp1251(kSquare), QString());
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(PrintErrorText(e).startsWith(QStringLiteral("Не удалось начать печать: ")))
+            << e.what();
+        EXPECT_TRUE(PrintErrorText(e).contains(QStringLiteral("no-such-folder")));
+    }
+}
+
+// Cancelling from the progress callback stops the run; nothing of the drawing is printed.
+TEST_F(PrintingTest, CancelStopsTheRun) {
+    QPrinter printer(QPrinter::HighResolution);
+    const QString pdf = Path(QStringLiteral("cancelled.pdf"));
+    SetUpPrinter(printer, 72, pdf);
+    printableOrigin_ = printer.pageRect(QPrinter::DevicePixel).toRect().topLeft();
+    printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
+    int asked = 0;
+    const TPrintResult result =
+        PrintProgram(printer, Cp1251(kSquare), QString(), [&asked] { return ++asked < 3; });
+    EXPECT_TRUE(result.Cancelled);
+    EXPECT_EQ(asked, 3);
+    if (QFile::exists(pdf)) {
+        EXPECT_EQ(CountDark(Render(pdf, 72)), 0);
+    }
+}
+
+} // namespace
+} // namespace kvirta
