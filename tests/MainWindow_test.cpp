@@ -1,0 +1,446 @@
+// Tests of the main window, offscreen: the run workflow driven by key clicks, the message
+// list, the status bar, the speed and visibility actions, Stop, closing, resizing and New
+// during a run.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppPaths.h"
+#include "CommonCompiler.h"
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "LogoView.h"
+#include "MainWindow.h"
+
+namespace kvirta {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "MainWindow_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    return application;
+}
+
+// The diagnostics the compiler gives for a program, in UTF-8, and the line of the last one.
+QStringList CompilerLines(const char* program, int* lastLine = nullptr) {
+    TLogoCompiler compiler;
+    compiler.Source = Utf8ToCp1251(QString::fromUtf8(program).replace("\n", "\r\n").toStdString());
+    try {
+        compiler.Compile();
+    } catch (const ECompilerError&) {
+    }
+    QStringList lines;
+    for (const std::string& line : compiler.Messages)
+        lines << QString::fromStdString(Cp1251ToUtf8(line));
+    if (lastLine)
+        *lastLine = compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back();
+    return lines;
+}
+
+constexpr const char* kSquareCorner = "опустить перо\nвперед 100\nналево 90\nвперед 100";
+constexpr const char* kWarningsOnly = "подпрограмма а\nвперед 10\nконец пп\n"
+                                      "подпрограмма а\nвперед 20\nконец пп\n"
+                                      "опустить перо\nвызвать а";
+constexpr const char* kRejected = "опустить перо\nвперед 100\nвперед сто\nналево 90";
+// Millions of commands: far more than any test waits for.
+constexpr const char* kEndless = "опустить перо\nцикл 10000000\nвперед 100\nнаправо 144\n"
+                                 "конец цикла";
+constexpr const char* kOneSlowStep = "опустить перо\nвперед 50\nвперед 50";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        // An application folder without a template: New starts with an empty editor.
+        ASSERT_TRUE(appDir_.isValid());
+        SetApplicationDir(appDir_.path());
+        form_ = std::make_unique<TForm1>();
+        form_->resize(1000, 700);
+        form_->LogoView()->setFixedSize(509, 384);
+        ShowActive();
+    }
+
+    // Shows the window and makes it the active one, so that its shortcuts work.
+    void ShowActive() {
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override {
+        form_.reset();
+        SetApplicationDir(QString());
+    }
+
+    TLogo& Logo() { return form_->Logo(); }
+
+    void Type(const char* program) {
+        form_->SetEditorLines(QString::fromUtf8(program).split('\n'));
+    }
+
+    void PressF9() { QTest::keyClick(form_->Editor(), Qt::Key_F9); }
+    void PressCtrlF2() { QTest::keyClick(form_->Editor(), Qt::Key_F2, Qt::ControlModifier); }
+
+    QStringList ListedLines() const {
+        QStringList lines;
+        for (int i = 0; i < form_->MessageList()->count(); ++i)
+            lines << form_->MessageList()->item(i)->text();
+        return lines;
+    }
+
+    QAction* Action(const char* name) const {
+        auto* action = form_->findChild<QAction*>(QLatin1String(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+
+    void ChooseSpeed(const char* actionName) { Action(actionName)->trigger(); }
+
+    QImage BackBufferCopy() {
+        TCairoBitmap& buffer = Logo().BackBuffer();
+        cairo_surface_flush(buffer.Surface());
+        return QImage(buffer.Data(), buffer.Width(), buffer.Height(), buffer.Stride(),
+                      QImage::Format_ARGB32_Premultiplied)
+            .copy();
+    }
+
+    // Runs the program in the editor with F9, doing `during` after `afterMs` milliseconds of
+    // the run. Returns whether the run was over before `sentinelMs` had passed; notes in
+    // runningAtAction_ whether the run was still going when `during` came.
+    bool RunWith(int afterMs, const std::function<void()>& during, int sentinelMs = 3000) {
+        bool sentinelFired = false;
+        QTimer sentinel;
+        sentinel.setSingleShot(true);
+        QObject::connect(&sentinel, &QTimer::timeout, [&] { sentinelFired = true; });
+        QTimer action;
+        action.setSingleShot(true);
+        runningAtAction_ = false;
+        QObject::connect(&action, &QTimer::timeout, [&] {
+            runningAtAction_ = !Logo().Stopped();
+            during();
+        });
+        // A safety net: a run that ignores the test's request still ends.
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [this] { Logo().Stop(); });
+        sentinel.start(sentinelMs);
+        action.start(afterMs);
+        safety.start(60000);
+        PressF9();
+        return !sentinelFired;
+    }
+
+    QTemporaryDir appDir_;
+    std::unique_ptr<TForm1> form_;
+    bool runningAtAction_ = false;
+};
+
+TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
+    EXPECT_EQ(form_->StatusText(TForm1::kCommandCaption), QStringLiteral("Команда:"));
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionCaption), QStringLiteral("Положение:"));
+    EXPECT_FALSE(form_->MessageList()->isVisible());
+    EXPECT_TRUE(Action("RunAction")->isEnabled());
+    EXPECT_FALSE(Action("StopAction")->isEnabled());
+    EXPECT_EQ(Action("RunAction")->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(Action("StopAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    EXPECT_EQ(Logo().Width(), 509);
+    EXPECT_EQ(Logo().Height(), 384);
+    EXPECT_EQ(Logo().Brush().Color, clSkyBlue);
+    EXPECT_EQ(Logo().Pen().Width, 2);
+    EXPECT_EQ(Logo().ScaleFactor(), 1.0);
+}
+
+TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosition) {
+    struct Case {
+        const char* Program;
+        const char* Command;
+        const char* Position;
+    };
+    const Case cases[] = {
+        {kSquareCorner, "вперед 100", "X = 154, Y = 92"},
+        {"вперед 100", "вперед 100", "X = 254, Y = 92"},
+        // Long enough for the status bar to be served only now and then during the run.
+        {"цикл 200000\nвперед 1\nназад 1\nконец цикла\nналево 5", "налево 5", "X = 254, Y = 192"},
+    };
+    for (const Case& c : cases) {
+        Type(c.Program);
+        PressF9();
+        EXPECT_TRUE(Logo().Stopped()) << c.Program;
+        EXPECT_EQ(form_->StatusText(TForm1::kCommandPanel), QString::fromUtf8(c.Command))
+            << c.Program;
+        EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QString::fromUtf8(c.Position))
+            << c.Program;
+        EXPECT_FALSE(form_->MessageList()->isVisible()) << c.Program;
+    }
+}
+
+TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRun) {
+    Type(kSquareCorner);
+    PressF9();
+    const QImage drawing = BackBufferCopy();
+    ASSERT_EQ(Logo().Programme().Count(), 4);
+
+    // Warnings only: listed, and the program runs.
+    Type(kWarningsOnly);
+    PressF9();
+    EXPECT_EQ(ListedLines(), CompilerLines(kWarningsOnly));
+    EXPECT_FALSE(ListedLines().isEmpty());
+    EXPECT_TRUE(form_->MessageList()->isVisible());
+    EXPECT_EQ(Logo().Programme().Count(), 8);
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 182"));
+
+    // Back to the square corner, then a rejected program: the picture, the position and the
+    // programme stay those of the square corner.
+    Type(kSquareCorner);
+    PressF9();
+    EXPECT_FALSE(form_->MessageList()->isVisible());
+    Type(kRejected);
+    PressF9();
+    EXPECT_EQ(ListedLines(), CompilerLines(kRejected));
+    ASSERT_FALSE(ListedLines().isEmpty());
+    EXPECT_TRUE(ListedLines().last().startsWith(QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: ")));
+    EXPECT_TRUE(form_->MessageList()->isVisible());
+    EXPECT_EQ(Logo().Programme().Count(), 4);
+    EXPECT_EQ(BackBufferCopy(), drawing);
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+
+    // A clean compilation hides the list again.
+    Type(kSquareCorner);
+    PressF9();
+    EXPECT_FALSE(form_->MessageList()->isVisible());
+    EXPECT_EQ(form_->MessageList()->count(), 0);
+}
+
+TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
+    Type(kRejected);
+    PressF9();
+    QsciScintilla* editor = form_->Editor();
+    int fatalLine = 0;
+    CompilerLines(kRejected, &fatalLine);
+    ASSERT_EQ(fatalLine, 3);
+    EXPECT_TRUE(editor->markersAtLine(fatalLine - 1) & (1 << TForm1::kFatalMarker));
+    EXPECT_FALSE(editor->markersAtLine(0) & (1 << TForm1::kFatalMarker));
+
+    editor->setCursorPosition(0, 0);
+    QListWidget* list = form_->MessageList();
+    list->setCurrentRow(list->count() - 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    int line = -1;
+    int index = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, fatalLine - 1);
+
+    // Editing the text removes the marker; the list keeps its lines.
+    const QStringList listed = ListedLines();
+    editor->insertAt(QStringLiteral(" 5"), fatalLine - 1, 6);
+    EXPECT_FALSE(editor->markersAtLine(fatalLine - 1) & (1 << TForm1::kFatalMarker));
+    EXPECT_EQ(ListedLines(), listed);
+}
+
+TEST_F(MainWindowTest, TheCompilerGetsTheLinesJoinedByCrLfWithoutTrailingBlanks) {
+    form_->Editor()->setText(QStringLiteral("вперед 10   \n  налево 5\t\n\nназад 1 "));
+    EXPECT_EQ(form_->EditorSource(), Utf8ToCp1251("вперед 10\r\n  налево 5\r\n\r\nназад 1"));
+}
+
+TEST_F(MainWindowTest, SpeedActionsFollowTheirRules) {
+    // At start animation is off; the first update checks "Без анимации" and sets speed 1000.
+    EXPECT_FALSE(Logo().Animation());
+    EXPECT_TRUE(Action("Action5")->isChecked());
+    auto* animationMenu = form_->findChild<QMenu*>(QStringLiteral("AnimationMenu"));
+    ASSERT_NE(animationMenu, nullptr);
+    emit animationMenu->aboutToShow();
+    EXPECT_EQ(Logo().Speed(), 1000);
+    EXPECT_TRUE(Action("AnimationAction")->isChecked());
+
+    struct Case {
+        const char* Name;
+        const char* Caption;
+        int Speed;
+    };
+    const Case cases[] = {
+        {"Action7", "Очень медленно", 0}, {"Action3", "Очень быстро", 950},
+        {"Action4", "Быстро", 800},       {"Action5", "Нормально", 500},
+        {"Action6", "Медленно", 300},     {"AnimationAction", "Без анимации", 1000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Action(c.Name)->text(), QString::fromUtf8(c.Caption));
+        ChooseSpeed(c.Name);
+        emit animationMenu->aboutToShow();
+        EXPECT_EQ(Logo().Speed(), c.Speed) << c.Name;
+        EXPECT_EQ(Logo().Animation(), c.Speed < 1000) << c.Name;
+        for (const Case& other : cases)
+            EXPECT_EQ(Action(other.Name)->isChecked(), &other == &c) << c.Name << other.Name;
+    }
+}
+
+TEST_F(MainWindowTest, ShowLogoSwitchesTheSprite) {
+    QAction* showLogo = Action("ShowLogo");
+    EXPECT_TRUE(showLogo->isChecked());
+    showLogo->trigger();
+    EXPECT_FALSE(Logo().ShowLogo());
+    EXPECT_FALSE(showLogo->isChecked());
+    showLogo->trigger();
+    EXPECT_TRUE(Logo().ShowLogo());
+    EXPECT_TRUE(showLogo->isChecked());
+}
+
+TEST_F(MainWindowTest, EditActionsFollowTheSelectionAndTheClipboard) {
+    form_->Editor()->setText(QStringLiteral("вперед 10"));
+    form_->Editor()->setSelection(0, 0, 0, 0);
+    for (const char* name : {"EditCut1", "EditCopy1", "EditDelete1"})
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    form_->Editor()->setSelection(0, 0, 0, 6);
+    for (const char* name : {"EditCut1", "EditCopy1", "EditDelete1"})
+        EXPECT_TRUE(Action(name)->isEnabled()) << name;
+
+    Action("EditCopy1")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("вперед"));
+    EXPECT_TRUE(Action("EditPaste1")->isEnabled());
+    Action("EditDelete1")->trigger();
+    EXPECT_EQ(form_->Editor()->text(), QStringLiteral(" 10"));
+    Action("EditPaste1")->trigger();
+    EXPECT_EQ(form_->Editor()->text(), QStringLiteral("вперед 10"));
+
+    form_->Editor()->setReadOnly(true);
+    form_->Editor()->selectAll();
+    form_->UpdateActions();
+    EXPECT_FALSE(Action("EditCut1")->isEnabled());
+    EXPECT_TRUE(Action("EditCopy1")->isEnabled());
+    EXPECT_FALSE(Action("EditPaste1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
+    ChooseSpeed("Action3");
+    Type(kEndless);
+    bool runEnabled = true;
+    bool stopEnabled = false;
+    int indexBefore = -1;
+    int indexAfter = -1;
+    bool runningLineMarked = false;
+    const bool ended = RunWith(200, [&] {
+        runEnabled = Action("RunAction")->isEnabled();
+        stopEnabled = Action("StopAction")->isEnabled();
+        int line = Logo().Programme().Items(Logo().CommandIndex()).Line;
+        runningLineMarked =
+            form_->Editor()->markersAtLine(line - 1) & (1 << TForm1::kRunningMarker);
+        // F9 during a run does nothing.
+        indexBefore = Logo().CommandIndex();
+        PressF9();
+        indexAfter = Logo().CommandIndex();
+        PressCtrlF2();
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(runningAtAction_);
+    EXPECT_FALSE(runEnabled);
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_TRUE(runningLineMarked);
+    EXPECT_EQ(indexAfter, indexBefore);
+    EXPECT_TRUE(Logo().Stopped());
+    EXPECT_TRUE(Action("RunAction")->isEnabled());
+    EXPECT_FALSE(Action("StopAction")->isEnabled());
+    for (int line = 0; line < form_->Editor()->lines(); ++line)
+        EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << TForm1::kRunningMarker));
+
+    // Ctrl+F2 while idle does nothing.
+    PressCtrlF2();
+    EXPECT_TRUE(Logo().Stopped());
+}
+
+TEST_F(MainWindowTest, StopAndClosingEndARunPromptly) {
+    struct Case {
+        const char* Speed;
+        const char* Program;
+        bool Close;   // close the window instead of pressing Stop
+        int Sentinel; // the run is over before this many milliseconds
+    };
+    const Case cases[] = {
+        {"AnimationAction", kEndless, false, 3000},
+        {"Action3", kEndless, false, 3000},
+        {"AnimationAction", kEndless, true, 3000},
+        {"Action3", kEndless, true, 3000},
+        // Closing cuts even an animated pause of a second short.
+        {"Action7", kOneSlowStep, true, 700},
+    };
+    for (const Case& c : cases) {
+        ShowActive();
+        ChooseSpeed(c.Speed);
+        Type(c.Program);
+        const bool ended = RunWith(
+            100,
+            [this, &c] {
+                if (c.Close)
+                    form_->close();
+                else
+                    PressCtrlF2();
+            },
+            c.Sentinel);
+        EXPECT_TRUE(runningAtAction_) << c.Speed << c.Close;
+        EXPECT_TRUE(ended) << c.Speed << c.Close;
+        EXPECT_TRUE(Logo().Stopped()) << c.Speed << c.Close;
+        EXPECT_EQ(form_->isVisible(), !c.Close) << c.Speed << c.Close;
+        if (c.Program == kEndless)
+            EXPECT_GT(Logo().LoopCounter(), 1000) << c.Speed << c.Close;
+        else
+            EXPECT_LE(Logo().CommandIndex(), 2) << c.Speed << c.Close;
+    }
+}
+
+TEST_F(MainWindowTest, ResizingDuringARunResetsTheTurtleAndTheRunGoesOn) {
+    for (const char* speed : {"AnimationAction", "Action3"}) {
+        form_->LogoView()->setFixedSize(509, 384);
+        QCoreApplication::processEvents();
+        ChooseSpeed(speed);
+        Type(kEndless);
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [this] { PressCtrlF2(); });
+        stop.start(300);
+        EXPECT_TRUE(RunWith(
+            100, [this] { form_->LogoView()->setFixedSize(300, 200); }, 5000));
+        EXPECT_TRUE(Logo().Stopped()) << speed;
+        EXPECT_EQ(Logo().Width(), 300) << speed;
+        EXPECT_EQ(Logo().Height(), 200) << speed;
+        EXPECT_EQ(Logo().BackBuffer().Width(), 300) << speed;
+    }
+}
+
+TEST_F(MainWindowTest, NewDuringARunEndsIt) {
+    for (const char* speed : {"AnimationAction", "Action3"}) {
+        ChooseSpeed(speed);
+        Type(kEndless);
+        EXPECT_TRUE(RunWith(
+            100, [this] { Action("NewAction")->trigger(); }, 5000))
+            << speed;
+        EXPECT_TRUE(Logo().Stopped()) << speed;
+        EXPECT_TRUE(Logo().Programme().Empty()) << speed;
+    }
+}
+
+TEST_F(MainWindowTest, StartIsRefusedWhileACompilationDeliversItsLines) {
+    Type(kWarningsOnly);
+    // The first diagnostic line lets events run; a Start then must not compile again.
+    QTimer::singleShot(0, form_.get(), [this] { PressF9(); });
+    PressF9();
+    EXPECT_EQ(ListedLines(), CompilerLines(kWarningsOnly));
+}
+
+} // namespace
+} // namespace kvirta
