@@ -198,12 +198,15 @@ TEST(HelpPages, EveryLinkAndPictureResolves) {
     EXPECT_TRUE(broken.empty()) << Joined(broken);
 }
 
-TEST(HelpPages, AreUtf8HtmlWithATitleAndNoScript) {
+TEST(HelpPages, AreUtf8HtmlWithATitleAStyleSheetAndNoScript) {
     for (const auto& path : FilesIn(kHelpDir, ".html")) {
         const std::string page = ReadFile(path);
         SCOPED_TRACE(path.filename().string());
         EXPECT_TRUE(IsValidUtf8(page));
         EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+        // Qt's rich-text browser loads a linked style sheet only when its type is given.
+        EXPECT_NE(page.find(R"(<link rel="stylesheet" type="text/css" href="style.css">)"),
+                  std::string::npos);
         EXPECT_TRUE(std::regex_search(page, std::regex("<title>[^<]+</title>")));
         EXPECT_EQ(page.find("<script"), std::string::npos);
     }

@@ -92,4 +92,4 @@ done < "$work/list"
 mkdir -p "$help/images"
 rm -f "$help"/images/*.png
 cp "$work"/images/*.png "$help/images/"
-echo "make-help-pictures: $(ls "$work"/images | wc -l) pictures in $help/images"
+echo "make-help-pictures: $(find "$work/images" -name "*.png" | wc -l) pictures in $help/images"
