@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 
 #include "AppPaths.h"
 #include "CommonCompiler.h"
+#include "CompletionPopup.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
@@ -71,6 +73,10 @@ protected:
         // An application folder without a template: New starts with an empty editor.
         ASSERT_TRUE(appDir_.isValid());
         SetApplicationDir(appDir_.path());
+        QFile templates(appDir_.filePath(QStringLiteral("AutoComplete.lst")));
+        ASSERT_TRUE(templates.open(QIODevice::WriteOnly));
+        templates.write(Utf8ToCp1251("[вп | вперед]\r\nвперед |;\r\n").c_str());
+        templates.close();
         form_ = std::make_unique<TForm1>();
         form_->resize(1000, 700);
         form_->LogoView()->setFixedSize(509, 384);
@@ -258,6 +264,25 @@ TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
 TEST_F(MainWindowTest, TheCompilerGetsTheLinesJoinedByCrLfWithoutTrailingBlanks) {
     form_->Editor()->setText(QStringLiteral("вперед 10   \n  налево 5\t\n\nназад 1 "));
     EXPECT_EQ(form_->EditorSource(), Utf8ToCp1251("вперед 10\r\n  налево 5\r\n\r\nназад 1"));
+}
+
+TEST_F(MainWindowTest, CtrlJExpandsATemplateAndCtrlSpaceListsTheSubroutineCalls) {
+    QsciScintilla* editor = form_->Editor();
+    editor->setText(QStringLiteral("вп"));
+    editor->setCursorPosition(0, 2);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("вперед ;"));
+
+    form_->SetEditorLines({QStringLiteral("подпрограмма квадрат"), QStringLiteral("конец пп"),
+                           QStringLiteral("выз")});
+    editor->setCursorPosition(2, 3);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    auto* completion = editor->findChild<TCompletionPopup*>();
+    ASSERT_NE(completion, nullptr);
+    EXPECT_TRUE(completion->IsOpen());
+    EXPECT_EQ(completion->ShownInsertTexts(), QStringList{QStringLiteral("вызвать квадрат;")});
+    completion->Close();
 }
 
 TEST_F(MainWindowTest, SpeedActionsFollowTheirRules) {
