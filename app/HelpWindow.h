@@ -92,8 +92,11 @@ public:
     QAction* ForwardAction = nullptr;
     QAction* ContentsAction = nullptr;
 
+    /// Follows a link of a page: a page of the help (relative, or a file) is shown here with
+    /// its anchor; any other link (http, mailto) is handed to the desktop.
+    void OpenLink(const QUrl& url);
+
 private:
-    void LinkClicked(const QUrl& url);
     void UpdateTitle();
 
     QString helpDir_;
