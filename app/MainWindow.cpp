@@ -29,7 +29,9 @@
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "FileAssociation.h"
 #include "LogoView.h"
+#include "Printing.h"
 #include "Settings.h"
 #include "SynHighlighterLogo.h"
 #include "TemplateExpander.h"
@@ -656,15 +658,33 @@ void TForm1::IncludeActionExecute() {}
 
 // --- Printing, file association, help and About. ---
 
-void TForm1::PrintSetup1Click() {}
+// "Печать" in the File menu: the print dialog, then the print.
+void TForm1::PrintSetup1Click() {
+    PrintWithDialog(this, EditorSource(), FileName_);
+}
 
-void TForm1::FilePrintSetup1Execute() {}
+// The printer-setup action: the page dialog, then the print.
+void TForm1::FilePrintSetup1Execute() {
+    PrintWithPageSetup(this, EditorSource(), FileName_);
+}
 
-void TForm1::FilePrintSetup1Accept() {}
+void TForm1::FilePrintSetup1Accept() {
+    PrintAndReport(this, EditorSource(), FileName_);
+}
 
-void TForm1::FileAssActionExecute() {}
+// "Ассоциация файлов" switches the association of .logo files over.
+void TForm1::FileAssActionExecute() {
+    try {
+        Associate(!IsAssociated());
+    } catch (const UserError& error) {
+        ShowErrorMessage(error.Text());
+    }
+    FileAssActionUpdate();
+}
 
-void TForm1::FileAssActionUpdate() {}
+void TForm1::FileAssActionUpdate() {
+    FileAssAction->setChecked(IsAssociated());
+}
 
 void TForm1::HelpContents1Execute() {}
 
