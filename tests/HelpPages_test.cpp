@@ -212,6 +212,20 @@ TEST(HelpPages, AreUtf8HtmlWithATitleAStyleSheetAndNoScript) {
     }
 }
 
+// The help shows the licence as a page (a plain-text file with "<...>" in it would be taken
+// for HTML by the help browser); the page holds the very text of License.txt.
+TEST(HelpPages, LicencePageHoldsTheLicenceFile) {
+    const std::string page = ReadFile(kHelpDir / "licence-text.html");
+    const std::string open = "<pre class=\"licence\">";
+    const auto begin = page.find(open);
+    const auto end = page.find("</pre>", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(HtmlUnescape(page.substr(begin + open.size(), end - begin - open.size())) ==
+                ReadFile(kDataDir / "License.txt"))
+        << "licence-text.html differs from License.txt";
+}
+
 // Every program shown with a picture compiles without any message, and the picture follows.
 TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
     static const std::regex example(
