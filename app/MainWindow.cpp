@@ -30,6 +30,7 @@
 #include "CompletionPopup.h"
 #include "Cp1251.h"
 #include "FileAssociation.h"
+#include "HelpWindow.h"
 #include "LogoView.h"
 #include "Printing.h"
 #include "Settings.h"
@@ -446,9 +447,25 @@ void TForm1::CreateHighlighter() {
     SynMemo1->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
 }
 
-// Start-up step 5: help. The help window and the what's-this texts are added by the help
-// module; the tool bar's what's-this button already switches the mode on.
-void TForm1::CreateHelp() {}
+// Start-up step 5: help. The editor and the tool bar carry their help contexts, which F1 and
+// the what's-this mode (the tool bar's last button) show; Ctrl+F1 in the editor shows the
+// topic of the word under the caret.
+void TForm1::CreateHelp() {
+    SetHelpContext(SynMemo1, help::kEditor);
+    SetHelpContext(ToolBar1, help::kToolBar);
+    InstallWhatsThisHelp();
+
+    auto* focusedHelp = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(focusedHelp, &QShortcut::activated, this, [] { ShowFocusedHelp(); });
+    auto* wordHelp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), SynMemo1);
+    wordHelp->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(wordHelp, &QShortcut::activated, this, [this] {
+        int line = 0;
+        int index = 0;
+        SynMemo1->getCursorPosition(&line, &index);
+        ShowHelpKeyword(SynMemo1->wordAtLineIndex(line, index));
+    });
+}
 
 // Start-up steps 6 and 7: the abbreviation templates and their key, Ctrl+J.
 void TForm1::CreateTemplates() {
@@ -457,7 +474,7 @@ void TForm1::CreateTemplates() {
     if (!path.isEmpty() && QFileInfo::exists(path))
         AutoComplete->LoadFromFile(path);
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), SynMemo1);
-    key->setContext(Qt::WidgetShortcut);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
     connect(key, &QShortcut::activated, AutoComplete, &TTemplateExpander::Execute);
 }
 
@@ -471,7 +488,7 @@ void TForm1::CreateCompletion() {
                               IncludeDirFor(FileName_).toStdString(), listFile.toStdString());
     });
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), SynMemo1);
-    key->setContext(Qt::WidgetShortcut);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
     connect(key, &QShortcut::activated, Completion, &TCompletionPopup::Open);
 }
 
@@ -686,9 +703,13 @@ void TForm1::FileAssActionUpdate() {
     FileAssAction->setChecked(IsAssociated());
 }
 
-void TForm1::HelpContents1Execute() {}
+void TForm1::HelpContents1Execute() {
+    ShowHelpContext(help::kContents);
+}
 
-void TForm1::LicenseActionExecute() {}
+void TForm1::LicenseActionExecute() {
+    ShowHelpContext(help::kLicence);
+}
 
 void TForm1::AboutActionExecute() {
     if (aboutDialog_)

@@ -25,6 +25,7 @@
 #include "CommonCompiler.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "HelpWindow.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -283,6 +284,21 @@ TEST_F(MainWindowTest, CtrlJExpandsATemplateAndCtrlSpaceListsTheSubroutineCalls)
     EXPECT_TRUE(completion->IsOpen());
     EXPECT_EQ(completion->ShownInsertTexts(), QStringList{QStringLiteral("вызвать квадрат;")});
     completion->Close();
+}
+
+TEST_F(MainWindowTest, HelpEntriesShowTheirTopics) {
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    struct Case {
+        const char* Action;
+        int Context;
+    };
+    for (const Case& c : {Case{"HelpContents1", 1010}, Case{"LicenseAction", 1000}}) {
+        Action(c.Action)->trigger();
+        THelpWindow& help = SharedHelpWindow();
+        EXPECT_TRUE(help.isVisible()) << c.Action;
+        EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(c.Context)) << c.Action;
+        help.close();
+    }
 }
 
 TEST_F(MainWindowTest, SpeedActionsFollowTheirRules) {
