@@ -21,8 +21,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "LogoView_test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 const QRgb kSky = qRgb(166, 202, 240);

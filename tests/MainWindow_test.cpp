@@ -37,8 +37,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "MainWindow_test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 // The diagnostics the compiler gives for a program, in UTF-8, and the line of the last one.
