@@ -5,13 +5,16 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -283,6 +286,81 @@ TEST_F(PrintingTest, UnwritableOutputIsAnError) {
         EXPECT_TRUE(PrintErrorText(e).startsWith(QStringLiteral("Не удалось начать печать: ")))
             << e.what();
         EXPECT_TRUE(PrintErrorText(e).contains(QStringLiteral("no-such-folder")));
+    }
+}
+
+// Answers the next modal window (dialog or message box) once it is up: records its title and
+// text, then accepts or rejects it.
+class TModalAnswer {
+public:
+    explicit TModalAnswer(bool accept) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, accept] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog)
+                return;
+            ++count_;
+            title_ = dialog->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                text_ = box->text();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        timer_.start(10);
+    }
+    int Count() const { return count_; }
+    QString Title() const { return title_; }
+    QString Text() const { return text_; }
+
+private:
+    QTimer timer_;
+    int count_ = 0;
+    QString title_;
+    QString text_;
+};
+
+// The window's side: the printer kept by the window, the dialogs, and failures shown in a
+// message box titled with the application's name instead of being thrown.
+TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
+    QCoreApplication::setApplicationName(QStringLiteral("Квирта"));
+    QWidget window;
+    QPrinter& printer = WindowPrinter(&window);
+    EXPECT_EQ(&printer, &WindowPrinter(&window));
+    const QString pdf = Path(QStringLiteral("window.pdf"));
+    SetUpPrinter(printer, 150, pdf);
+    printableOrigin_ = printer.pageRect(QPrinter::DevicePixel).toRect().topLeft();
+    printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
+
+    {
+        TModalAnswer answer(true);
+        PrintAndReport(&window, Cp1251("опустить перо вперед"), QString());
+        EXPECT_EQ(answer.Count(), 1);
+        EXPECT_EQ(answer.Title(), QStringLiteral("Квирта"));
+        EXPECT_TRUE(answer.Text().startsWith(QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: ")))
+            << answer.Text().toStdString();
+    }
+    {
+        TModalAnswer answer(true);
+        PrintAndReport(&window, Cp1251(kSquare), Path(QStringLiteral("квадрат.logo")));
+        EXPECT_EQ(answer.Count(), 0);
+        EXPECT_GT(CountDark(Render(pdf, 150)), 0);
+        EXPECT_EQ(Info(pdf, QStringLiteral("Title")), QStringLiteral("квадрат.logo"));
+    }
+    // The page dialog: Cancel prints nothing, OK prints.
+    QFile::remove(pdf);
+    {
+        TModalAnswer answer(false);
+        PrintWithPageSetup(&window, Cp1251(kSquare), QString());
+        EXPECT_EQ(answer.Count(), 1);
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    {
+        TModalAnswer answer(true);
+        PrintWithPageSetup(&window, Cp1251(kSquare), QString());
+        EXPECT_EQ(answer.Count(), 1);
+        EXPECT_TRUE(QFile::exists(pdf));
     }
 }
 
