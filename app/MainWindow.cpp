@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -525,8 +526,15 @@ void TForm1::ConnectActions() {
         EditCopy1Update();
         EditDelete1Update();
     });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TForm1::EditPaste1Update);
-    EditPaste1Update();
+    // The clipboard is asked only when it changes: asking can mean a round trip to another
+    // program, too slow for the updates during a run.
+    const auto clipboardChanged = [this] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        clipboardHasText_ = data && data->hasText() && !data->text().isEmpty();
+        EditPaste1Update();
+    };
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+    clipboardChanged();
 
     connect(MessageList_, &QListWidget::itemActivated, this, &TForm1::MessageListActivated);
     connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { ShowFatalMarker(0); });
@@ -576,7 +584,7 @@ void TForm1::EditCopy1Update() {
 }
 
 void TForm1::EditPaste1Update() {
-    EditPaste1->setEnabled(!SynMemo1->isReadOnly() && !QApplication::clipboard()->text().isEmpty());
+    EditPaste1->setEnabled(!SynMemo1->isReadOnly() && clipboardHasText_);
 }
 
 void TForm1::EditDelete1Update() {

@@ -218,6 +218,7 @@ private:
     bool closing_ = false;
     bool compiling_ = false;
     bool updatingActions_ = false;
+    bool clipboardHasText_ = false;
     LineEnd lineEnd_ = LineEnd::CrLf;
     TextEncoding encoding_ = TextEncoding::Cp1251;
     int fatalMarkerLine_ = -1;

@@ -39,6 +39,8 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     TForm2 about(&form);
     form.SetAboutDialog(&about);
     form.SetStartupFile(QString::fromLocal8Bit(options.File.c_str()));
+    // Centred when restored from maximised.
+    form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.showMaximized();
 
     const QString screenshot = qEnvironmentVariable("KVIRTA_SCREENSHOT");
