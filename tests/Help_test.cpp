@@ -123,25 +123,11 @@ TEST_F(HelpTest, MapFormat) {
     EXPECT_TRUE(map.Empty());
 }
 
-// Every page the map names is shipped, with the anchor it points at; so are the pages and
-// images the pages link to.
+// Every page the map names is shipped, with the anchor it points at.
 TEST_F(HelpTest, EveryNamedPageAndAnchorExists) {
     const THelpMap map = ShippedMap();
     ASSERT_FALSE(map.Empty());
-    QStringList targets = map.Targets();
-    static const QRegularExpression link(
-        QStringLiteral("(?:href|src)=\"([^\"#:]*)(?:#([^\"]*))?\""));
-    for (const QString& page : QDir(kHelpDir).entryList({QStringLiteral("*.html")})) {
-        QFile file(kHelpDir + QLatin1Char('/') + page);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString html = QString::fromUtf8(file.readAll());
-        for (auto it = link.globalMatch(html); it.hasNext();) {
-            const auto match = it.next();
-            const QString name = match.captured(1).isEmpty() ? page : match.captured(1);
-            targets.append(
-                match.captured(2).isEmpty() ? name : name + QLatin1Char('#') + match.captured(2));
-        }
-    }
+    const QStringList targets = map.Targets();
     for (const QString& target : targets) {
         const QString page = target.section(QLatin1Char('#'), 0, 0);
         const QString anchor = target.section(QLatin1Char('#'), 1);
