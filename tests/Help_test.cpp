@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
