@@ -20,6 +20,8 @@ enum TCompilerText {
     ctIncludeNotFoundHead,
     ctIncludeNotFoundTail,
     ctIncludeTooDeep,
+    ctIncludeTooMuchText,
+    ctIncludeTooMany,
     ctUnclosedComment,
     // Parser
     ctDeclarationInside,

@@ -1,6 +1,7 @@
 // The compiler of the turtle language: tokens, the include directive and the grammar.
 #include "LogoCompiler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +15,9 @@
 namespace kvirta {
 namespace {
 
-// The bytes of a regular file; throws std::runtime_error naming the file when it cannot be
-// read.
-std::string ReadFileBytes(const std::string& path) {
+// The bytes of a regular file, at most `limit` + 1 of them (more than `limit` means the file
+// is too long); throws std::runtime_error naming the file when it cannot be read.
+std::string ReadFileBytes(const std::string& path, std::size_t limit) {
     auto fail = [&path](int code) {
         throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(code));
     };
@@ -27,7 +28,9 @@ std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
     char chunk[65536];
     std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    while (bytes.size() <= limit &&
+           (read = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - bytes.size()),
+                              file.get())) > 0)
         bytes.append(chunk, read);
     if (std::ferror(file.get()))
         fail(errno ? errno : EIO);
@@ -56,6 +59,8 @@ void TLogoCompiler::Init() {
     TokenLine = 1;
     repeatDepth_ = 0;
     directiveDepth_ = 0;
+    includedBytes_ = 0;
+    includes_ = 0;
     skipLine_ = 0;
     skipping_ = false;
 }
@@ -215,10 +220,16 @@ void TLogoCompiler::IncludeFile() {
     const int depth = directiveDepth_ + 1;
     if (depth > kMaxIncludeDepth)
         Fatal(CompilerText(ctIncludeTooDeep));
+    if (++includes_ > kMaxIncludes)
+        Fatal(CompilerText(ctIncludeTooMany));
+    std::string bytes = ReadFileBytes(path, kMaxIncludedBytes - includedBytes_);
+    if (bytes.size() > kMaxIncludedBytes - includedBytes_)
+        Fatal(CompilerText(ctIncludeTooMuchText));
+    includedBytes_ += bytes.size();
 
     // The included text is read in place of the directive: CurrentChar, the character after
     // the file name, comes again after it.
-    SpliceText(ProgramTextFromFileBytes(ReadFileBytes(path)), depth);
+    SpliceText(ProgramTextFromFileBytes(bytes), depth);
     NextChar();
 }
 

@@ -1,6 +1,7 @@
 // The compiler of the turtle language: lexer, include directive and parser.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,12 @@ class TLogoCompiler : public TCustomCompiler {
 public:
     /// Deepest nesting of included files.
     static constexpr int kMaxIncludeDepth = 32;
+    /// Most bytes of included files read by one compilation. With the directive count below, it
+    /// bounds the work of files that include the next ones several times each, whose text
+    /// grows exponentially with the depth.
+    static constexpr std::size_t kMaxIncludedBytes = 64 * 1024 * 1024;
+    /// Most include directives carried out by one compilation.
+    static constexpr int kMaxIncludes = 100000;
     /// Deepest nesting of loops.
     static constexpr int kMaxRepeatDepth = 1000;
 
@@ -80,8 +87,10 @@ private:
 
     std::unordered_set<std::string> subroutineSet_; // upper-cased names of Subroutines
     int repeatDepth_ = 0;
-    int directiveDepth_ = 0; // input depth of the text holding the current directive
-    int skipLine_ = 0;       // while skipping white space, diagnostics use this line if set
+    int directiveDepth_ = 0;        // input depth of the text holding the current directive
+    std::size_t includedBytes_ = 0; // bytes of included files read so far
+    int includes_ = 0;              // include directives carried out so far
+    int skipLine_ = 0;              // while skipping white space, diagnostics use this line if set
     bool skipping_ = false;
 };
 

@@ -536,6 +536,42 @@ TEST_F(IncludeTest, ManyIncludesInARowNeverOverflowTheStack) {
     EXPECT_EQ(outcome.Commands, Lines{"вперед 1"});
 }
 
+TEST_F(IncludeTest, IncludedTextIsBounded) {
+    // Files that include the next one twice, down to the deepest level allowed: 2^31 copies
+    // of the last, which the directive count stops early.
+    const int last = TLogoCompiler::kMaxIncludeDepth - 1;
+    for (int i = 0; i < last; ++i) {
+        const std::string next = "twice" + std::to_string(i + 1) + ".logo";
+        Write("twice" + std::to_string(i) + ".logo",
+              "#подключить \"" + next + "\"\n#подключить \"" + next + "\"\n");
+    }
+    Write("twice" + std::to_string(last) + ".logo", "вперед 1\n");
+    // A file of 4 MB that includes itself first: 64 MB are read long before the depth limit.
+    Write("heavy.logo", "#подключить \"heavy.logo\"\n{" + std::string(4 << 20, ' ') + "}\n");
+    // One file a byte above the bound (a sparse file of NUL bytes).
+    std::ofstream(dir_ / "huge.logo");
+    fs::resize_file(dir_ / "huge.logo", TLogoCompiler::kMaxIncludedBytes + 1);
+
+    const std::string tooMuch = "ФАТАЛЬНАЯ ОШИБКА: Слишком много текста подключено директивами "
+                                "#подключить (больше 64 МБ).";
+    const std::string tooMany =
+        "ФАТАЛЬНАЯ ОШИБКА: Слишком много директив #подключить (больше 100000).";
+    const struct {
+        const char* Source;
+        std::string Diagnostic;
+    } cases[] = {
+        {"вперед 1\n#подключить \"twice0.logo\"", tooMany},
+        {"#подключить \"heavy.logo\"", tooMuch},
+        {"#подключить \"huge.logo\"", tooMuch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const Outcome outcome = Compile(c.Source);
+        EXPECT_FALSE(outcome.Accepted);
+        EXPECT_EQ(outcome.Diagnostics, Lines{c.Diagnostic});
+    }
+}
+
 TEST_F(IncludeTest, LinesOfIncludedTextAreTheDirectiveLine) {
     Write("lib.logo", "вперед 1\nвперед 2\n\n\nвперед 3\n#подключить \"inner.logo\"\n");
     Write("inner.logo", "\n\nналево 4\nперо");
