@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -235,6 +236,32 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     PressF9();
     EXPECT_FALSE(form_->MessageList()->isVisible());
     EXPECT_EQ(form_->MessageList()->count(), 0);
+}
+
+TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
+    Type(kSquareCorner);
+    PressF9();
+    Type("опустить перо\nвперед 99999999999");
+    QString title;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    PressF9();
+    EXPECT_EQ(title, QCoreApplication::applicationName());
+    EXPECT_EQ(text, QStringLiteral("'99999999999' is not a valid integer value"));
+    EXPECT_EQ(Logo().Programme().Count(), 4);
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_TRUE(Action("RunAction")->isEnabled());
+    // The next Start is not refused.
+    ShowActive();
+    Type(kWarningsOnly);
+    PressF9();
+    EXPECT_EQ(Logo().Programme().Count(), 8);
 }
 
 TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
