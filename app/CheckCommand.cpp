@@ -1,6 +1,7 @@
 // kvirta --check and --commands: compile a program file and print what the compiler says.
 #include "CheckCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,13 +29,22 @@ bool ReadProgramFile(const std::string& path, std::string& cp1251Text, std::stri
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    // At most one byte more than the limit: a file that grows while it is read is refused too.
     std::string bytes;
     char chunk[65536];
     std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    while (bytes.size() <= kMaxProgramFileBytes &&
+           (read = std::fread(chunk, 1,
+                              std::min(sizeof chunk, kMaxProgramFileBytes + 1 - bytes.size()),
+                              file.get())) > 0)
         bytes.append(chunk, read);
     if (std::ferror(file.get())) {
         error = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    if (bytes.size() > kMaxProgramFileBytes) {
+        error = "cannot read " + path + ": the file is larger than " +
+                std::to_string(kMaxProgramFileBytes / (1024 * 1024)) + " MB";
         return false;
     }
     cp1251Text = ProgramTextFromFileBytes(bytes);

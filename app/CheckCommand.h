@@ -2,14 +2,18 @@
 // share.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kvirta {
 
+/// Program files above this size are refused rather than read, as the editor refuses them.
+inline constexpr std::size_t kMaxProgramFileBytes = 64 * 1024 * 1024;
+
 /// Reads a program file: Windows-1251, unless it is valid UTF-8 holding non-ASCII bytes or
 /// starts with a UTF-8 byte-order mark (then it is converted). Line ends are kept as they are.
 /// Returns false, with a one-line message naming the file in `error`, when the path is not a
-/// regular file or cannot be read.
+/// regular file, is larger than kMaxProgramFileBytes or cannot be read.
 bool ReadProgramFile(const std::string& path, std::string& cp1251Text, std::string& error);
 
 /// The include folder of a program file: its folder with a trailing '/', or "./" when the
