@@ -57,13 +57,15 @@ void MakeIncludeFolder() {
     Put("utf8.logo", "\xEF\xBB\xBFвперед 5 { UTF-8 }\n");
     Put("binary.logo", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE", 18));
     Put("empty.logo", "");
-    // Each file of the chain includes the next one twice: 2^6 copies of the last.
-    for (int i = 0; i < 6; ++i) {
+    // Each file of the chain includes the next one twice: 2^3 copies of the last. (Longer
+    // chains are bounded by the compiler's limits, which its tests show; here they would only
+    // slow the fuzzing down.)
+    for (int i = 0; i < 3; ++i) {
         const std::string next = "twice" + std::to_string(i + 1) + ".logo";
         PutProgram("twice" + std::to_string(i) + ".logo",
                    "#подключить \"" + next + "\"\n#подключить \"" + next + "\"\n");
     }
-    PutProgram("twice6.logo", "вперед 6;");
+    PutProgram("twice3.logo", "вперед 3;");
 }
 
 int LineCount(const std::string& text) {
