@@ -1,5 +1,6 @@
 // The main window: its parts, actions, menus and tool bar, the program editor and the
-// start-up sequence. The run workflow is in MainWindowRun.cpp.
+// start-up sequence. The run workflow is in MainWindowRun.cpp, program files in
+// MainWindowFiles.cpp.
 #include "MainWindow.h"
 
 #include <QAction>
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -77,7 +77,8 @@ QFont MarginFont() {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     InitResources();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Исполнитель «Квирта»"));
+    // "[*]" shows unsaved changes in every title the window has.
+    setWindowTitle(QStringLiteral("Исполнитель «Квирта»[*]"));
     resize(kDesignWidth, kDesignHeight);
 
     CreateSettings();
@@ -538,6 +539,8 @@ void TForm1::ConnectActions() {
 
     connect(MessageList_, &QListWidget::itemActivated, this, &TForm1::MessageListActivated);
     connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { ShowFatalMarker(0); });
+    // The title marks unsaved changes.
+    connect(SynMemo1, &QsciScintilla::modificationChanged, this, &QWidget::setWindowModified);
 }
 
 void TForm1::UpdateActions() {
@@ -618,68 +621,13 @@ std::string TForm1::EditorSource() const {
 
 void TForm1::SetEditorLines(const QStringList& lines) {
     SynMemo1->setText(lines.join(QLatin1Char('\n')));
+    SynMemo1->setModified(false);
     ShowFatalMarker(0);
 }
 
-// --- Program files. ---
-
-void TForm1::SetFileName(const QString& name) {
-    FileName_ = name;
-    setWindowTitle(Title(FileName_));
+bool TForm1::IsModified() const {
+    return SynMemo1->isModified();
 }
-
-void TForm1::NewActionExecute() {
-    Logo().Programme().Clear();
-    Logo().Reset();
-    logoView_->update();
-
-    const QString templatePath = ResolveDataPath(IniFile_->ReadSetting(kTemplate));
-    if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
-        try {
-            const ProgramText text = ReadProgramFile(templatePath);
-            lineEnd_ = text.Style;
-            encoding_ = text.Encoding;
-            SetEditorLines(text.Lines);
-            const int last = SynMemo1->lines() - 1;
-            SynMemo1->setCursorPosition(last, 0);
-        } catch (const UserError& error) {
-            SetEditorLines({});
-            ShowErrorMessage(error.Text());
-        }
-    } else {
-        SetEditorLines({});
-    }
-    SetFileName(QString());
-}
-
-void TForm1::FileOpen1Execute() {}
-
-// Opens a program file (from the open dialog or the command line). The file is named only
-// once it was read, so a failed read keeps the previous name and text.
-void TForm1::FileOpen1Accept(const QString& fileName) {
-    Logo().Stop();
-    Logo().Reset();
-    logoView_->update();
-    try {
-        const ProgramText text = ReadProgramFile(fileName);
-        lineEnd_ = text.Style;
-        encoding_ = text.Encoding;
-        SetEditorLines(text.Lines);
-    } catch (const UserError& error) {
-        ShowErrorMessage(error.Text());
-        return;
-    }
-    SetFileName(fileName);
-    QDir::setCurrent(ApplicationDir());
-}
-
-void TForm1::SaveActionExecute() {}
-
-void TForm1::FileSaveAs1Execute() {}
-
-void TForm1::FileSaveAs1Accept(const QString&) {}
-
-void TForm1::IncludeActionExecute() {}
 
 // --- Printing, file association, help and About. ---
 
@@ -738,8 +686,10 @@ void TForm1::showEvent(QShowEvent* event) {
 // First show: a new program from the template, then the file named on the command line.
 void TForm1::FormShow() {
     NewActionExecute();
-    if (!startupFile_.isEmpty())
+    if (!startupFile_.isEmpty()) {
+        openDialogName_ = startupFile_;
         FileOpen1Accept(startupFile_);
+    }
     if (!startupError_.isEmpty()) {
         const QString error = startupError_;
         startupError_.clear();
@@ -748,14 +698,35 @@ void TForm1::FormShow() {
 }
 
 void TForm1::ShowErrorMessage(const QString& text) {
-    QMessageBox::critical(this, QCoreApplication::applicationName(), text);
+    ShowMessage(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
-// Closing stops a run in progress, ends its pause at once and always lets the window close.
+QMessageBox::StandardButton TForm1::ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                                QMessageBox::StandardButtons buttons) {
+    if (messageHook_)
+        return messageHook_(icon, text, buttons);
+    QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, this);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// Closing stops a run in progress and ends its pause at once; then unsaved changes are
+// saved, discarded or keep the window open, as the user answers.
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (asking_) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     Logo().Stop();
     logoView_->AbortDelay();
+    asking_ = true;
+    const bool mayClose = MayDiscardChanges();
+    asking_ = false;
+    if (!mayClose) {
+        closing_ = false;
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

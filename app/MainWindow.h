@@ -4,10 +4,12 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,11 +56,25 @@ public:
     static constexpr int kFatalMarker = 1;
     static constexpr int kRunningMarker = 2;
 
+    /// The file dialogs of the window.
+    enum class FileDialogKind { Open, SaveAs, Include };
+    /// Shows a file dialog that starts at `initialName` and returns the chosen file's full
+    /// path, or an empty string when the dialog was cancelled.
+    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& initialName)>;
+    /// Shows a message box titled with the application's name and returns the button chosen.
+    using MessageHook = std::function<QMessageBox::StandardButton(
+        QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)>;
+
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    /// The file to open when the window is first shown (the command line's first argument).
-    void SetStartupFile(const QString& fileName) { startupFile_ = fileName; }
+    /// The file to open when the window is first shown (the command line's first argument),
+    /// made absolute against the current folder.
+    void SetStartupFile(const QString& fileName);
+    /// Replaces the file dialogs (tests give names instead); an empty hook restores them.
+    void SetFileDialogHook(FileDialogHook hook) { fileDialogHook_ = std::move(hook); }
+    /// Replaces the message boxes (tests answer them); an empty hook restores them.
+    void SetMessageHook(MessageHook hook) { messageHook_ = std::move(hook); }
     /// The About dialog shown by "О программе...".
     void SetAboutDialog(QDialog* dialog) { aboutDialog_ = dialog; }
 
@@ -76,8 +92,11 @@ public:
     std::string EditorSource() const;
     /// The editor's lines, less trailing blanks (UTF-8 strings).
     QStringList EditorLines() const;
-    /// Replaces the editor's text by `lines`.
+    /// Replaces the editor's text by `lines` as a load does: the undo history is emptied and
+    /// the text counts as unmodified.
     void SetEditorLines(const QStringList& lines);
+    /// True when the editor's text has changed since it was loaded or saved.
+    bool IsModified() const;
 
     /// Runs every update rule of the actions at once.
     void UpdateActions();
@@ -102,14 +121,14 @@ public:
     void EditPaste1Update();
     void EditDelete1Update();
 
-    // Program files.
+    // Program files. The Save operations return whether the program was written.
     void SetFileName(const QString& name);
     void NewActionExecute();
     void FileOpen1Execute();
     void FileOpen1Accept(const QString& fileName);
-    void SaveActionExecute();
-    void FileSaveAs1Execute();
-    void FileSaveAs1Accept(const QString& fileName);
+    bool SaveActionExecute();
+    bool FileSaveAs1Execute();
+    bool FileSaveAs1Accept(const QString& fileName);
     void IncludeActionExecute();
 
     // Printing, file association, help and About.
@@ -141,6 +160,13 @@ private:
     void CreateTemplates();
     void CreateCompletion();
     void FormShow();
+
+    // Program files.
+    bool MayDiscardChanges();
+    bool WriteProgram(const QString& fileName);
+    QString ShowFileDialog(FileDialogKind kind, const QString& initialName);
+    QMessageBox::StandardButton ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                            QMessageBox::StandardButtons buttons);
 
     QAction* MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
                         const QString& hint);
@@ -213,6 +239,10 @@ private:
     QPointer<QDialog> aboutDialog_;
 
     QString startupFile_;
+    QString openDialogName_; // the open dialog starts at the last name chosen or given
+    FileDialogHook fileDialogHook_;
+    MessageHook messageHook_;
+    bool asking_ = false;  // the question before closing is up
     QString startupError_; // a start-up failure, shown once the window is up
     bool shown_ = false;
     bool closing_ = false;

@@ -1,0 +1,599 @@
+// Program files in the main window, offscreen, with the file dialogs and the message boxes
+// answered by the test: title, New, Open, Save, Save as, Include, line ends and encodings
+// through the window, the question before unsaved changes are lost, failed reads and writes,
+// text that Windows-1251 cannot hold, and the command line's file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "AppPaths.h"
+#include "Cp1251.h"
+#include "LogoView.h"
+#include "MainWindow.h"
+#include "Versions.h"
+
+namespace kvirta {
+namespace {
+
+using Kind = TForm1::FileDialogKind;
+using Button = QMessageBox::StandardButton;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "Files_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QByteArray Cp1251(const char* utf8) {
+    return QByteArray::fromStdString(Utf8ToCp1251(utf8));
+}
+
+QStringList Lines(std::initializer_list<const char*> lines) {
+    QStringList result;
+    for (const char* line : lines)
+        result << U(line);
+    return result;
+}
+
+const QString kPrefix = U("Исполнитель «Квирта» Версия ");
+constexpr const char* kEndless = "опустить перо\nцикл 10000000\nвперед 100\nнаправо 144\n"
+                                 "конец цикла";
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir_.isValid());
+        SetApplicationDir(dir_.path());
+    }
+
+    void TearDown() override {
+        form_.reset();
+        SetApplicationDir(QString());
+        QDir::setCurrent(startDir_);
+        EXPECT_TRUE(names_.empty()) << "file dialogs not shown: " << names_.size();
+        EXPECT_TRUE(answers_.empty()) << "questions not asked: " << answers_.size();
+    }
+
+    // A shown window (so it has started a new program) whose file dialogs give the queued
+    // names and whose message boxes give the queued answers; an error box is answered Ok.
+    void ShowWindow(const QString& startupFile = QString()) {
+        form_ = std::make_unique<TForm1>();
+        form_->SetStartupFile(startupFile);
+        form_->SetFileDialogHook([this](Kind kind, const QString& initialName) {
+            dialogs_.push_back(kind);
+            initialNames_ << initialName;
+            if (names_.empty()) {
+                ADD_FAILURE() << "unexpected file dialog";
+                return QString();
+            }
+            const QString name = names_.front();
+            names_.pop_front();
+            return name;
+        });
+        form_->SetMessageHook([this](QMessageBox::Icon icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons) {
+            messages_ << text;
+            stoppedAtMessage_ = form_->Logo().Stopped();
+            if (icon == QMessageBox::Critical)
+                return Button::Ok;
+            if (answers_.empty()) {
+                ADD_FAILURE() << "unexpected question: " << text.toStdString();
+                return Button::Cancel;
+            }
+            const Button answer = answers_.front();
+            answers_.pop_front();
+            EXPECT_TRUE(buttons.testFlag(answer)) << text.toStdString();
+            return answer;
+        });
+        form_->show();
+        QCoreApplication::processEvents();
+    }
+
+    QString Path(const char* name) const { return dir_.filePath(U(name)); }
+
+    void Put(const char* name, const QByteArray& bytes) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Get(const char* name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Opens a file through the open dialog.
+    void Open(const QString& path) {
+        names_.push_back(path);
+        form_->FileOpen1->trigger();
+    }
+
+    // Saves through Save, with the save dialog's name when the program is untitled.
+    void Save(const QString& dialogName = QString()) {
+        if (!dialogName.isNull())
+            names_.push_back(dialogName);
+        form_->SaveAction->trigger();
+    }
+
+    // An edit by the user: text added at the end.
+    void Edit(const char* text = " {правка}") { form_->Editor()->append(U(text)); }
+
+    QString ShownTitle() const { return form_->windowHandle()->title(); }
+
+    QString NamedTitle(const char* name) const {
+        return kPrefix + VersionText() + U(" - [") + U(name) + U("]");
+    }
+
+    QString UntitledTitle() const { return kPrefix + VersionText() + U("- [Безымянный.logo]"); }
+
+    QTemporaryDir dir_;
+    QString startDir_ = QDir::currentPath();
+    std::unique_ptr<TForm1> form_;
+    std::deque<QString> names_;
+    std::deque<Button> answers_;
+    std::vector<Kind> dialogs_;
+    QStringList initialNames_;
+    QStringList messages_;
+    bool stoppedAtMessage_ = false;
+};
+
+TEST_F(FilesTest, TitleNamesTheProgramAndShowsUnsavedChanges) {
+    ShowWindow();
+    EXPECT_EQ(ShownTitle(), UntitledTitle());
+    EXPECT_EQ(ShownTitle(), Title(QString()));
+    EXPECT_FALSE(form_->isWindowModified());
+
+    Put("square.logo", Cp1251("вперед 100"));
+    Open(Path("square.logo"));
+    EXPECT_EQ(form_->FileName(), Path("square.logo"));
+    EXPECT_EQ(ShownTitle(), NamedTitle("square.logo"));
+    EXPECT_FALSE(form_->IsModified());
+
+    Edit();
+    EXPECT_TRUE(form_->isWindowModified());
+    EXPECT_EQ(ShownTitle(), NamedTitle("square.logo") + U("*"));
+    Save();
+    EXPECT_FALSE(form_->IsModified());
+    EXPECT_EQ(ShownTitle(), NamedTitle("square.logo"));
+
+    // A "[*]" in the name itself is shown as it is.
+    Put("[*].logo", "");
+    Open(Path("[*].logo"));
+    EXPECT_EQ(ShownTitle(), NamedTitle("[*].logo"));
+    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+}
+
+// Each file is opened, saved unchanged and compared; then edited, saved and read again.
+TEST_F(FilesTest, LineEndsAndEncodingsSurviveTheWindow) {
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        QStringList Lines;
+        QByteArray Written; // saved unchanged; empty: the bytes read
+        QByteArray Edited;  // after " x" was added to the last line
+    };
+    const Case cases[] = {
+        {"crlf", Cp1251("вперед 10\r\nналево 90"), Lines({"вперед 10", "налево 90"}), "",
+         Cp1251("вперед 10\r\nналево 90 x")},
+        {"lf", "a\nb", Lines({"a", "b"}), "", "a\nb x"},
+        {"cr", "a\rb", Lines({"a", "b"}), "", "a\rb x"},
+        {"final line end", "a\nb\n", Lines({"a", "b", ""}), "", "a\nb\n x"},
+        {"mixed", "a\r\nb\nc", Lines({"a", "b", "c"}), "a\r\nb\r\nc", "a\r\nb\r\nc x"},
+        {"empty", "", Lines({""}), "", " x"},
+        {"utf-8", U("вперед 10\nназад 5\n").toUtf8(), Lines({"вперед 10", "назад 5", ""}), "",
+         U("вперед 10\nназад 5\n x").toUtf8()},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + U("вперед\r\n").toUtf8(), Lines({"вперед", ""}), "",
+         "\xEF\xBB\xBF" + U("вперед\r\n x").toUtf8()},
+    };
+    ShowWindow();
+    for (const Case& c : cases) {
+        Put("program.logo", c.Bytes);
+        Open(Path("program.logo"));
+        EXPECT_EQ(form_->EditorLines(), c.Lines) << c.Name;
+        Save();
+        EXPECT_EQ(Get("program.logo"), c.Written.isEmpty() ? c.Bytes : c.Written) << c.Name;
+        Edit(" x");
+        Save();
+        EXPECT_EQ(Get("program.logo"), c.Edited) << c.Name;
+    }
+    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+}
+
+TEST_F(FilesTest, NewStartsAnUntitledProgramFromTheTemplate) {
+    const QByteArray templateBytes = Cp1251("{новая}\nвперед 10\n");
+    Put("Default.logo", templateBytes);
+    ShowWindow();
+    EXPECT_EQ(form_->EditorLines(), Lines({"{новая}", "вперед 10", ""}));
+    int line = -1;
+    int index = -1;
+    form_->Editor()->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_TRUE(form_->FileName().isEmpty());
+    EXPECT_FALSE(form_->IsModified());
+
+    // Saving the untitled program asks for a name: the template's line ends are kept and
+    // the program takes the name.
+    Save(Path("new.logo"));
+    EXPECT_EQ(dialogs_, std::vector<Kind>{Kind::SaveAs});
+    EXPECT_EQ(Get("new.logo"), templateBytes);
+    EXPECT_EQ(form_->FileName(), Path("new.logo"));
+    EXPECT_EQ(ShownTitle(), NamedTitle("new.logo"));
+
+    // New after a UTF-8 file without a template: Windows-1251 again, the line ends of the
+    // last read kept.
+    Put("utf8.logo", U("вперед 1\nвперед 2").toUtf8());
+    Open(Path("utf8.logo"));
+    QFile::remove(Path("Default.logo"));
+    form_->RunAction->trigger();
+    EXPECT_FALSE(form_->Logo().Programme().Empty());
+    form_->NewAction->trigger();
+    EXPECT_TRUE(form_->Logo().Programme().Empty());
+    EXPECT_EQ(form_->EditorLines(), Lines({""}));
+    EXPECT_EQ(ShownTitle(), UntitledTitle());
+    form_->Editor()->setText(U("назад 1\nназад 2"));
+    Save(Path("again.logo"));
+    EXPECT_EQ(Get("again.logo"), Cp1251("назад 1\nназад 2"));
+    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+}
+
+TEST_F(FilesTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
+    Put("a.logo", "a");
+    Put("b.logo", "old b");
+    ShowWindow();
+    Open(Path("a.logo"));
+    names_.push_back(Path("b.logo"));
+    EXPECT_TRUE(form_->FileSaveAs1Execute());
+    EXPECT_EQ(Get("b.logo"), "a");
+    EXPECT_EQ(form_->FileName(), Path("b.logo"));
+    EXPECT_EQ(ShownTitle(), NamedTitle("b.logo"));
+    // The save dialog started at the program's name; Save now writes to the new name.
+    EXPECT_EQ(initialNames_.last(), Path("a.logo"));
+    Edit(" c");
+    Save();
+    EXPECT_EQ(Get("b.logo"), "a c");
+    EXPECT_EQ(Get("a.logo"), "a");
+
+    // Cancelling the save dialog changes nothing.
+    names_.push_back(QString());
+    EXPECT_FALSE(form_->FileSaveAs1Execute());
+    EXPECT_EQ(form_->FileName(), Path("b.logo"));
+    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+}
+
+TEST_F(FilesTest, TheOpenDialogStartsAtTheLastNameAndACancelChangesNothing) {
+    Put("start.logo", "start");
+    Put("other.logo", "other");
+    QDir::setCurrent(dir_.path());
+    ShowWindow(U("start.logo"));
+    Open(Path("other.logo"));
+    Open(Path("start.logo"));
+    EXPECT_EQ(initialNames_, QStringList({Path("start.logo"), Path("other.logo")}));
+
+    names_.push_back(QString());
+    form_->FileOpen1->trigger();
+    EXPECT_EQ(form_->FileName(), Path("start.logo"));
+    EXPECT_EQ(form_->EditorLines(), Lines({"start"}));
+}
+
+TEST_F(FilesTest, TheCommandLineFileIsOpenedAtFirstShow) {
+    struct Case {
+        const char* Argument;
+        const char* Folder; // started in this subfolder of the temporary folder
+        QStringList Lines;  // empty: the file cannot be read
+        const char* Name;   // the file meant, in the temporary folder
+    };
+    const Case cases[] = {
+        {"prog.logo", "", Lines({"вперед 1", "вперед 2"}), "prog.logo"},
+        {"../prog.logo", "sub", Lines({"вперед 1", "вперед 2"}), "prog.logo"},
+        {"missing.logo", "", {}, "missing.logo"},
+    };
+    Put("prog.logo", Cp1251("вперед 1\r\nвперед 2"));
+    QDir(dir_.path()).mkdir(U("sub"));
+    for (const Case& c : cases) {
+        messages_.clear();
+        QDir::setCurrent(dir_.filePath(U(c.Folder)));
+        ShowWindow(U(c.Argument));
+        // A later change of folder does not matter.
+        QDir::setCurrent(startDir_);
+        if (c.Lines.isEmpty()) {
+            ASSERT_EQ(messages_.size(), 1) << c.Argument;
+            EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Name))))
+                << messages_[0].toStdString();
+            EXPECT_TRUE(form_->FileName().isEmpty());
+            EXPECT_EQ(ShownTitle(), UntitledTitle());
+        } else {
+            EXPECT_TRUE(messages_.empty()) << c.Argument;
+            EXPECT_EQ(form_->EditorLines(), c.Lines) << c.Argument;
+            EXPECT_TRUE(QFileInfo(form_->FileName()).isAbsolute()) << c.Argument;
+            EXPECT_EQ(QFileInfo(form_->FileName()).canonicalFilePath(),
+                      QFileInfo(Path(c.Name)).canonicalFilePath())
+                << c.Argument;
+            EXPECT_EQ(ShownTitle(), NamedTitle(c.Name)) << c.Argument;
+        }
+    }
+}
+
+TEST_F(FilesTest, IncludeInsertsTheDirectiveBelowTheCaretsLine) {
+    struct Case {
+        const char* Name;
+        const char* Text;
+        int Line, Index;       // the caret
+        int SelLine, SelIndex; // the selection's other end; -1: none
+        QStringList Expected;  // "D" stands for the directive
+        int CaretLine, CaretIndex;
+    };
+    const Case cases[] = {
+        {"middle", "1\n2\n3\n4\n5", 2, 1, -1, -1, Lines({"1", "2", "3", "D", "4", "5"}), 2, 1},
+        {"last line", "1\n2", 1, 1, -1, -1, Lines({"1", "2", "D"}), 1, 1},
+        {"empty editor", "", 0, 0, -1, -1, Lines({"D"}), 0, 0},
+        {"selection", "ab\ncd\nef", 0, 1, 1, 1, Lines({"ad", "D", "ef"}), 0, 1},
+        {"first line start", "1\n2", 0, 0, -1, -1, Lines({"1", "D", "2"}), 0, 0},
+    };
+    QDir(dir_.path()).mkdir(U("lib"));
+    Put("lib/figures.logo", "");
+    const QString directive = U("#подключить \"%1\"").arg(Path("lib/figures.logo"));
+    ShowWindow();
+    QsciScintilla* editor = form_->Editor();
+    for (const Case& c : cases) {
+        form_->SetEditorLines(U(c.Text).split('\n'));
+        if (c.SelLine < 0)
+            editor->setCursorPosition(c.Line, c.Index);
+        else
+            editor->setSelection(c.SelLine, c.SelIndex, c.Line, c.Index);
+        names_.push_back(Path("lib/figures.logo"));
+        form_->IncludeAction->trigger();
+        QStringList expected = c.Expected;
+        for (QString& line : expected)
+            if (line == U("D"))
+                line = directive;
+        EXPECT_EQ(form_->EditorLines(), expected) << c.Name;
+        int line = -1;
+        int index = -1;
+        editor->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, c.CaretLine) << c.Name;
+        EXPECT_EQ(index, c.CaretIndex) << c.Name;
+        EXPECT_TRUE(form_->IsModified()) << c.Name;
+        // One undo takes the whole insertion back.
+        editor->undo();
+        EXPECT_EQ(form_->EditorLines(), U(c.Text).split('\n')) << c.Name;
+    }
+    EXPECT_EQ(dialogs_, std::vector<Kind>(std::size(cases), Kind::Include));
+    // The include dialog starts with no name.
+    EXPECT_EQ(initialNames_, QStringList(std::size(cases), QString()));
+
+    // A cancelled dialog inserts nothing.
+    form_->SetEditorLines({U("1")});
+    names_.push_back(QString());
+    form_->IncludeAction->trigger();
+    EXPECT_EQ(form_->EditorLines(), Lines({"1"}));
+    EXPECT_FALSE(form_->IsModified());
+}
+
+// New, Open and closing with unsaved changes ask first; Save saves, Discard goes on, Cancel
+// changes nothing, and so does a Save that does not happen.
+TEST_F(FilesTest, UnsavedChangesAreNeverLostWithoutAQuestion) {
+    enum class Operation { New, Open, Close };
+    struct Case {
+        Operation Op;
+        bool Untitled;
+        Button Answer;
+        const char* SaveName; // the save dialog's answer for an untitled program
+        bool GoesOn;
+        bool Saved;
+    };
+    const Case cases[] = {
+        {Operation::New, false, Button::Save, nullptr, true, true},
+        {Operation::New, false, Button::Discard, nullptr, true, false},
+        {Operation::New, false, Button::Cancel, nullptr, false, false},
+        {Operation::Open, false, Button::Save, nullptr, true, true},
+        {Operation::Open, false, Button::Discard, nullptr, true, false},
+        {Operation::Open, false, Button::Cancel, nullptr, false, false},
+        {Operation::Close, false, Button::Save, nullptr, true, true},
+        {Operation::Close, false, Button::Discard, nullptr, true, false},
+        {Operation::Close, false, Button::Cancel, nullptr, false, false},
+        {Operation::New, true, Button::Save, "saved.logo", true, true},
+        {Operation::Close, true, Button::Save, "", false, false},
+        {Operation::Open, true, Button::Save, "notafile/x.logo", false, false},
+    };
+    Put("notafile", "");
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(int(c.Op)) + " " + std::to_string(c.Untitled) +
+                                 " " + std::to_string(int(c.Answer));
+        Put("work.logo", "work");
+        Put("other.logo", "other");
+        QFile::remove(Path("saved.logo"));
+        ShowWindow();
+        if (!c.Untitled)
+            Open(Path("work.logo"));
+        Edit(" x");
+        const QStringList edited = form_->EditorLines();
+        const QString title = ShownTitle();
+        messages_.clear();
+
+        // The open dialog comes before the question, the save dialog after it.
+        if (c.Op == Operation::Open)
+            names_.push_back(Path("other.logo"));
+        answers_.push_back(c.Answer);
+        if (c.SaveName)
+            names_.push_back(*c.SaveName ? Path(c.SaveName) : QString());
+        switch (c.Op) {
+        case Operation::New:
+            form_->NewAction->trigger();
+            break;
+        case Operation::Open:
+            form_->FileOpen1->trigger();
+            break;
+        case Operation::Close:
+            form_->close();
+            break;
+        }
+        ASSERT_GE(messages_.size(), 1) << name;
+        EXPECT_EQ(messages_[0], U("Сохранить изменения в «%1»?")
+                                    .arg(c.Untitled ? U("Безымянный.logo") : U("work.logo")))
+            << name;
+        const QString savedTo = c.Untitled ? Path("saved.logo") : Path("work.logo");
+        const QByteArray onDisk = !c.Saved     ? QByteArray(c.Untitled ? "<missing>" : "work")
+                                  : c.Untitled ? QByteArray(" x")
+                                               : QByteArray("work x");
+        EXPECT_EQ(Get(c.Untitled ? "saved.logo" : "work.logo"), onDisk) << name;
+        if (c.GoesOn) {
+            if (c.Op == Operation::Close)
+                EXPECT_FALSE(form_->isVisible()) << name;
+            else
+                EXPECT_NE(form_->EditorLines(), edited) << name;
+        } else {
+            EXPECT_TRUE(form_->isVisible()) << name;
+            EXPECT_EQ(form_->EditorLines(), edited) << name;
+            EXPECT_TRUE(form_->IsModified()) << name;
+            EXPECT_EQ(ShownTitle(), title) << name;
+            EXPECT_EQ(form_->FileName(), c.Untitled ? QString() : savedTo) << name;
+        }
+        form_.reset();
+    }
+}
+
+TEST_F(FilesTest, ClosingDuringARunStopsItBeforeTheQuestion) {
+    for (const Button answer : {Button::Cancel, Button::Discard}) {
+        ShowWindow();
+        form_->SetEditorLines(U(kEndless).split('\n'));
+        Edit();
+        answers_.push_back(answer);
+        QTimer::singleShot(100, form_.get(), [this] { form_->close(); });
+        // Should the close not stop the run, Stop ends it later and the checks fail.
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [this] { form_->StopActionExecute(); });
+        stop.start(3000);
+        form_->RunAction->trigger();
+        EXPECT_TRUE(stop.isActive()) << int(answer);
+        EXPECT_TRUE(stoppedAtMessage_) << int(answer);
+        EXPECT_TRUE(form_->Logo().Stopped()) << int(answer);
+        EXPECT_EQ(form_->isVisible(), answer == Button::Cancel) << int(answer);
+        EXPECT_TRUE(form_->IsModified()) << int(answer);
+        form_.reset();
+    }
+}
+
+TEST_F(FilesTest, OpeningDuringARunStopsIt) {
+    Put("other.logo", "other");
+    ShowWindow();
+    form_->SetEditorLines(U(kEndless).split('\n'));
+    QTimer::singleShot(100, form_.get(), [this] { Open(Path("other.logo")); });
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [this] { form_->StopActionExecute(); });
+    stop.start(3000);
+    form_->RunAction->trigger();
+    EXPECT_TRUE(stop.isActive());
+    EXPECT_TRUE(form_->Logo().Stopped());
+    EXPECT_EQ(form_->EditorLines(), Lines({"other"}));
+}
+
+// A file that cannot be read leaves the name, the title and the text as they were.
+TEST_F(FilesTest, AFailedReadKeepsEverything) {
+    Put("work.logo", "work");
+    QDir(dir_.path()).mkdir(U("folder.logo"));
+    ShowWindow();
+    Open(Path("work.logo"));
+    const QString title = ShownTitle();
+    for (const char* name : {"missing.logo", "folder.logo"}) {
+        messages_.clear();
+        Open(Path(name));
+        ASSERT_EQ(messages_.size(), 1) << name;
+        EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(name))))
+            << messages_[0].toStdString();
+        EXPECT_EQ(form_->FileName(), Path("work.logo")) << name;
+        EXPECT_EQ(ShownTitle(), title) << name;
+        EXPECT_EQ(form_->EditorLines(), Lines({"work"})) << name;
+    }
+}
+
+// A write that fails (a name below a regular file, which fails even for the superuser; a name
+// that has become a folder) reports it and loses nothing: the file on disk, the text, the
+// unsaved state and the name stay as they were.
+TEST_F(FilesTest, AFailedWriteLosesNothing) {
+    Put("work.logo", "work");
+    Put("plain", "plain");
+    ShowWindow();
+    Open(Path("work.logo"));
+    Edit(" x");
+    const QString title = ShownTitle();
+
+    names_.push_back(Path("plain/new.logo"));
+    EXPECT_FALSE(form_->FileSaveAs1Execute());
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(
+        messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("plain/new.logo"))))
+        << messages_[0].toStdString();
+    EXPECT_EQ(form_->FileName(), Path("work.logo"));
+    EXPECT_EQ(ShownTitle(), title);
+    EXPECT_TRUE(form_->IsModified());
+    EXPECT_EQ(form_->EditorLines(), Lines({"work x"}));
+    EXPECT_EQ(Get("plain"), "plain");
+    EXPECT_EQ(Get("work.logo"), "work");
+
+    messages_.clear();
+    ASSERT_TRUE(QFile::remove(Path("work.logo")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(U("work.logo")));
+    EXPECT_FALSE(form_->SaveActionExecute());
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("work.logo"))))
+        << messages_[0].toStdString();
+    EXPECT_TRUE(QFileInfo(Path("work.logo")).isDir());
+    EXPECT_TRUE(form_->IsModified());
+    EXPECT_EQ(form_->EditorLines(), Lines({"work x"}));
+}
+
+// Text that Windows-1251 cannot hold is named and saved as UTF-8 only if the user agrees.
+TEST_F(FilesTest, UnencodableTextIsOfferedAsUtf8) {
+    ShowWindow();
+    form_->Editor()->setText(U("вперед 10 {≈ 😀 ≈}"));
+
+    answers_.push_back(Button::No);
+    Save(Path("pasted.logo"));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(U("≈ (U+2248), 😀 (U+1F600)"))) << messages_[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("pasted.logo")));
+    EXPECT_TRUE(form_->FileName().isEmpty());
+    EXPECT_TRUE(form_->IsModified());
+
+    answers_.push_back(Button::Yes);
+    Save(Path("pasted.logo"));
+    EXPECT_EQ(Get("pasted.logo"), U("вперед 10 {≈ 😀 ≈}").toUtf8());
+    EXPECT_EQ(form_->FileName(), Path("pasted.logo"));
+    EXPECT_FALSE(form_->IsModified());
+
+    // From then on the file is UTF-8 without another question, also after it is opened again.
+    Edit("\nназад 5");
+    Save();
+    EXPECT_EQ(Get("pasted.logo"), U("вперед 10 {≈ 😀 ≈}\r\nназад 5").toUtf8());
+    Open(Path("pasted.logo"));
+    Edit(" {ещё ≠}");
+    Save();
+    EXPECT_EQ(Get("pasted.logo"), U("вперед 10 {≈ 😀 ≈}\r\nназад 5 {ещё ≠}").toUtf8());
+    EXPECT_EQ(messages_.size(), 2);
+}
+
+} // namespace
+} // namespace kvirta
