@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include "Cp1251.h"
 #include "UserTexts.h"
@@ -64,13 +65,15 @@ ProgramText ParseProgramBytes(const QByteArray& bytes) {
     result.Style = DecideLineEnd(bytes);
 
     QString text;
+    // The decoder would drop a second byte-order mark as it drops the first; the text keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QByteArray afterBom = bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : QByteArray();
     if (bytes.startsWith(kBom) && IsValidUtf8(View(afterBom))) {
         result.Encoding = TextEncoding::Utf8Bom;
-        text = QString::fromUtf8(afterBom);
+        text = utf8(afterBom);
     } else if (!bytes.startsWith(kBom) && LooksLikeUtf8File(View(bytes))) {
         result.Encoding = TextEncoding::Utf8;
-        text = QString::fromUtf8(bytes);
+        text = utf8(bytes);
     } else {
         // Every Windows-1251 byte has a code point, so this is exact (a malformed UTF-8 file
         // with a byte-order mark included).

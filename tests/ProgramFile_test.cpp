@@ -70,6 +70,10 @@ TEST_F(ProgramFileTest, ReadAndWrittenBackByteForByte) {
         {"utf-8 with bom", "\xEF\xBB\xBFвперед 10\r\n✓", Lines({"вперед 10", "✓"}), LineEnd::CrLf,
          TextEncoding::Utf8Bom},
         {"bom only", "\xEF\xBB\xBF", Lines({""}), LineEnd::CrLf, TextEncoding::Utf8Bom},
+        {"two boms",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         QStringList{QStringLiteral("\uFEFFa")}, LineEnd::CrLf, TextEncoding::Utf8Bom},
         {"bom, not utf-8", "\xEF\xBB\xBF\xE0\n", Lines({"п»їа", ""}), LineEnd::Lf,
          TextEncoding::Cp1251},
     };

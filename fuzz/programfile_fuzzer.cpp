@@ -1,0 +1,46 @@
+// Fuzz target of the program-file reader: any bytes split into lines and written back give the
+// same bytes, save that every line break takes the style the read decided on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QByteArray>
+
+#include "ProgramFile.h"
+
+namespace {
+
+// The bytes with every line break (CR LF, LF or CR) written as `lineEnd`.
+QByteArray WithLineEnds(const QByteArray& bytes, const QByteArray& lineEnd) {
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            out += lineEnd;
+            ++i;
+        } else if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += lineEnd;
+        } else {
+            out += bytes[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const kvirta::ProgramText text = kvirta::ParseProgramBytes(bytes);
+    if (text.Lines.isEmpty())
+        std::abort();
+    const QByteArray lineEnd = text.Style == kvirta::LineEnd::Lf   ? "\n"
+                               : text.Style == kvirta::LineEnd::Cr ? "\r"
+                                                                   : "\r\n";
+    if (kvirta::ProgramBytes(text.Lines, text.Style, text.Encoding) != WithLineEnds(bytes, lineEnd))
+        std::abort();
+    // Whatever was read as Windows-1251 can be written as Windows-1251 again.
+    if (text.Encoding == kvirta::TextEncoding::Cp1251 &&
+        !kvirta::UnencodableCharacters(text.Lines).isEmpty())
+        std::abort();
+    return 0;
+}
