@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -294,6 +295,77 @@ TEST_F(FilesTest, TheOpenDialogStartsAtTheLastNameAndACancelChangesNothing) {
     form_->FileOpen1->trigger();
     EXPECT_EQ(form_->FileName(), Path("start.logo"));
     EXPECT_EQ(form_->EditorLines(), Lines({"start"}));
+}
+
+// The dialogs themselves: filters, options, where they start; a name typed in the open
+// dialog need not exist, and one typed in the save dialog gets the extension.
+TEST_F(FilesTest, TheFileDialogsCarryTheirFiltersAndOptions) {
+    struct Case {
+        const char* Action;
+        QStringList Filters;
+        QFileDialog::AcceptMode Mode;
+        QString Start;     // the name selected when the dialog opens; empty: none checked
+        const char* Typed; // accepted with this name; nullptr: cancelled
+    };
+    Put("start.logo", "start");
+    const Case cases[] = {
+        {"FileOpen1",
+         {U("Logo file (*.logo)")},
+         QFileDialog::AcceptOpen,
+         Path("start.logo"),
+         nullptr},
+        {"FileOpen1",
+         {U("Logo file (*.logo)")},
+         QFileDialog::AcceptOpen,
+         Path("start.logo"),
+         "missing.logo"},
+        {"FileSaveAs1",
+         {U("Logo file (*.logo)")},
+         QFileDialog::AcceptSave,
+         Path("start.logo"),
+         "noextension"},
+        {"IncludeAction",
+         {U("Файлы Квирты (*.logo)"), U("Все файлы (*)")},
+         QFileDialog::AcceptOpen,
+         QString(),
+         nullptr},
+    };
+    ShowWindow(Path("start.logo"));
+    form_->SetFileDialogHook({});
+    for (const Case& c : cases) {
+        messages_.clear();
+        bool seen = false;
+        QTimer::singleShot(0, form_.get(), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << c.Action;
+            seen = true;
+            EXPECT_EQ(dialog->nameFilters(), c.Filters) << c.Action;
+            EXPECT_EQ(dialog->acceptMode(), c.Mode) << c.Action;
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::AnyFile) << c.Action;
+            if (c.Mode == QFileDialog::AcceptSave) {
+                EXPECT_EQ(dialog->defaultSuffix(), U("logo"));
+                EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            }
+            if (!c.Start.isEmpty())
+                EXPECT_EQ(dialog->selectedFiles(), QStringList{c.Start}) << c.Action;
+            if (!c.Typed) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(Path(c.Typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        form_->findChild<QAction*>(U(c.Action))->trigger();
+        EXPECT_TRUE(seen) << c.Action;
+        if (c.Mode == QFileDialog::AcceptOpen && c.Typed) {
+            ASSERT_EQ(messages_.size(), 1);
+            EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Typed))))
+                << messages_[0].toStdString();
+        }
+    }
+    // The extensionless name was saved with ".logo".
+    EXPECT_EQ(Get("noextension.logo"), "start");
+    EXPECT_EQ(form_->FileName(), Path("noextension.logo"));
 }
 
 TEST_F(FilesTest, TheCommandLineFileIsOpenedAtFirstShow) {
