@@ -23,6 +23,13 @@ bool ReadProgramFile(const std::string& path, std::string& cp1251Text, std::stri
                 (std::filesystem::exists(path, status) ? "not a regular file" : "no such file");
         return false;
     }
+    const std::string tooLarge = "cannot read " + path + ": the file is larger than " +
+                                 std::to_string(kMaxProgramFileBytes / (1024 * 1024)) + " MB";
+    const auto size = std::filesystem::file_size(path, status);
+    if (!status && size > kMaxProgramFileBytes) {
+        error = tooLarge;
+        return false;
+    }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
     if (!file) {
@@ -43,8 +50,7 @@ bool ReadProgramFile(const std::string& path, std::string& cp1251Text, std::stri
         return false;
     }
     if (bytes.size() > kMaxProgramFileBytes) {
-        error = "cannot read " + path + ": the file is larger than " +
-                std::to_string(kMaxProgramFileBytes / (1024 * 1024)) + " MB";
+        error = tooLarge;
         return false;
     }
     cp1251Text = ProgramTextFromFileBytes(bytes);

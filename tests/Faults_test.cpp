@@ -305,6 +305,12 @@ TEST_F(FaultsTest, OpeningHugeBinaryOrMissingFilesGivesAClearMessage) {
             const ProgramText text = ReadProgramFile(Q(path));
             EXPECT_EQ(c.Reason, "") << "opened";
             EXPECT_FALSE(text.Lines.isEmpty());
+            if (path.filename() == "big.logo") {
+                // The big program opens whole.
+                ASSERT_EQ(text.Lines.size(), lineCount + 1);
+                EXPECT_EQ(text.Lines.front(), QString::fromStdString(Cp1251ToUtf8(line)));
+                EXPECT_EQ(text.Lines.back(), QString());
+            }
         } catch (const UserError& error) {
             EXPECT_EQ(error.Text().toStdString(),
                       "Cannot open file \"" + path.string() + "\". " + c.Reason);
@@ -315,12 +321,6 @@ TEST_F(FaultsTest, OpeningHugeBinaryOrMissingFilesGivesAClearMessage) {
         EXPECT_TRUE(check.Err.ends_with(c.CheckErrTail)) << check.Err;
         EXPECT_LT(check.MaxRssKb, kMaxChildRssKb);
     }
-
-    // The big program opens whole.
-    const ProgramText big = ReadProgramFile(Q(Dir() / "big.logo"));
-    ASSERT_EQ(big.Lines.size(), lineCount + 1);
-    EXPECT_EQ(big.Lines.front(), QString::fromStdString(Cp1251ToUtf8(line)));
-    EXPECT_EQ(big.Lines.back(), QString());
 }
 
 TEST_F(FaultsTest, PathologicalProgramsEndWithBoundedMemory) {
