@@ -161,9 +161,14 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
 }
 
 QPrinter& WindowPrinter(QWidget* window) {
-    auto* holder = window
-                       ? window->findChild<TWindowPrinter*>(QString(), Qt::FindDirectChildrenOnly)
-                       : nullptr;
+    // TWindowPrinter has no meta-object of its own, so findChild would take any child for it.
+    TWindowPrinter* holder = nullptr;
+    if (window) {
+        for (QObject* child : window->children()) {
+            if ((holder = dynamic_cast<TWindowPrinter*>(child)))
+                break;
+        }
+    }
     if (!holder) {
         if (window) {
             holder = new TWindowPrinter(window);

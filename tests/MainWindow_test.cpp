@@ -4,16 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -175,6 +179,204 @@ TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
     EXPECT_EQ(Logo().Brush().Color, clSkyBlue);
     EXPECT_EQ(Logo().Pen().Width, 2);
     EXPECT_EQ(Logo().ScaleFactor(), 1.0);
+}
+
+TEST_F(MainWindowTest, ActionsHaveTheirCaptionsShortcutsAndHints) {
+    struct Case {
+        const char* Name;
+        const char* Caption;
+        QKeySequence Shortcut;
+        const char* ToolTip;   // the hint's short part; without a hint, the caption
+        const char* StatusTip; // its long part
+        bool Enabled;          // at start
+    };
+    const QKeySequence none;
+    const Case cases[] = {
+        {"RunAction", "Старт", QKeySequence(Qt::Key_F9), "Запуск программы", "Запуск программы",
+         true},
+        {"StopAction", "Стоп", QKeySequence(Qt::CTRL | Qt::Key_F2), "Прервать выполнение программы",
+         "Прервать выполнение программы", false},
+        {"NewAction", "Новая программа", QKeySequence(Qt::CTRL | Qt::Key_N),
+         "Начать новую программу", "Начать новую программу", true},
+        {"FileOpen1", "&Открыть...", QKeySequence(Qt::CTRL | Qt::Key_O), "Открыть из файла",
+         "Открыть из файла", true},
+        {"SaveAction", "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S), "Созранить в файл",
+         "Созранить в файл", true},
+        {"FileSaveAs1", "Сохранить &как...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
+         "Save As", "Saves the active file with a new name", true},
+        {"IncludeAction", "Подключить файл...", QKeySequence(Qt::ALT | Qt::Key_F11),
+         "Подключить файл", "", true},
+        {"PrintSetup1", "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), "Print Setup", "Print Setup",
+         true},
+        {"FilePrintSetup1", "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), "Print Setup",
+         "Print Setup", true},
+        {"FileAssAction", "Ассоциация файлов", none, "Ассоциация файлов", "", true},
+        {"FileExit1", "Выход", QKeySequence(Qt::ALT | Qt::Key_F4), "Выйти из программы Квирта",
+         "Выйти из программы Квирта", true},
+        {"EditUndo1", "Отменить", none, "Undo", "Reverts the last action", false},
+        {"EditCut1", "Вырезать", none, "Вырезать", "Вырезать", false},
+        {"EditCopy1", "Копировать", none, "Копировать", "Копировать", false},
+        {"EditPaste1", "Вставить", none, "Вставить", "Вставить", true},
+        {"EditDelete1", "Удалить", none, "Delete", "Erases the selection", false},
+        {"EditSelectAll1", "Выделить все", none, "Select All", "Selects the entire document",
+         false},
+        {"ShowLogo", "Показывать Квирту", none, "Показывать Квирту", "", true},
+        {"HelpContents1", "Справка", none, "Help Contents", "Help Contents", true},
+        {"LicenseAction", "Пользовательское соглашение...", none, "Пользовательское соглашение", "",
+         true},
+        {"AboutAction", "О программе...", none, "О программе", "", true},
+    };
+    // The clipboard decides about paste.
+    QApplication::clipboard()->setText(QStringLiteral("вперед 10"));
+    QCoreApplication::processEvents();
+    for (const Case& c : cases) {
+        QAction* action = Action(c.Name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.Caption)) << c.Name;
+        EXPECT_EQ(action->shortcut(), c.Shortcut) << c.Name;
+        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.ToolTip)) << c.Name;
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.StatusTip)) << c.Name;
+        EXPECT_EQ(action->isEnabled(), c.Enabled) << c.Name;
+    }
+    // Undo and select-all stay disabled whatever the editor holds.
+    form_->Editor()->setText(QStringLiteral("вперед 10"));
+    form_->Editor()->selectAll();
+    form_->UpdateActions();
+    EXPECT_FALSE(Action("EditUndo1")->isEnabled());
+    EXPECT_FALSE(Action("EditSelectAll1")->isEnabled());
+}
+
+// The entries of a menu or tool bar by object name, "-" for a separator, "[title]" for a
+// submenu.
+QStringList Entries(const QList<QAction*>& actions) {
+    QStringList entries;
+    for (const QAction* action : actions) {
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else if (action->menu())
+            entries << QLatin1Char('[') + action->text() + QLatin1Char(']');
+        else
+            entries << action->objectName();
+    }
+    return entries;
+}
+
+TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
+    struct Case {
+        const char* Title;
+        const char* Entries;
+    };
+    const Case menus[] = {
+        {"Файл", "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - PrintSetup1 - "
+                 "FileAssAction - FileExit1"},
+        {"Правка", "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
+        {"Запуск", "RunAction StopAction - [Анимация] ShowLogo"},
+        {"Справка", "HelpContents1 - LicenseAction AboutAction"},
+    };
+    const QList<QAction*> bar = form_->menuBar()->actions();
+    ASSERT_EQ(bar.size(), std::size(menus));
+    for (qsizetype i = 0; i < bar.size(); ++i) {
+        EXPECT_EQ(bar[i]->text(), QString::fromUtf8(menus[i].Title));
+        ASSERT_NE(bar[i]->menu(), nullptr);
+        EXPECT_EQ(Entries(bar[i]->menu()->actions()).join(' '),
+                  QString::fromUtf8(menus[i].Entries));
+    }
+
+    auto* animation = form_->findChild<QMenu*>(QStringLiteral("AnimationMenu"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(Entries(animation->actions()).join(' '),
+              QStringLiteral("AnimationAction Action3 Action4 Action5 Action6 Action7"));
+    QActionGroup* group = Action("AnimationAction")->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    EXPECT_EQ(group->actions(), animation->actions());
+    EXPECT_EQ(Action("PrintSetup1")->text(), QStringLiteral("Печать"));
+    EXPECT_EQ(Action("PrintSetup1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(toolBar->windowTitle(), QStringLiteral("Стандартная"));
+    EXPECT_EQ(Entries(toolBar->actions()).join(' '),
+              QStringLiteral("NewAction FileOpen1 SaveAction - EditCut1 EditCopy1 EditPaste1 - "
+                             "RunAction StopAction - WhatsThisAction"));
+    EXPECT_EQ(Action("WhatsThisAction")->toolTip(), QStringLiteral("Что это такое?"));
+}
+
+TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
+    struct Case {
+        const char* Text;
+        int Width; // the last panel's is its least width: it runs to the window's edge
+        bool Frame;
+    };
+    const Case panels[] = {
+        {"Команда:", 80, false},
+        {"", 200, true},
+        {"Положение:", 100, false},
+        {"", 50, true},
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* panel =
+            form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_NE(panel, nullptr) << i;
+        EXPECT_EQ(panel->text(), QString::fromUtf8(panels[i].Text)) << i;
+        EXPECT_EQ(panel->minimumWidth(), panels[i].Width) << i;
+        EXPECT_EQ(panel->maximumWidth() == panels[i].Width, i < 3) << i;
+        EXPECT_EQ(panel->frameShape() != QFrame::NoFrame, panels[i].Frame) << i;
+    }
+    auto* statusBar = form_->statusBar();
+    auto* last = statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
+    EXPECT_GT(last->geometry().right(), statusBar->width() - 30);
+
+    EXPECT_EQ(form_->MessageList()->height(), 97);
+    EXPECT_FALSE(form_->MessageList()->isVisible());
+    auto* panel2 = form_->findChild<QWidget*>(QStringLiteral("Panel2"));
+    ASSERT_NE(panel2, nullptr);
+    EXPECT_EQ(panel2->width(), 337);
+    auto* label = panel2->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Программа:"));
+    EXPECT_LT(label->geometry().bottom(), form_->Editor()->geometry().top());
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
+    // Dialogs are answered with Cancel; each action reports that it ran.
+    QStringList dialogs;
+    form_->SetFileDialogHook([&dialogs](TForm1::FileDialogKind kind, const QString&) {
+        dialogs << QString::number(static_cast<int>(kind));
+        return QString();
+    });
+    struct Case {
+        const char* Name;
+        QKeySequence Keys;
+    };
+    const Case cases[] = {
+        {"RunAction", QKeySequence(Qt::Key_F9)},
+        {"NewAction", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"FileOpen1", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"FileSaveAs1", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+        {"IncludeAction", QKeySequence(Qt::ALT | Qt::Key_F11)},
+        {"PrintSetup1", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"FileExit1", QKeySequence(Qt::ALT | Qt::Key_F4)},
+    };
+    for (const Case& c : cases) {
+        ShowActive();
+        Type("вперед 10");
+        form_->Editor()->setFocus();
+        int triggered = 0;
+        const QMetaObject::Connection connection =
+            QObject::connect(Action(c.Name), &QAction::triggered, [&triggered] { ++triggered; });
+        // The print dialog is cancelled as soon as it is up.
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        QTest::keySequence(form_->Editor(), c.Keys);
+        QCoreApplication::processEvents();
+        QObject::disconnect(connection);
+        EXPECT_EQ(triggered, 1) << c.Name;
+    }
+    EXPECT_FALSE(form_->isVisible());
 }
 
 TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosition) {
