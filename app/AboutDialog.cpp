@@ -14,15 +14,13 @@
 #include <QUrl>
 
 #include "AppPaths.h"
+#include "HelpWindow.h"
 #include "UserTexts.h"
 #include "Version.h"
 #include "Versions.h"
 
 namespace kvirta {
 namespace {
-
-// The context number of the licence help topic, carried by the dialog and its controls.
-constexpr int kLicenseHelpContext = 1000;
 
 QIcon ProgramIcon() {
     QIcon icon = QIcon::fromTheme(QStringLiteral("kvirta"));
@@ -91,9 +89,9 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     button3_ = MakeButton(this, "Button3", QStringLiteral("E-mail..."), {88, 240, 75, 23});
     button4_ = MakeButton(this, "Button4", QStringLiteral("Лицензия..."), {169, 240, 88, 23});
 
-    for (QObject* object :
-         std::initializer_list<QObject*>{this, image1_, label1_, bevel1_, button1_, memo1_})
-        object->setProperty("HelpContext", kLicenseHelpContext);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{this, image1_, label1_, bevel1_, button1_, memo1_})
+        SetHelpContext(widget, help::kLicence); // the licence topic
 
     connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
     connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);

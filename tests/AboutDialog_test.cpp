@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AboutDialog.h"
+#include "HelpWindow.h"
 #include "Versions.h"
 
 namespace kvirta {
@@ -52,6 +53,8 @@ TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
     EXPECT_FALSE(lines[0].contains(QStringLiteral("  ")));
     for (int i = 3; i <= 8; ++i)
         EXPECT_EQ(lines[i], QStringLiteral(" ")) << i;
+    for (int i : {2, 9, 10})
+        EXPECT_EQ(lines[i], QString()) << i;
     EXPECT_EQ(lines[11], QStringLiteral("Веб-сайт: ") + TForm2::HomePage());
     EXPECT_EQ(lines[12], QStringLiteral("E-mail: ") + TForm2::EMail());
 
@@ -59,6 +62,14 @@ TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Квирта"));
     EXPECT_TRUE(label->font().bold());
+
+    // The dialog and its controls lead to the licence topic.
+    for (const char* name : {"Image1", "Label1", "Memo1", "Bevel1", "Button1"}) {
+        auto* widget = dialog.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(HelpContextOf(widget), 1000) << name;
+    }
+    EXPECT_EQ(HelpContextOf(&dialog), 1000);
 }
 
 TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {

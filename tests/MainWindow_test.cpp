@@ -401,6 +401,22 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
             << c.Program;
         EXPECT_FALSE(form_->MessageList()->isVisible()) << c.Program;
     }
+
+    // Coordinates are truncated toward zero: from the centre at x = 254.5, 255 to the left is
+    // x = -0.5, shown as 0.
+    Type("налево 90\nвперед 255");
+    PressF9();
+    ASSERT_DOUBLE_EQ(Logo().X(), -0.5);
+    ASSERT_NEAR(Logo().Y(), 192.0, 1e-9);
+    const int y = static_cast<int>(Logo().Y()); // 191 or 192, as the turn's rounding gives
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 0, Y = %1").arg(y));
+
+    // An empty programme leaves the command shown before.
+    Type("");
+    PressF9();
+    EXPECT_TRUE(Logo().Programme().Empty());
+    EXPECT_EQ(form_->StatusText(TForm1::kCommandPanel), QStringLiteral("вперед 255"));
+    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 192"));
 }
 
 TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRun) {
@@ -529,6 +545,31 @@ TEST_F(MainWindowTest, HelpEntriesShowTheirTopics) {
         EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(c.Context)) << c.Action;
         help.close();
     }
+}
+
+TEST_F(MainWindowTest, F1ShowsTheEditorsTopicAndCtrlF1TheWordsTopic) {
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    Type("вперед 10");
+    struct Case {
+        Qt::KeyboardModifiers Modifiers;
+        const char* Word; // the topic of this word, or of the editor's context when null
+    };
+    for (const Case& c : {Case{Qt::NoModifier, nullptr}, Case{Qt::ControlModifier, "вперед"}}) {
+        ShowActive();
+        form_->Editor()->setFocus();
+        form_->Editor()->setCursorPosition(0, 2);
+        QTest::keyClick(form_->Editor(), Qt::Key_F1, c.Modifiers);
+        THelpWindow& help = SharedHelpWindow();
+        EXPECT_TRUE(help.isVisible()) << c.Modifiers;
+        const QString expected = c.Word ? help.Map().KeywordTarget(QString::fromUtf8(c.Word))
+                                        : help.Map().ContextTarget(1010);
+        EXPECT_FALSE(expected.isEmpty()) << c.Modifiers;
+        const QUrl shown = help.CurrentSource();
+        EXPECT_EQ(shown.fileName(), expected.section('#', 0, 0)) << c.Modifiers;
+        EXPECT_EQ(shown.fragment(), expected.section('#', 1)) << c.Modifiers;
+        help.close();
+    }
+    EXPECT_EQ(form_->Editor()->text(), QStringLiteral("вперед 10"));
 }
 
 TEST_F(MainWindowTest, SpeedActionsFollowTheirRules) {
