@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -92,6 +93,12 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     for (QWidget* widget :
          std::initializer_list<QWidget*>{this, image1_, label1_, bevel1_, button1_, memo1_})
         SetHelpContext(widget, help::kLicence); // the licence topic
+
+    // F1 shows the topic of the focused control. The dialog blocks only the main window, so
+    // that the help window it opens can be used.
+    setWindowModality(Qt::WindowModal);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [] { ShowFocusedHelp(); });
 
     connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
     connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);

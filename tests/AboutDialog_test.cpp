@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AboutDialog.h"
+#include "AppPaths.h"
 #include "HelpWindow.h"
 #include "Versions.h"
 
@@ -97,6 +98,17 @@ TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {
     dialog.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.focusWidget(), ok);
+
+    // F1 shows the licence topic, in a help window that the dialog leaves usable.
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    QTest::keyClick(ok, Qt::Key_F1);
+    THelpWindow& help = SharedHelpWindow();
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(1000));
+    EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+    help.close();
+    SetApplicationDir(QString());
+
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "AppPaths.h"
 #include "CommonCompiler.h"
 #include "CompletionPopup.h"
@@ -570,6 +571,22 @@ TEST_F(MainWindowTest, F1ShowsTheEditorsTopicAndCtrlF1TheWordsTopic) {
         help.close();
     }
     EXPECT_EQ(form_->Editor()->text(), QStringLiteral("вперед 10"));
+}
+
+TEST_F(MainWindowTest, AboutEntryShowsTheAboutDialogModally) {
+    TForm2 about(form_.get());
+    form_->SetAboutDialog(&about);
+    QWidget* shown = nullptr;
+    bool mainWindowBlocked = false;
+    QTimer::singleShot(0, [&] {
+        shown = QApplication::activeModalWidget();
+        mainWindowBlocked = about.isModal() && about.parentWidget() == form_.get();
+        about.accept();
+    });
+    Action("AboutAction")->trigger();
+    EXPECT_EQ(shown, &about);
+    EXPECT_TRUE(mainWindowBlocked);
+    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
 TEST_F(MainWindowTest, SpeedActionsFollowTheirRules) {
