@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 
 #include "AppPaths.h"
 #include "Cp1251.h"
@@ -106,8 +107,9 @@ QString DecodeValue(QByteArray raw) {
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
         raw = raw.mid(1, raw.size() - 2);
     const std::string_view view(raw.constData(), raw.size());
-    QString value =
-        IsValidUtf8(view) ? QString::fromUtf8(raw) : QString::fromStdString(Cp1251ToUtf8(view));
+    // A value may begin with U+FEFF, which a plain UTF-8 decoding would drop as a byte-order mark.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString value = IsValidUtf8(view) ? utf8(raw) : QString::fromStdString(Cp1251ToUtf8(view));
     if (value.size() > kMaxValueLength) {
         qsizetype length = kMaxValueLength;
         if (value.at(length - 1).isHighSurrogate())

@@ -97,6 +97,15 @@ TEST_F(SettingsTest, ValuesAreCutTo2047Characters) {
     EXPECT_EQ(settings.ReadSetting(kTemplate), QStringLiteral("one"));
 }
 
+TEST_F(SettingsTest, ValuesReadBackAsWritten) {
+    Settings settings(Path());
+    for (const QString& value : {QStringLiteral("\uFEFFfile.lst"),
+                                 QStringLiteral("пётр/\uFEFF.lst"), QStringLiteral("a=b;c")}) {
+        settings.WriteSetting(kCompleteList, value);
+        EXPECT_EQ(settings.ReadSetting(kCompleteList), value);
+    }
+}
+
 TEST_F(SettingsTest, UnwritableFileReportsAndKeepsTheDefaultsInMemory) {
     Put("not a folder", "file");
     const QString path = Path("file") + QStringLiteral("/kvirta.ini");
