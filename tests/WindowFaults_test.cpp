@@ -1,0 +1,256 @@
+// The main window, offscreen, in broken surroundings: a settings file that cannot be written,
+// a missing data folder and a missing help folder. The window starts, and every action either
+// works or says why it cannot.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "AboutDialog.h"
+#include "AppPaths.h"
+#include "CompletionPopup.h"
+#include "Cp1251.h"
+#include "HelpWindow.h"
+#include "LogoView.h"
+#include "MainWindow.h"
+#include "Settings.h"
+
+// Readable failures.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace kvirta {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "WindowFaults_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+QString U(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void Put(const QString& path, const char* utf8) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(Utf8ToCp1251(utf8).c_str());
+}
+
+// Set in the copy of this executable that runs the unwritable-settings case.
+constexpr const char* kChildVariable = "KVIRTA_WINDOW_FAULTS_CHILD";
+
+class WindowFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    void TearDown() override {
+        form_.reset();
+        SetApplicationDir(QString());
+    }
+
+    // A shown, active window whose message boxes are recorded and answered Ok; it must ask
+    // no question and show no file dialog.
+    void ShowWindow(const QString& appDir) {
+        SetApplicationDir(appDir);
+        form_ = std::make_unique<TForm1>();
+        form_->SetMessageHook(
+            [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
+                messages_ << text;
+                EXPECT_EQ(icon, QMessageBox::Critical) << text.toStdString();
+                return QMessageBox::Ok;
+            });
+        form_->SetFileDialogHook([](TForm1::FileDialogKind, const QString&) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return QString();
+        });
+        form_->resize(1000, 700);
+        form_->LogoView()->setFixedSize(509, 384);
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        QCoreApplication::processEvents();
+    }
+
+    void Type(const char* program) { form_->SetEditorLines(U(program).split('\n')); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form_->Editor(), static_cast<Qt::Key>(key), modifiers);
+    }
+    QStringList Listed() const {
+        QStringList lines;
+        for (int i = 0; i < form_->MessageList()->count(); ++i)
+            lines << form_->MessageList()->item(i)->text();
+        return lines;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form_;
+    QStringList messages_;
+};
+
+// The settings file is beside the executable, so a copy of this executable in a folder of its
+// own runs the case, with a folder standing where its settings file should be: no write can
+// succeed there, not even as root, and no other test shares the file.
+TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMemory) {
+    if (qEnvironmentVariableIsEmpty(kChildVariable)) {
+        QTemporaryDir copyDir(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/WindowFaults-XXXXXX"));
+        ASSERT_TRUE(copyDir.isValid());
+        const QString copy = copyDir.filePath(QStringLiteral("WindowFaults_test"));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        ASSERT_TRUE(QDir().mkdir(copy + QStringLiteral(".ini")));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(
+            copy, {QStringLiteral("--gtest_filter=%1.%2")
+                       .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+
+    const QString settingsPath = QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
+    ASSERT_TRUE(QFileInfo(settingsPath).isDir());
+    Put(dir_.filePath(QStringLiteral("Default.logo")), "опустить перо\r\nвперед 10");
+    Put(dir_.filePath(QStringLiteral("AutoComplete.lst")), "[вп | вперед]\r\nвперед |;\r\n");
+    ShowWindow(dir_.path());
+
+    EXPECT_EQ(form_->IniFile()->Path(), settingsPath);
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to ") + settingsPath});
+    // Everything is there: the turtle, the highlighter, the template loaded by New.
+    ASSERT_NE(form_->LogoView(), nullptr);
+    EXPECT_NE(form_->Editor()->lexer(), nullptr);
+    EXPECT_EQ(form_->EditorLines(), QStringList({U("опустить перо"), U("вперед 10")}));
+    for (int index = 0; index < kSettingCount; ++index)
+        EXPECT_EQ(form_->IniFile()->ReadSetting(index), SettingDefault(index)) << index;
+
+    // The abbreviations work: Ctrl+J expands "вп".
+    Type("вп");
+    form_->Editor()->setCursorPosition(0, 2);
+    Key(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(form_->EditorLines(), QStringList{U("вперед ;")});
+
+    // New again (nothing to save) still reads the template named by the default held in memory.
+    Type("");
+    form_->NewAction->trigger();
+    EXPECT_EQ(form_->EditorLines(), QStringList({U("опустить перо"), U("вперед 10")}));
+    EXPECT_EQ(messages_.size(), 1);
+}
+
+// No data folder: an empty one, or none at all.
+TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
+    const QString folders[] = {dir_.path(), dir_.filePath(QStringLiteral("none"))};
+    for (const QString& appDir : folders) {
+        SCOPED_TRACE(appDir.toStdString());
+        messages_.clear();
+        ShowWindow(appDir);
+
+        // New empties the editor: there is no template.
+        Type("вперед 5");
+        form_->NewAction->trigger();
+        EXPECT_EQ(form_->EditorLines(), QStringList{QString()});
+
+        // F9 runs and draws.
+        Type("опустить перо\nвперед 100");
+        Key(Qt::Key_F9);
+        EXPECT_TRUE(form_->Logo().Stopped());
+        EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 92"));
+
+        // Ctrl+Space with no list file and no subroutines opens nothing; Ctrl+J expands
+        // nothing.
+        Type("вп");
+        form_->Editor()->setCursorPosition(0, 2);
+        Key(Qt::Key_Space, Qt::ControlModifier);
+        auto* popup = form_->Editor()->findChild<TCompletionPopup*>();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->IsOpen());
+        Key(Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(form_->EditorLines(), QStringList{U("вп")});
+
+        // An untitled program's include is looked for in the missing Include folder.
+        Type("#подключить \"x.logo\"\nвперед 10");
+        Key(Qt::Key_F9);
+        EXPECT_EQ(Listed(), QStringList{U("ФАТАЛЬНАЯ ОШИБКА: #подключть \"") + appDir +
+                                        U("/Include/x.logo\". Указаынный файл не найден.")});
+        EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+        form_.reset();
+    }
+}
+
+// No help folder: every way to the help shows the window with a message naming the folder;
+// the About dialog's licence button asks the desktop for the missing file and goes on.
+TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
+    ShowWindow(dir_.path());
+    const QString expected = U("Справка не найдена: ") + dir_.filePath(QStringLiteral("Help"));
+    EXPECT_EQ(THelpWindow::NotFoundText(dir_.filePath(QStringLiteral("Help"))), expected);
+
+    struct Way {
+        const char* Name;
+        std::function<void()> Ask;
+    };
+    const Way ways[] = {
+        {"Справка", [this] { form_->HelpContents1->trigger(); }},
+        {"Пользовательское соглашение...", [this] { form_->LicenseAction->trigger(); }},
+        {"F1", [this] { Key(Qt::Key_F1); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.Name);
+        THelpWindow& help = SharedHelpWindow();
+        help.Browser()->clear();
+        help.hide();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        way.Ask();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(help.isVisible());
+        EXPECT_EQ(help.Browser()->toPlainText(), expected);
+    }
+
+    // The licence file is handed to the desktop (recorded here by a browser's setSource).
+    QTextBrowser requests;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &requests, "setSource");
+    {
+        TForm2 about(form_.get());
+        auto* licence = about.findChild<QPushButton*>(QStringLiteral("Button4"));
+        ASSERT_NE(licence, nullptr);
+        licence->click();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(requests.source(), QUrl::fromLocalFile(dir_.filePath(QStringLiteral("License.txt"))));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace kvirta
