@@ -1,6 +1,7 @@
 // Fuzz target of the compiler: arbitrary bytes as the program text, compiled against an include
 // folder whose files include one another, themselves, a missing file and text that is not a
-// program. Whatever the text, the compiler ends with commands or with one fatal line.
+// program. Whatever the text, the compiler ends with commands or with one fatal line, and the
+// commands of an accepted program run without a run-time error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "CompilerTexts.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
+#include "LogoMachine.h"
 
 namespace {
 
@@ -110,6 +112,22 @@ bool CompileAndCheck(kvirta::TLogoCompiler& compiler, const std::string& source)
     return accepted;
 }
 
+// Runs an accepted program on a small turtle for a bounded number of commands: the commands
+// of an accepted program pair up, so the run never meets an empty stack or a missing
+// subroutine and never leaves the list.
+void RunAccepted(const kvirta::TLogoCommands& commands) {
+    kvirta::TLogo logo;
+    logo.SetSize(32, 24);
+    logo.Programme().Assign(commands);
+    int notifications = 0;
+    logo.OnNotify = [&notifications](kvirta::TLogo& turtle) {
+        if (!turtle.Stopped() && ++notifications > 2000)
+            turtle.Stop();
+    };
+    if (logo.Run() != kvirta::kLogoGoOn || !logo.LastRunTimeError().empty())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -127,5 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (CompileAndCheck(compiler, source) != accepted || compiler.Messages != messages ||
         compiler.Commands.Count() != count)
         std::abort();
+    if (accepted)
+        RunAccepted(compiler.Commands);
     return 0;
 }
