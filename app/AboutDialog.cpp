@@ -3,11 +3,13 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -163,7 +165,18 @@ void TForm2::Button3Click() {
 }
 
 void TForm2::Button4Click() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(LicensePath()));
+    const QString path = LicensePath();
+    if (!QFileInfo(path).isFile()) {
+        // Handing a missing file to the desktop would fail without a word.
+        auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationName(),
+                                    QStringLiteral("Файл лицензии не найден: ") + path,
+                                    QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("MissingLicenceBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace kvirta

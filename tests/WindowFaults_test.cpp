@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -238,17 +239,31 @@ TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
         EXPECT_EQ(help.Browser()->toPlainText(), expected);
     }
 
-    // The licence file is handed to the desktop (recorded here by a browser's setSource).
+    // A missing licence file is said to be missing instead of being handed to the desktop
+    // (requests are recorded here by a browser's setSource).
     QTextBrowser requests;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &requests, "setSource");
-    {
+    const QString licencePath = dir_.filePath(QStringLiteral("License.txt"));
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "licence present" : "licence missing");
+        if (present) {
+            QFile file(licencePath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         TForm2 about(form_.get());
         auto* licence = about.findChild<QPushButton*>(QStringLiteral("Button4"));
         ASSERT_NE(licence, nullptr);
         licence->click();
+        auto* box = about.findChild<QMessageBox*>(QStringLiteral("MissingLicenceBox"));
+        EXPECT_EQ(box != nullptr, !present);
+        if (box) {
+            EXPECT_EQ(box->text(), QStringLiteral("Файл лицензии не найден: ") + licencePath);
+            EXPECT_TRUE(requests.source().isEmpty());
+        } else {
+            EXPECT_EQ(requests.source(), QUrl::fromLocalFile(licencePath));
+        }
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    EXPECT_EQ(requests.source(), QUrl::fromLocalFile(dir_.filePath(QStringLiteral("License.txt"))));
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 }
 
