@@ -68,10 +68,8 @@ std::string IncludeDirFromOption(const std::string& folder) {
     return folder + '/';
 }
 
-int RunCheckCommand(const CommandLineOptions& options) {
-    const bool dump = options.Mode == RunMode::Commands;
-    std::ostream& diagnostics = dump ? std::cerr : std::cout;
-
+int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
+                       TLogoCommands& commands) {
     std::string source;
     std::string error;
     if (!ReadProgramFile(options.File, source, error)) {
@@ -100,9 +98,18 @@ int RunCheckCommand(const CommandLineOptions& options) {
         return kExitUsage;
     }
     diagnostics.flush();
+    commands.Assign(compiler.Commands);
+    return kExitOk;
+}
+
+int RunCheckCommand(const CommandLineOptions& options) {
+    const bool dump = options.Mode == RunMode::Commands;
+    TLogoCommands commands;
+    if (const int code = CompileProgramFile(options, dump ? std::cerr : std::cout, commands))
+        return code;
     if (dump) {
-        for (int i = 0; i < compiler.Commands.Count(); ++i)
-            std::cout << Cp1251ToUtf8(CommandToStr(compiler.Commands.Items(i))) << '\n';
+        for (int i = 0; i < commands.Count(); ++i)
+            std::cout << Cp1251ToUtf8(CommandToStr(commands.Items(i))) << '\n';
         std::cout.flush();
     }
     return kExitOk;

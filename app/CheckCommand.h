@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
+
+#include "CommandLine.h"
+#include "LogoCommands.h"
 
 namespace kvirta {
 
@@ -23,5 +27,12 @@ std::string IncludeDirFor(const std::string& programPath);
 /// A folder given on the command line as an include folder, with a trailing '/' added when
 /// missing.
 std::string IncludeDirFromOption(const std::string& folder);
+
+/// Reads and compiles the program file of the options (its folder, or --include-dir, is the
+/// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. Returns kExitOk
+/// with the program in `commands`, kExitRejected when the compiler rejects it (the conversion
+/// failure of a number included), or kExitUsage when a file cannot be read (said on stderr).
+int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
+                       TLogoCommands& commands);
 
 } // namespace kvirta

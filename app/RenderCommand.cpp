@@ -41,39 +41,6 @@ std::string PositionText(const TLogo& logo) {
            ", Y = " + std::to_string(Truncated(logo.Y()));
 }
 
-// Compiles the file into `commands`; returns an exit code, kExitOk on success.
-int CompileFile(const CommandLineOptions& options, std::ostream& diagnostics,
-                TLogoCommands& commands) {
-    std::string source;
-    std::string error;
-    if (!ReadProgramFile(options.File, source, error)) {
-        std::cerr << "kvirta: " << error << '\n';
-        return kExitUsage;
-    }
-    TLogoCompiler compiler;
-    compiler.Source = source;
-    compiler.IncludeDir = options.IncludeDir ? IncludeDirFromOption(*options.IncludeDir)
-                                             : IncludeDirFor(options.File);
-    compiler.OnMessage = [&diagnostics](const std::string& line) {
-        diagnostics << Cp1251ToUtf8(line) << '\n';
-    };
-    try {
-        compiler.Compile();
-    } catch (const ECompilerError&) {
-        diagnostics.flush();
-        return kExitRejected;
-    } catch (const EConvertError& e) {
-        diagnostics << e.what() << '\n' << std::flush;
-        return kExitRejected;
-    } catch (const std::exception& e) {
-        std::cerr << "kvirta: " << e.what() << '\n';
-        return kExitUsage;
-    }
-    diagnostics.flush();
-    commands.Assign(compiler.Commands);
-    return kExitOk;
-}
-
 cairo_status_t AppendPngBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -182,7 +149,7 @@ int RunRenderCommand(const CommandLineOptions& options) {
     // The trace owns standard output; diagnostics of a traced program go to standard error.
     const bool trace = options.Mode == RunMode::Trace;
     TLogoCommands commands;
-    if (const int code = CompileFile(options, trace ? std::cerr : std::cout, commands))
+    if (const int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands))
         return code;
     return RenderProgramme(options, commands, std::cout, std::cerr);
 }

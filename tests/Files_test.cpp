@@ -346,8 +346,9 @@ TEST_F(FilesTest, TheFileDialogsCarryTheirFiltersAndOptions) {
                 EXPECT_EQ(dialog->defaultSuffix(), U("logo"));
                 EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
             }
-            if (!c.Start.isEmpty())
+            if (!c.Start.isEmpty()) {
                 EXPECT_EQ(dialog->selectedFiles(), QStringList{c.Start}) << c.Action;
+            }
             if (!c.Typed) {
                 dialog->reject();
                 return;
