@@ -12,30 +12,11 @@
 #include "AboutDialog.h"
 #include "AppPaths.h"
 #include "HelpWindow.h"
+#include "TestApplication.h"
 #include "Versions.h"
 
 namespace kvirta {
 namespace {
-
-// The application lives from the first test that needs it until the tests end, and is gone
-// before the toolkit's own statics are.
-std::unique_ptr<QApplication> gApp;
-
-class QtEnvironment : public testing::Environment {
-public:
-    void TearDown() override { gApp.reset(); }
-};
-[[maybe_unused]] testing::Environment* const gQtEnvironment =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "AboutDialog_test";
-    static char* argv[] = {name, nullptr};
-    if (!gApp)
-        gApp = std::make_unique<QApplication>(argc, argv);
-    return *gApp;
-}
 
 TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
     App();

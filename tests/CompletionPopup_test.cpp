@@ -18,34 +18,12 @@
 
 #include "Completion.h"
 #include "Cp1251.h"
+#include "TestApplication.h"
 
 namespace kvirta {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The application lives from the first test that needs it until the tests end, and is gone
-// before the toolkit's own statics are.
-std::unique_ptr<QApplication> gApp;
-
-class QtEnvironment : public testing::Environment {
-public:
-    void TearDown() override { gApp.reset(); }
-};
-[[maybe_unused]] testing::Environment* const gQtEnvironment =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "CompletionPopup_test";
-    static char* argv[] = {name, nullptr};
-    if (!gApp) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        gApp = std::make_unique<QApplication>(argc, argv);
-    }
-    return *gApp;
-}
 
 const char* kSubroutines = "подпрограмма квадрат вперед 10 конец пп\n"
                            "подпрограмма круг налево 10 конец пп\n";

@@ -24,6 +24,7 @@
 #include "Cp1251.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "TestApplication.h"
 #include "Versions.h"
 
 namespace kvirta {
@@ -31,15 +32,6 @@ namespace {
 
 using Kind = TForm1::FileDialogKind;
 using Button = QMessageBox::StandardButton;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "Files_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 QString U(const char* text) {
     return QString::fromUtf8(text);

@@ -18,32 +18,10 @@
 
 #include "AppPaths.h"
 #include "HelpWindow.h"
+#include "TestApplication.h"
 
 namespace kvirta {
 namespace {
-
-// The application lives from the first test that needs it until the tests end, and is gone
-// before the toolkit's own statics are.
-std::unique_ptr<QApplication> gApp;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { gApp.reset(); }
-};
-[[maybe_unused]] ::testing::Environment* const gQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-QApplication& App() {
-    static int argc = 1;
-    static char arg0[] = "Help_test";
-    static char* argv[] = {arg0, nullptr};
-    if (!gApp) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        gApp = std::make_unique<QApplication>(argc, argv);
-    }
-    return *gApp;
-}
 
 const QString kDataDir = QStringLiteral(KVIRTA_SOURCE_DIR "/data");
 const QString kHelpDir = kDataDir + QStringLiteral("/Help");

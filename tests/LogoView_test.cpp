@@ -13,18 +13,10 @@
 
 #include "Cp1251.h"
 #include "LogoView.h"
+#include "TestApplication.h"
 
 namespace kvirta {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "LogoView_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 const QRgb kSky = qRgb(166, 202, 240);
 const QRgb kSpriteGreen = qRgb(0, 128, 0);

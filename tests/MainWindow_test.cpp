@@ -35,18 +35,10 @@
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "TestApplication.h"
 
 namespace kvirta {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "MainWindow_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // The diagnostics the compiler gives for a program, in UTF-8, and the line of the last one.
 QStringList CompilerLines(const char* program, int* lastLine = nullptr) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SynHighlighterLogo.h"
+#include "TestApplication.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -16,16 +17,6 @@
 using namespace kvirta;
 
 namespace {
-
-QApplication& App() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "SynHighlighterLogo_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 class SynHighlighterLogo : public ::testing::Test {
 protected:

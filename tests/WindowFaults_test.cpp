@@ -30,6 +30,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "Settings.h"
+#include "TestApplication.h"
 
 // Readable failures.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -38,15 +39,6 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace kvirta {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "WindowFaults_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing the application down at exit would outlive Qt's own statics.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 QString U(const char* text) {
     return QString::fromUtf8(text);
