@@ -216,16 +216,24 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
 }
 
 std::string UsageText() {
-    return "Usage: kvirta [FILE]                    start the window, opening FILE\n"
-           "       kvirta --check FILE              compile FILE and print its diagnostics\n"
-           "       kvirta --commands FILE           compile FILE and print its commands\n"
-           "       kvirta --render FILE --output OUT.png [options]\n"
-           "                                        run FILE and write the picture\n"
-           "       kvirta --trace FILE [options]    run FILE and print each command and position\n"
+    // Laid out the way help2man reads it: the manual page is made from this text.
+    return "Usage: kvirta [FILE]\n"
+           "  or:  kvirta --check FILE\n"
+           "  or:  kvirta --commands FILE\n"
+           "  or:  kvirta --render FILE --output OUT.png [OPTION]...\n"
+           "  or:  kvirta --trace FILE [OPTION]...\n"
+           "Turtle graphics for school informatics lessons, in a window or without one.\n"
+           "\n"
+           "Modes:\n"
+           "  FILE                  start the window, opening FILE\n"
+           "  --check FILE          compile FILE and print its diagnostics\n"
+           "  --commands FILE       compile FILE and print its commands\n"
+           "  --render FILE         run FILE and write the picture (needs --output)\n"
+           "  --trace FILE          run FILE and print each command and position\n"
            "\n"
            "Options:\n"
            "  --include-dir DIR     folder of included files (default: the folder of FILE)\n"
-           "  --output OUT.png      the picture to write\n"
+           "  -o, --output OUT.png  the picture to write\n"
            "  --size WxH            picture size in pixels (default 800x600)\n"
            "  --scale F             scale of distances and line widths (default 1)\n"
            "  --pen-width N         line width (default 2)\n"
@@ -234,10 +242,15 @@ std::string UsageText() {
            "  --no-antialias        draw without antialiasing\n"
            "  --show-turtle         draw the turtle over the finished picture\n"
            "  --timeout SECONDS     stop the run after this time (exit code 4)\n"
-           "  --help, --version\n"
+           "  -h, --help            print this help and exit\n"
+           "  --version             print the version and exit\n"
            "\n"
-           "Exit codes: 0 done, 1 program rejected, 2 usage or file error,\n"
-           "            3 run-time error, 4 stopped by the timeout.\n";
+           "Exit codes:\n"
+           "  0  done\n"
+           "  1  program rejected\n"
+           "  2  usage or file error\n"
+           "  3  run-time error\n"
+           "  4  stopped by the timeout\n";
 }
 
 std::string VersionLine() { return "kvirta " + std::string(kVersionString) + "\n"; }

@@ -1,8 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing Kvirta need, when they are missing.
+#   tools/install-deps.sh [--package]
+# --package adds the tools that check the Debian package (lintian, appstreamcli and
+# desktop-file-validate), which only the continuous integration needs.
 set -e
 packages="build-essential cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libcairo2-dev \
+qt6-tools-dev qt6-l10n-tools qt6-translations-l10n help2man \
 libgtest-dev libgl-dev xvfb xauth poppler-utils imagemagick"
+if [ "$1" = "--package" ]; then
+  packages="$packages lintian appstream desktop-file-utils"
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
