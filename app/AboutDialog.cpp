@@ -47,53 +47,53 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Form2"));
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(421, 272);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(8, 16, 32, 32);
+    icon_ = new QLabel(this);
+    icon_->setObjectName(QStringLiteral("Image1"));
+    icon_->setGeometry(8, 16, 32, 32);
     const QIcon icon = ProgramIcon();
     if (!icon.isNull())
-        image1_->setPixmap(icon.pixmap(32, 32));
+        icon_->setPixmap(icon.pixmap(32, 32));
 
-    label1_ = new QLabel(Tr(texts::kProductName), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    QFont bold = label1_->font();
+    title_ = new QLabel(Tr(texts::kProductName), this);
+    title_->setObjectName(QStringLiteral("Label1"));
+    QFont bold = title_->font();
     bold.setBold(true);
-    label1_->setFont(bold);
-    label1_->move(56, 16);
-    label1_->adjustSize();
+    title_->setFont(bold);
+    title_->move(56, 16);
+    title_->adjustSize();
 
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(56, 32, 343, 177);
-    memo1_->setReadOnly(true);
-    memo1_->setFrameStyle(QFrame::NoFrame);
-    memo1_->setBackgroundVisible(false);
-    QPalette palette = memo1_->palette();
+    notice_ = new QPlainTextEdit(this);
+    notice_->setObjectName(QStringLiteral("Memo1"));
+    notice_->setGeometry(56, 32, 343, 177);
+    notice_->setReadOnly(true);
+    notice_->setFrameStyle(QFrame::NoFrame);
+    notice_->setBackgroundVisible(false);
+    QPalette palette = notice_->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    memo1_->setPalette(palette);
-    memo1_->document()->setDocumentMargin(0);
-    memo1_->setPlainText(QStringLiteral("Версия 1.1 бета"));
+    notice_->setPalette(palette);
+    notice_->document()->setDocumentMargin(0);
+    notice_->setPlainText(QStringLiteral("Версия 1.1 бета"));
 
-    bevel1_ = new QFrame(this);
-    bevel1_->setObjectName(QStringLiteral("Bevel1"));
-    bevel1_->setFrameShape(QFrame::HLine);
-    bevel1_->setFrameShadow(QFrame::Sunken);
-    bevel1_->setGeometry(0, 272 - 43, 421, 2);
+    rule_ = new QFrame(this);
+    rule_->setObjectName(QStringLiteral("Bevel1"));
+    rule_->setFrameShape(QFrame::HLine);
+    rule_->setFrameShadow(QFrame::Sunken);
+    rule_->setGeometry(0, 272 - 43, 421, 2);
 
-    button1_ = MakeButton(this, "Button1", QStringLiteral("OK"), {338, 240, 75, 23});
-    button1_->setDefault(true);
-    button2_ = MakeButton(this, "Button2", QStringLiteral("Web-сайт..."), {8, 240, 75, 23});
-    button3_ = MakeButton(this, "Button3", QStringLiteral("E-mail..."), {88, 240, 75, 23});
-    button4_ = MakeButton(this, "Button4", QStringLiteral("Лицензия..."), {169, 240, 88, 23});
+    okButton_ = MakeButton(this, "Button1", QStringLiteral("OK"), {338, 240, 75, 23});
+    okButton_->setDefault(true);
+    webButton_ = MakeButton(this, "Button2", QStringLiteral("Web-сайт..."), {8, 240, 75, 23});
+    mailButton_ = MakeButton(this, "Button3", QStringLiteral("E-mail..."), {88, 240, 75, 23});
+    licenceButton_ = MakeButton(this, "Button4", QStringLiteral("Лицензия..."), {169, 240, 88, 23});
 
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{this, image1_, label1_, bevel1_, button1_, memo1_})
+         std::initializer_list<QWidget*>{this, icon_, title_, rule_, okButton_, notice_})
         SetHelpContext(widget, help::kLicence); // the licence topic
 
     // F1 shows the topic of the focused control. The dialog blocks only the main window, so
@@ -102,27 +102,27 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [] { ShowFocusedHelp(); });
 
-    connect(button1_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(button2_, &QPushButton::clicked, this, &TForm2::Button2Click);
-    connect(button3_, &QPushButton::clicked, this, &TForm2::Button3Click);
-    connect(button4_, &QPushButton::clicked, this, &TForm2::Button4Click);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(webButton_, &QPushButton::clicked, this, &AboutDialog::OpenHomePage);
+    connect(mailButton_, &QPushButton::clicked, this, &AboutDialog::WriteMail);
+    connect(licenceButton_, &QPushButton::clicked, this, &AboutDialog::OpenLicence);
 
-    FormCreate();
+    FillNotice();
 }
 
-QString TForm2::HomePage() {
+QString AboutDialog::HomePage() {
     return QString::fromUtf8(kHomePage);
 }
 
-QString TForm2::EMail() {
+QString AboutDialog::EMail() {
     return QString::fromUtf8(kEMail);
 }
 
-QString TForm2::LicensePath() {
+QString AboutDialog::LicensePath() {
     return ApplicationDir() + QStringLiteral("/License.txt");
 }
 
-QStringList TForm2::MemoLines() {
+QStringList AboutDialog::MemoLines() {
     const QString space = QStringLiteral(" ");
     return {Tr(texts::kVersion) + space + VersionText(),
             QStringLiteral("© Разработчики Квирты, 2005–2026"),
@@ -139,32 +139,32 @@ QStringList TForm2::MemoLines() {
             QStringLiteral("E-mail: ") + EMail()};
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    button1_->setFocus(Qt::OtherFocusReason);
+    okButton_->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm2::FormCreate() {
+void AboutDialog::FillNotice() {
     const QStringList lines = MemoLines();
-    memo1_->setPlainText(lines.join(QLatin1Char('\n')));
+    notice_->setPlainText(lines.join(QLatin1Char('\n')));
     // The box keeps its size; a large system font is made smaller until every line fits.
-    QFont font = memo1_->font();
-    while (QFontMetrics(font).lineSpacing() * lines.size() > memo1_->height() &&
+    QFont font = notice_->font();
+    while (QFontMetrics(font).lineSpacing() * lines.size() > notice_->height() &&
            font.pointSizeF() > 6) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
-    memo1_->setFont(font);
+    notice_->setFont(font);
 }
 
-void TForm2::Button2Click() {
+void AboutDialog::OpenHomePage() {
     QDesktopServices::openUrl(QUrl(HomePage()));
 }
 
-void TForm2::Button3Click() {
+void AboutDialog::WriteMail() {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + EMail()));
 }
 
-void TForm2::Button4Click() {
+void AboutDialog::OpenLicence() {
     const QString path = LicensePath();
     if (!QFileInfo(path).isFile()) {
         // Handing a missing file to the desktop would fail without a word.

@@ -12,10 +12,10 @@ namespace kvirta {
 
 /// The About dialog. Created once after the main window and shown modally by its
 /// "О программе..." entry; the version line is set when it is created.
-class TForm2 : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     /// The web page, mail address and licence file the buttons open.
     static QString HomePage();
@@ -29,22 +29,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
+    void FillNotice();
+    void OpenHomePage();
+    void WriteMail();
+    void OpenLicence();
 
-    QLabel* image1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QPlainTextEdit* memo1_ = nullptr;
-    QFrame* bevel1_ = nullptr;
-    QPushButton* button1_ = nullptr;
-    QPushButton* button2_ = nullptr;
-    QPushButton* button3_ = nullptr;
-    QPushButton* button4_ = nullptr;
+    QLabel* icon_ = nullptr;
+    QLabel* title_ = nullptr;
+    QPlainTextEdit* notice_ = nullptr;
+    QFrame* rule_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* webButton_ = nullptr;
+    QPushButton* mailButton_ = nullptr;
+    QPushButton* licenceButton_ = nullptr;
 };
-
-/// The About dialog by its role.
-using AboutDialog = TForm2;
 
 } // namespace kvirta

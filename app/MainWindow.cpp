@@ -1,6 +1,5 @@
 // The main window: its parts, actions, menus and tool bar, the program editor and the
-// start-up sequence. The run workflow is in MainWindowRun.cpp, program files in
-// MainWindowFiles.cpp.
+// start-up sequence.
 #include "MainWindow.h"
 
 #include <QAction>
@@ -31,10 +30,13 @@
 #include "CompletionPopup.h"
 #include "Cp1251.h"
 #include "FileAssociation.h"
+#include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "LogoView.h"
 #include "Printing.h"
+#include "RunWorkflow.h"
 #include "Settings.h"
+#include "SpeedActions.h"
 #include "SynHighlighterLogo.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
@@ -74,534 +76,375 @@ QFont MarginFont() {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     InitResources();
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     // "[*]" shows unsaved changes in every title the window has.
     setWindowTitle(QStringLiteral("Исполнитель «Квирта»[*]"));
     resize(kDesignWidth, kDesignHeight);
 
     CreateSettings();
+    CreateLayout();
+    CreateEditor();
+    CreateTurtle();
     CreateActions();
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
-    CreateLayout();
-    CreateEditor();
-    CreateTurtle();
     CreateHighlighter();
     CreateHelp();
     CreateTemplates();
     CreateCompletion();
-    ConnectActions();
+    ConnectSignals();
+    ApplyActionRules();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     if (logoView_)
         logoView_->Logo().OnNotify = nullptr;
 }
 
-TLogo& TForm1::Logo() const {
+TLogo& MainWindow::Logo() const {
     return logoView_->Logo();
 }
 
-// Start-up steps 1 and 2: the settings file and its defaults. A file that cannot be written
-// leaves the defaults in memory; the message is shown once the window is up.
-void TForm1::CreateSettings() {
-    IniFile_ = std::make_unique<Settings>();
+const QString& MainWindow::FileName() const {
+    return files_->FileName();
+}
+
+void MainWindow::SetStartupFile(const QString& fileName) {
+    files_->SetStartupFile(fileName);
+}
+
+// The settings file and its defaults. A file that cannot be written leaves the defaults in
+// memory; the message is shown once the window is up.
+void MainWindow::CreateSettings() {
+    settings_ = std::make_unique<Settings>();
     try {
-        IniFile_->EnsureDefaults();
+        settings_->EnsureDefaults();
     } catch (const UserError& error) {
         startupError_ = error.Text();
     }
 }
 
-QAction* TForm1::MakeAction(const char* name, const QString& caption, const QKeySequence& shortcut,
-                            const QString& hint) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    if (!hint.isEmpty()) {
-        // A hint "short|long": the short part is the tool tip, the long one the status tip.
-        const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-        action->setToolTip(bar < 0 ? hint : hint.left(bar));
-        action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+// The actions of the action table, each connected to what it does, and the speed entries.
+void MainWindow::CreateActions() {
+    for (const ActionEntry& entry : ActionTable()) {
+        QAction* action = entry.Execute ? new QAction(this) : QWhatsThis::createAction(this);
+        action->setObjectName(QLatin1String(entry.Name));
+        action->setText(QString::fromUtf8(entry.Caption));
+        if (*entry.Shortcut)
+            action->setShortcut(QKeySequence::fromString(QLatin1String(entry.Shortcut),
+                                                         QKeySequence::PortableText));
+        const QString hint = QString::fromUtf8(entry.Hint);
+        if (!hint.isEmpty()) {
+            const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+            action->setToolTip(bar < 0 ? hint : hint.left(bar));
+            action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+        }
+        if (*entry.ThemeIcon)
+            action->setIcon(ThemeIcon(entry.ThemeIcon, entry.BundledIcon));
+        if (entry.Checkable)
+            action->setCheckable(true);
+        if (entry.Execute) {
+            const auto execute = entry.Execute;
+            connect(action, &QAction::triggered, this, [this, execute] { execute(*this); });
+        }
+        actions_[static_cast<std::size_t>(entry.Id)] = action;
     }
-    return action;
+    speeds_ = new SpeedActions(Logo(), this);
 }
 
-void TForm1::CreateActions() {
-    RunAction = MakeAction("RunAction", QStringLiteral("Старт"), QKeySequence(Qt::Key_F9),
-                           QStringLiteral("Запуск программы"));
-    RunAction->setIcon(ThemeIcon("media-playback-start", "run.png"));
-    StopAction =
-        MakeAction("StopAction", QStringLiteral("Стоп"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-                   QStringLiteral("Прервать выполнение программы"));
-    StopAction->setIcon(ThemeIcon("media-playback-stop", "stop.png"));
-    StopAction->setEnabled(false);
-
-    NewAction =
-        MakeAction("NewAction", QStringLiteral("Новая программа"),
-                   QKeySequence(Qt::CTRL | Qt::Key_N), QStringLiteral("Начать новую программу"));
-    NewAction->setIcon(ThemeIcon("document-new", "new.png"));
-    FileOpen1 = MakeAction("FileOpen1", QStringLiteral("&Открыть..."),
-                           QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("Открыть из файла"));
-    FileOpen1->setIcon(ThemeIcon("document-open", "open.png"));
-    SaveAction = MakeAction("SaveAction", QStringLiteral("Сохранить"),
-                            QKeySequence(Qt::CTRL | Qt::Key_S), QStringLiteral("Созранить в файл"));
-    SaveAction->setIcon(ThemeIcon("document-save", "save.png"));
-    FileSaveAs1 = MakeAction("FileSaveAs1", QStringLiteral("Сохранить &как..."),
-                             QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
-                             QStringLiteral("Save As|Saves the active file with a new name"));
-    IncludeAction = MakeAction("IncludeAction", QStringLiteral("Подключить файл..."),
-                               QKeySequence(Qt::ALT | Qt::Key_F11), QString());
-    // The menu entry and the printer-setup action both carry Ctrl+P; the action is placed
-    // nowhere, so only the menu entry's shortcut is live.
-    PrintSetup1 = MakeAction("PrintSetup1", QStringLiteral("Печать"),
-                             QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print Setup"));
-    PrintSetup1->setIcon(ThemeIcon("document-print", "print.png"));
-    FilePrintSetup1 = MakeAction("FilePrintSetup1", QStringLiteral("Печать"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Print Setup"));
-    FileAssAction =
-        MakeAction("FileAssAction", QStringLiteral("Ассоциация файлов"), QKeySequence(), QString());
-    FileAssAction->setCheckable(true);
-    FileExit1 = MakeAction("FileExit1", QStringLiteral("Выход"), QKeySequence(Qt::ALT | Qt::Key_F4),
-                           QStringLiteral("Выйти из программы Квирта"));
-    FileExit1->setIcon(ThemeIcon("application-exit", "exit.png"));
-
-    EditUndo1 = MakeAction("EditUndo1", QStringLiteral("Отменить"), QKeySequence(),
-                           QStringLiteral("Undo|Reverts the last action"));
-    EditUndo1->setIcon(ThemeIcon("edit-undo", "undo.png"));
-    EditCut1 = MakeAction("EditCut1", QStringLiteral("Вырезать"), QKeySequence(),
-                          QStringLiteral("Вырезать"));
-    EditCut1->setIcon(ThemeIcon("edit-cut", "cut.png"));
-    EditCopy1 = MakeAction("EditCopy1", QStringLiteral("Копировать"), QKeySequence(),
-                           QStringLiteral("Копировать"));
-    EditCopy1->setIcon(ThemeIcon("edit-copy", "copy.png"));
-    EditPaste1 = MakeAction("EditPaste1", QStringLiteral("Вставить"), QKeySequence(),
-                            QStringLiteral("Вставить"));
-    EditPaste1->setIcon(ThemeIcon("edit-paste", "paste.png"));
-    EditDelete1 = MakeAction("EditDelete1", QStringLiteral("Удалить"), QKeySequence(),
-                             QStringLiteral("Delete|Erases the selection"));
-    EditDelete1->setIcon(ThemeIcon("edit-delete", "delete.png"));
-    EditSelectAll1 = MakeAction("EditSelectAll1", QStringLiteral("Выделить все"), QKeySequence(),
-                                QStringLiteral("Select All|Selects the entire document"));
-    // Cut and copy wait for a selection. Undo and select-all act only on the toolkit's plain
-    // text boxes, of which this window has none: the editor has its own keys for both.
-    EditCut1->setEnabled(false);
-    EditCopy1->setEnabled(false);
-    EditUndo1->setEnabled(false);
-    EditSelectAll1->setEnabled(false);
-
-    // The speed entries: one radio group; each action's data is its speed value.
-    SpeedGroup = new QActionGroup(this);
-    SpeedGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    struct SpeedEntry {
-        QAction** Action;
-        const char* Name;
-        const char* Caption;
-        int Speed;
-    };
-    const SpeedEntry speeds[] = {
-        {&AnimationAction, "AnimationAction", "Без анимации", 1000},
-        {&Action3, "Action3", "Очень быстро", 950},
-        {&Action4, "Action4", "Быстро", 800},
-        {&Action5, "Action5", "Нормально", 500},
-        {&Action6, "Action6", "Медленно", 300},
-        {&Action7, "Action7", "Очень медленно", 0},
-    };
-    for (const SpeedEntry& entry : speeds) {
-        QAction* action =
-            MakeAction(entry.Name, QString::fromUtf8(entry.Caption), QKeySequence(), QString());
-        action->setCheckable(true);
-        action->setData(entry.Speed);
-        SpeedGroup->addAction(action);
-        *entry.Action = action;
+// The entries of a menu or tool bar: actions and submenus by object name, "-" a separator.
+void MainWindow::AddEntries(QWidget* bar, const char* entries) {
+    auto* menu = qobject_cast<QMenu*>(bar);
+    auto* toolBar = qobject_cast<QToolBar*>(bar);
+    const QStringList names = QString::fromLatin1(entries).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        if (name == QLatin1String("-")) {
+            menu ? menu->addSeparator() : toolBar->addSeparator();
+            continue;
+        }
+        if (menu) {
+            for (const BarEntry& submenu : SubmenuTable()) {
+                if (name == QLatin1String(submenu.Name)) {
+                    QMenu* sub = menu->addMenu(QString::fromUtf8(submenu.Title));
+                    sub->setObjectName(name);
+                    AddEntries(sub, submenu.Entries);
+                    break;
+                }
+            }
+            if (menu->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly))
+                continue;
+        }
+        auto* action = findChild<QAction*>(name);
+        Q_ASSERT_X(action, "MainWindow::AddEntries", "an entry names no action");
+        bar->addAction(action);
     }
-    Action5->setChecked(true);
-
-    ShowLogo =
-        MakeAction("ShowLogo", QStringLiteral("Показывать Квирту"), QKeySequence(), QString());
-    ShowLogo->setCheckable(true);
-    ShowLogo->setChecked(true);
-
-    HelpContents1 = MakeAction("HelpContents1", QStringLiteral("Справка"), QKeySequence(),
-                               QStringLiteral("Help Contents"));
-    HelpContents1->setIcon(ThemeIcon("help-contents", "help.png"));
-    LicenseAction = MakeAction("LicenseAction", QStringLiteral("Пользовательское соглашение..."),
-                               QKeySequence(), QString());
-    AboutAction =
-        MakeAction("AboutAction", QStringLiteral("О программе..."), QKeySequence(), QString());
-    AboutAction->setIcon(ThemeIcon("help-about", "about.png"));
-
-    WhatsThisAction = QWhatsThis::createAction(this);
-    WhatsThisAction->setObjectName(QStringLiteral("WhatsThisAction"));
-    WhatsThisAction->setIcon(ThemeIcon("help-whatsthis", "whatsthis.png"));
-    WhatsThisAction->setText(QStringLiteral("Что это такое?"));
-    WhatsThisAction->setToolTip(QStringLiteral("Что это такое?"));
-    WhatsThisAction->setStatusTip(QStringLiteral("Что это такое?"));
 }
 
-std::vector<QAction*> TForm1::SpeedActions() const {
-    return {AnimationAction, Action3, Action4, Action5, Action6, Action7};
+void MainWindow::CreateMenus() {
+    for (const BarEntry& entry : MenuTable()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.Title));
+        menu->setObjectName(QLatin1String(entry.Name));
+        AddEntries(menu, entry.Entries);
+    }
 }
 
-void TForm1::CreateMenus() {
-    FileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
-    FileMenu->setObjectName(QStringLiteral("FileMenu"));
-    FileMenu->addAction(NewAction);
-    FileMenu->addAction(FileOpen1);
-    FileMenu->addSeparator();
-    FileMenu->addAction(SaveAction);
-    FileMenu->addAction(FileSaveAs1);
-    FileMenu->addSeparator();
-    FileMenu->addAction(IncludeAction);
-    FileMenu->addSeparator();
-    FileMenu->addAction(PrintSetup1);
-    FileMenu->addSeparator();
-    FileMenu->addAction(FileAssAction);
-    FileMenu->addSeparator();
-    FileMenu->addAction(FileExit1);
-
-    EditMenu = menuBar()->addMenu(QStringLiteral("Правка"));
-    EditMenu->setObjectName(QStringLiteral("EditMenu"));
-    EditMenu->addAction(EditUndo1);
-    EditMenu->addSeparator();
-    EditMenu->addAction(EditCut1);
-    EditMenu->addAction(EditCopy1);
-    EditMenu->addAction(EditPaste1);
-    EditMenu->addAction(EditDelete1);
-    EditMenu->addSeparator();
-    EditMenu->addAction(EditSelectAll1);
-
-    RunMenu = menuBar()->addMenu(QStringLiteral("Запуск"));
-    RunMenu->setObjectName(QStringLiteral("RunMenu"));
-    RunMenu->addAction(RunAction);
-    RunMenu->addAction(StopAction);
-    RunMenu->addSeparator();
-    AnimationMenu = RunMenu->addMenu(QStringLiteral("Анимация"));
-    AnimationMenu->setObjectName(QStringLiteral("AnimationMenu"));
-    for (QAction* action : SpeedActions())
-        AnimationMenu->addAction(action);
-    RunMenu->addAction(ShowLogo);
-
-    HelpMenu = menuBar()->addMenu(QStringLiteral("Справка"));
-    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-    HelpMenu->addAction(HelpContents1);
-    HelpMenu->addSeparator();
-    HelpMenu->addAction(LicenseAction);
-    HelpMenu->addAction(AboutAction);
+void MainWindow::CreateToolBar() {
+    const BarEntry& entry = ToolBarEntry();
+    toolBar_ = addToolBar(QString::fromUtf8(entry.Title));
+    toolBar_->setObjectName(QLatin1String(entry.Name));
+    toolBar_->setMovable(false);
+    AddEntries(toolBar_, entry.Entries);
 }
 
-void TForm1::CreateToolBar() {
-    ToolBar1 = addToolBar(QStringLiteral("Стандартная"));
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setMovable(false);
-    ToolBar1->addAction(NewAction);
-    ToolBar1->addAction(FileOpen1);
-    ToolBar1->addAction(SaveAction);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(EditCut1);
-    ToolBar1->addAction(EditCopy1);
-    ToolBar1->addAction(EditPaste1);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(RunAction);
-    ToolBar1->addAction(StopAction);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(WhatsThisAction);
-}
-
-void TForm1::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
     struct Panel {
         const char* Text;
         int Width;
         bool Sunken;
     };
-    const Panel panels[4] = {
+    const Panel panels[kStatusPanelCount] = {
         {"Команда:", 80, false},
         {"", 200, true},
         {"Положение:", 100, false},
         {"", 50, true},
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStatusPanelCount; ++i) {
         auto* label = new QLabel(QString::fromUtf8(panels[i].Text), statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFrameStyle(panels[i].Sunken ? QFrame::StyledPanel | QFrame::Sunken
                                               : QFrame::NoFrame);
-        if (i < 3)
-            label->setFixedWidth(panels[i].Width);
-        else
-            label->setMinimumWidth(panels[i].Width);
+        const bool last = i == kStatusPanelCount - 1;
         // The last panel runs to the window's edge.
-        statusBar()->addWidget(label, i == 3 ? 1 : 0);
-        StatusPanels[i] = label;
+        if (last)
+            label->setMinimumWidth(panels[i].Width);
+        else
+            label->setFixedWidth(panels[i].Width);
+        statusBar()->addWidget(label, last ? 1 : 0);
+        statusPanels_[i] = label;
     }
 }
 
-QString TForm1::StatusText(StatusPanel panel) const {
-    return StatusPanels[panel]->text();
+QString MainWindow::StatusText(StatusPanel panel) const {
+    return statusPanels_[panel]->text();
+}
+
+void MainWindow::SetStatusText(StatusPanel panel, const QString& text) {
+    statusPanels_[panel]->setText(text);
 }
 
 // The working surface: the turtle's panel and the editor's panel side by side with a splitter
 // between them, and the message list under both.
-void TForm1::CreateLayout() {
+void MainWindow::CreateLayout() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralWidget"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, central);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setChildrenCollapsible(false);
 
-    Panel1 = new QFrame(Splitter1);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto* panel1Layout = new QVBoxLayout(Panel1);
-    panel1Layout->setContentsMargins(1, 1, 1, 1);
+    turtlePanel_ = new QFrame(splitter_);
+    turtlePanel_->setObjectName(QStringLiteral("Panel1"));
+    turtlePanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto* turtleLayout = new QVBoxLayout(turtlePanel_);
+    turtleLayout->setContentsMargins(1, 1, 1, 1);
 
-    Panel2 = new QFrame(Splitter1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameStyle(QFrame::NoFrame);
-    auto* panel2Layout = new QVBoxLayout(Panel2);
-    panel2Layout->setContentsMargins(3, 3, 0, 0);
-    panel2Layout->setSpacing(3);
-    Label1 = new QLabel(QStringLiteral("Программа:"), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    panel2Layout->addWidget(Label1);
+    editorPanel_ = new QFrame(splitter_);
+    editorPanel_->setObjectName(QStringLiteral("Panel2"));
+    editorPanel_->setFrameStyle(QFrame::NoFrame);
+    auto* editorLayout = new QVBoxLayout(editorPanel_);
+    editorLayout->setContentsMargins(3, 3, 0, 0);
+    editorLayout->setSpacing(3);
+    editorLabel_ = new QLabel(QStringLiteral("Программа:"), editorPanel_);
+    editorLabel_->setObjectName(QStringLiteral("Label1"));
+    editorLayout->addWidget(editorLabel_);
 
-    Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(Panel2);
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({kDesignWidth - kEditorPanelWidth, kEditorPanelWidth});
+    splitter_->addWidget(turtlePanel_);
+    splitter_->addWidget(editorPanel_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setSizes({kDesignWidth - kEditorPanelWidth, kEditorPanelWidth});
 
-    MessageList_ = new QListWidget(central);
-    MessageList_->setObjectName(QStringLiteral("MessageList"));
+    messageList_ = new QListWidget(central);
+    messageList_->setObjectName(QStringLiteral("MessageList"));
     QFont messageFont = QApplication::font();
     messageFont.setPointSize(8);
     messageFont.setBold(true);
-    MessageList_->setFont(messageFont);
-    MessageList_->setFixedHeight(kMessageListHeight);
-    MessageList_->setVisible(false);
+    messageList_->setFont(messageFont);
+    messageList_->setFixedHeight(kMessageListHeight);
+    messageList_->setVisible(false);
 
-    layout->addWidget(Splitter1, 1);
-    layout->addWidget(MessageList_);
+    layout->addWidget(splitter_, 1);
+    layout->addWidget(messageList_);
     setCentralWidget(central);
 }
 
-void TForm1::CreateEditor() {
-    SynMemo1 = new QsciScintilla(Panel2);
-    SynMemo1->setObjectName(QStringLiteral("SynMemo1"));
-    SynMemo1->setUtf8(true);
-    SynMemo1->setEolMode(QsciScintilla::EolUnix);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    SynMemo1->setFont(fixed);
+void MainWindow::CreateEditor() {
+    editor_ = new QsciScintilla(editorPanel_);
+    editor_->setObjectName(QStringLiteral("SynMemo1"));
+    editor_->setUtf8(true);
+    editor_->setEolMode(QsciScintilla::EolUnix);
+    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     // Line numbers, and beside them a narrow margin for the fatal diagnostic's marker.
-    SynMemo1->setMarginType(kNumberMargin, QsciScintilla::NumberMargin);
-    SynMemo1->setMarginLineNumbers(kNumberMargin, true);
-    SynMemo1->setMarginsFont(MarginFont());
-    SynMemo1->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
-    SynMemo1->setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
-    SynMemo1->setMarginWidth(kMarkerMargin, 12);
-    SynMemo1->setMarginSensitivity(kMarkerMargin, false);
-    SynMemo1->setMarginMarkerMask(kNumberMargin, 0);
-    SynMemo1->setMarginMarkerMask(kMarkerMargin, 1 << kFatalMarker);
-    SynMemo1->markerDefine(QsciScintilla::RightTriangle, kFatalMarker);
-    SynMemo1->setMarkerForegroundColor(QColor(128, 0, 0), kFatalMarker);
-    SynMemo1->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
-    SynMemo1->markerDefine(QsciScintilla::Background, kRunningMarker);
-    SynMemo1->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    editor_->setMarginType(kNumberMargin, QsciScintilla::NumberMargin);
+    editor_->setMarginLineNumbers(kNumberMargin, true);
+    editor_->setMarginsFont(MarginFont());
+    editor_->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
+    editor_->setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
+    editor_->setMarginWidth(kMarkerMargin, 12);
+    editor_->setMarginSensitivity(kMarkerMargin, false);
+    editor_->setMarginMarkerMask(kNumberMargin, 0);
+    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker);
 
-    SynMemo1->setTabWidth(2);
-    SynMemo1->setIndentationsUseTabs(false);
-    SynMemo1->setTabIndents(true);
-    SynMemo1->setAutoIndent(true);
-    SynMemo1->setBackspaceUnindents(true);
+    editor_->setTabWidth(2);
+    editor_->setIndentationsUseTabs(false);
+    editor_->setTabIndents(true);
+    editor_->setAutoIndent(true);
+    editor_->setBackspaceUnindents(true);
     // The caret may go past the end of a line; typing there fills the gap with spaces.
-    SynMemo1->SendScintilla(
+    editor_->SendScintilla(
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
-    SynMemo1->setWhatsThis(QStringLiteral("Текст программы"));
+    editor_->setWhatsThis(QStringLiteral("Текст программы"));
 
-    static_cast<QVBoxLayout*>(Panel2->layout())->addWidget(SynMemo1, 1);
-    Label1->setBuddy(SynMemo1);
+    static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(editor_, 1);
+    editorLabel_->setBuddy(editor_);
 }
 
-// Start-up step 3: the turtle in the drawing panel, reporting to LogoNotify.
-void TForm1::CreateTurtle() {
-    logoView_ = new TLogoView(Panel1);
+// The turtle in the drawing panel, and the workflows that use it.
+void MainWindow::CreateTurtle() {
+    logoView_ = new TLogoView(turtlePanel_);
     logoView_->setObjectName(QStringLiteral("Logo"));
-    Panel1->layout()->addWidget(logoView_);
-    logoView_->Logo().OnNotify = [this](TLogo& logo) { LogoNotify(logo); };
+    turtlePanel_->layout()->addWidget(logoView_);
+    running_ = new RunWorkflow(*this);
+    files_ = new FileWorkflow(*this);
 }
 
-// Start-up step 4: the highlighter of the program editor.
-void TForm1::CreateHighlighter() {
-    Highlighter = new TSynLogoSyn(this);
-    Highlighter->setDefaultFont(SynMemo1->font());
-    SynMemo1->setLexer(Highlighter);
-    SynMemo1->setMarginsFont(MarginFont());
-    SynMemo1->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
+// The highlighter of the program editor.
+void MainWindow::CreateHighlighter() {
+    highlighter_ = new TSynLogoSyn(this);
+    highlighter_->setDefaultFont(editor_->font());
+    editor_->setLexer(highlighter_);
+    editor_->setMarginsFont(MarginFont());
+    editor_->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
 }
 
-// Start-up step 5: help. The editor and the tool bar carry their help contexts, which F1 and
-// the what's-this mode (the tool bar's last button) show; Ctrl+F1 in the editor shows the
-// topic of the word under the caret.
-void TForm1::CreateHelp() {
-    SetHelpContext(SynMemo1, help::kEditor);
-    SetHelpContext(ToolBar1, help::kToolBar);
+// Help. The editor and the tool bar carry their help contexts, which F1 and the what's-this
+// mode (the tool bar's last button) show; Ctrl+F1 in the editor shows the topic of the word
+// under the caret.
+void MainWindow::CreateHelp() {
+    SetHelpContext(editor_, help::kEditor);
+    SetHelpContext(toolBar_, help::kToolBar);
     InstallWhatsThisHelp();
 
     auto* focusedHelp = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(focusedHelp, &QShortcut::activated, this, [] { ShowFocusedHelp(); });
-    auto* wordHelp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), SynMemo1);
+    auto* wordHelp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1), editor_);
     wordHelp->setContext(Qt::WidgetWithChildrenShortcut);
     connect(wordHelp, &QShortcut::activated, this, [this] {
         int line = 0;
         int index = 0;
-        SynMemo1->getCursorPosition(&line, &index);
-        ShowHelpKeyword(SynMemo1->wordAtLineIndex(line, index));
+        editor_->getCursorPosition(&line, &index);
+        ShowHelpKeyword(editor_->wordAtLineIndex(line, index));
     });
 }
 
-// Start-up steps 6 and 7: the abbreviation templates and their key, Ctrl+J.
-void TForm1::CreateTemplates() {
-    AutoComplete = new TTemplateExpander(SynMemo1);
-    const QString path = ResolveDataPath(IniFile_->ReadSetting(kAutoCompleteList));
+// The abbreviation templates and their key, Ctrl+J.
+void MainWindow::CreateTemplates() {
+    templates_ = new TTemplateExpander(editor_);
+    const QString path = ResolveDataPath(settings_->ReadSetting(kAutoCompleteList));
     if (!path.isEmpty() && QFileInfo::exists(path))
-        AutoComplete->LoadFromFile(path);
-    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), SynMemo1);
+        templates_->LoadFromFile(path);
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), editor_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, AutoComplete, &TTemplateExpander::Execute);
+    connect(key, &QShortcut::activated, templates_, &TTemplateExpander::Execute);
 }
 
 // The completion list, Ctrl+Space: subroutine calls of the program and the list file's
 // entries, rebuilt at every opening.
-void TForm1::CreateCompletion() {
-    Completion = new TCompletionPopup(SynMemo1);
-    connect(Completion, &TCompletionPopup::AboutToOpen, this, [this] {
-        const QString listFile = ResolveDataPath(IniFile_->ReadSetting(kCompleteList));
-        RebuildCompletionList(Completion->List(), EditorSource(),
-                              IncludeDirFor(FileName_).toStdString(), listFile.toStdString());
+void MainWindow::CreateCompletion() {
+    completion_ = new TCompletionPopup(editor_);
+    connect(completion_, &TCompletionPopup::AboutToOpen, this, [this] {
+        const QString listFile = ResolveDataPath(settings_->ReadSetting(kCompleteList));
+        RebuildCompletionList(completion_->List(), EditorSource(),
+                              IncludeDirFor(FileName()).toStdString(), listFile.toStdString());
     });
-    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), SynMemo1);
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, Completion, &TCompletionPopup::Open);
+    connect(key, &QShortcut::activated, completion_, &TCompletionPopup::Open);
 }
 
-void TForm1::ConnectActions() {
-    connect(RunAction, &QAction::triggered, this, &TForm1::RunActionExecute);
-    connect(StopAction, &QAction::triggered, this, &TForm1::StopActionExecute);
-    connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
-    connect(FileOpen1, &QAction::triggered, this, &TForm1::FileOpen1Execute);
-    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
-    connect(FileSaveAs1, &QAction::triggered, this, &TForm1::FileSaveAs1Execute);
-    connect(IncludeAction, &QAction::triggered, this, &TForm1::IncludeActionExecute);
-    connect(PrintSetup1, &QAction::triggered, this, &TForm1::PrintSetup1Click);
-    connect(FilePrintSetup1, &QAction::triggered, this, &TForm1::FilePrintSetup1Execute);
-    connect(FileAssAction, &QAction::triggered, this, &TForm1::FileAssActionExecute);
-    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-    connect(EditCut1, &QAction::triggered, this, &TForm1::EditCut1Execute);
-    connect(EditCopy1, &QAction::triggered, this, &TForm1::EditCopy1Execute);
-    connect(EditPaste1, &QAction::triggered, this, &TForm1::EditPaste1Execute);
-    connect(EditDelete1, &QAction::triggered, this, &TForm1::EditDelete1Execute);
-    for (QAction* action : SpeedActions())
-        connect(action, &QAction::triggered, this, [this, action] { Action4Execute(action); });
-    connect(ShowLogo, &QAction::triggered, this, &TForm1::ShowLogoExecute);
-    connect(HelpContents1, &QAction::triggered, this, &TForm1::HelpContents1Execute);
-    connect(LicenseAction, &QAction::triggered, this, &TForm1::LicenseActionExecute);
-    connect(AboutAction, &QAction::triggered, this, &TForm1::AboutActionExecute);
-
+void MainWindow::ConnectSignals() {
     // The update rules run when a menu opens and whenever the turtle notifies; the edit
-    // actions also follow the editor's selection and the clipboard.
-    for (QMenu* menu : {FileMenu, EditMenu, RunMenu, AnimationMenu, HelpMenu})
-        connect(menu, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
-    connect(FileMenu, &QMenu::aboutToShow, this, &TForm1::FileAssActionUpdate);
-    connect(SynMemo1, &QsciScintilla::selectionChanged, this, [this] {
-        EditCut1Update();
-        EditCopy1Update();
-        EditDelete1Update();
-    });
+    // actions also follow the editor's selection and the clipboard. Whether .logo files are
+    // associated is asked only when the File menu opens.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::UpdateActions);
+    connect(findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
+            &MainWindow::UpdateFileAssociation);
+    connect(editor_, &QsciScintilla::selectionChanged, this, &MainWindow::UpdateEditActions);
     // The clipboard is asked only when it changes: asking can mean a round trip to another
     // program, too slow for the updates during a run.
     const auto clipboardChanged = [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         clipboardHasText_ = data && data->hasText() && !data->text().isEmpty();
-        EditPaste1Update();
+        UpdateEditActions();
     };
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
     clipboardChanged();
 
-    connect(MessageList_, &QListWidget::itemActivated, this, &TForm1::MessageListActivated);
-    connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { ShowFatalMarker(0); });
+    connect(messageList_, &QListWidget::itemActivated, running_, &RunWorkflow::GoToMessage);
+    connect(editor_, &QsciScintilla::textChanged, this,
+            [this] { running_->ShowMarker(RunWorkflow::kFatalMarker, 0); });
     // The title marks unsaved changes.
-    connect(SynMemo1, &QsciScintilla::modificationChanged, this, &QWidget::setWindowModified);
+    connect(editor_, &QsciScintilla::modificationChanged, this, &QWidget::setWindowModified);
 }
 
-void TForm1::UpdateActions() {
+void MainWindow::UpdateActions() {
     if (updatingActions_)
         return;
     updatingActions_ = true;
-    RunActionUpdate();
-    StopActionUpdate();
-    EditCut1Update();
-    EditCopy1Update();
-    EditPaste1Update();
-    EditDelete1Update();
-    for (QAction* action : SpeedActions())
-        Action4Update(action);
-    ShowLogoUpdate();
+    ApplyActionRules();
+    speeds_->Update();
     updatingActions_ = false;
 }
 
-// --- Edit actions: they act on the program editor whatever has the focus. ---
-
-void TForm1::EditCut1Execute() {
-    SynMemo1->cut();
+// The rules of the action table. Unlike the speed entries' rule, they change nothing but the
+// actions, so they also set the actions' states at start.
+void MainWindow::ApplyActionRules() {
+    for (const ActionEntry& entry : ActionTable()) {
+        QAction* action = Action(entry.Id);
+        if (entry.Enabled)
+            action->setEnabled(entry.Enabled(*this));
+        if (entry.Checked)
+            action->setChecked(entry.Checked(*this));
+    }
 }
 
-void TForm1::EditCopy1Execute() {
-    SynMemo1->copy();
+void MainWindow::UpdateEditActions() {
+    for (ActionId id : {ActionId::Cut, ActionId::Copy, ActionId::Paste, ActionId::Delete})
+        Action(id)->setEnabled(ActionOf(id).Enabled(*this));
 }
 
-void TForm1::EditPaste1Execute() {
-    SynMemo1->paste();
-}
-
-void TForm1::EditDelete1Execute() {
-    if (SynMemo1->hasSelectedText())
-        SynMemo1->removeSelectedText();
-}
-
-void TForm1::EditCut1Update() {
-    EditCut1->setEnabled(SynMemo1->hasSelectedText() && !SynMemo1->isReadOnly());
-}
-
-void TForm1::EditCopy1Update() {
-    EditCopy1->setEnabled(SynMemo1->hasSelectedText());
-}
-
-void TForm1::EditPaste1Update() {
-    EditPaste1->setEnabled(!SynMemo1->isReadOnly() && clipboardHasText_);
-}
-
-void TForm1::EditDelete1Update() {
-    EditDelete1->setEnabled(SynMemo1->hasSelectedText());
+void MainWindow::UpdateFileAssociation() {
+    Action(ActionId::FileAssociation)->setChecked(IsAssociated());
 }
 
 // --- The program editor's text. ---
 
-QStringList TForm1::EditorLines() const {
+QStringList MainWindow::EditorLines() const {
     QStringList lines;
-    const int count = SynMemo1->lines();
+    const int count = editor_->lines();
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
-        QString line = SynMemo1->text(i);
+        QString line = editor_->text(i);
         qsizetype end = line.size();
         while (end > 0 &&
                (line[end - 1] == QLatin1Char('\n') || line[end - 1] == QLatin1Char('\r')))
@@ -614,82 +457,75 @@ QStringList TForm1::EditorLines() const {
     return lines;
 }
 
-std::string TForm1::EditorSource() const {
+std::string MainWindow::EditorSource() const {
     const QString text = EditorLines().join(QStringLiteral("\r\n"));
     return Utf8ToCp1251(text.toUtf8().toStdString());
 }
 
-void TForm1::SetEditorLines(const QStringList& lines) {
-    SynMemo1->setText(lines.join(QLatin1Char('\n')));
-    SynMemo1->setModified(false);
-    ShowFatalMarker(0);
+void MainWindow::SetEditorLines(const QStringList& lines) {
+    editor_->setText(lines.join(QLatin1Char('\n')));
+    editor_->setModified(false);
+    running_->ShowMarker(RunWorkflow::kFatalMarker, 0);
 }
 
-bool TForm1::IsModified() const {
-    return SynMemo1->isModified();
+bool MainWindow::IsModified() const {
+    return editor_->isModified();
 }
 
-// --- Printing, file association, help and About. ---
-
-// "Печать" in the File menu: the print dialog, then the print.
-void TForm1::PrintSetup1Click() {
-    PrintWithDialog(this, EditorSource(), FileName_);
+bool MainWindow::HasSelection() const {
+    return editor_->hasSelectedText();
 }
 
-// The printer-setup action: the page dialog, then the print.
-void TForm1::FilePrintSetup1Execute() {
-    PrintWithPageSetup(this, EditorSource(), FileName_);
+bool MainWindow::CanPaste() const {
+    return !editor_->isReadOnly() && clipboardHasText_;
 }
 
-void TForm1::FilePrintSetup1Accept() {
-    PrintAndReport(this, EditorSource(), FileName_);
+// --- Printing, file association, the turtle's sprite and About. ---
+
+void MainWindow::Print() {
+    PrintWithDialog(this, EditorSource(), FileName());
+}
+
+void MainWindow::PageSetupPrint() {
+    PrintWithPageSetup(this, EditorSource(), FileName());
 }
 
 // "Ассоциация файлов" switches the association of .logo files over.
-void TForm1::FileAssActionExecute() {
+void MainWindow::SwitchFileAssociation() {
     try {
         Associate(!IsAssociated());
     } catch (const UserError& error) {
         ShowErrorMessage(error.Text());
     }
-    FileAssActionUpdate();
+    UpdateFileAssociation();
 }
 
-void TForm1::FileAssActionUpdate() {
-    FileAssAction->setChecked(IsAssociated());
+void MainWindow::ShowTurtleSwitch() {
+    Logo().SetShowLogo(!Logo().ShowLogo());
+    logoView_->update();
+    Action(ActionId::ShowTurtle)->setChecked(Logo().ShowLogo());
 }
 
-void TForm1::HelpContents1Execute() {
-    ShowHelpContext(help::kContents);
-}
-
-void TForm1::LicenseActionExecute() {
-    ShowHelpContext(help::kLicence);
-}
-
-void TForm1::AboutActionExecute() {
+void MainWindow::ShowAbout() {
     if (aboutDialog_)
         aboutDialog_->exec();
 }
 
 // --- Showing and closing. ---
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     closing_ = false;
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        FirstShow();
     }
 }
 
-// First show: a new program from the template, then the file named on the command line.
-void TForm1::FormShow() {
-    NewActionExecute();
-    if (!startupFile_.isEmpty()) {
-        openDialogName_ = startupFile_;
-        FileOpen1Accept(startupFile_);
-    }
+// First show: a new program from the template, then the file named on the command line; a
+// start-up failure is told once the window is up.
+void MainWindow::FirstShow() {
+    files_->OpenAtStart();
     if (!startupError_.isEmpty()) {
         const QString error = startupError_;
         startupError_.clear();
@@ -697,12 +533,12 @@ void TForm1::FormShow() {
     }
 }
 
-void TForm1::ShowErrorMessage(const QString& text) {
+void MainWindow::ShowErrorMessage(const QString& text) {
     ShowMessage(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton TForm1::ShowMessage(QMessageBox::Icon icon, const QString& text,
-                                                QMessageBox::StandardButtons buttons) {
+QMessageBox::StandardButton MainWindow::ShowMessage(QMessageBox::Icon icon, const QString& text,
+                                                    QMessageBox::StandardButtons buttons) {
     if (messageHook_)
         return messageHook_(icon, text, buttons);
     QMessageBox box(icon, QCoreApplication::applicationName(), text, buttons, this);
@@ -711,7 +547,7 @@ QMessageBox::StandardButton TForm1::ShowMessage(QMessageBox::Icon icon, const QS
 
 // Closing stops a run in progress and ends its pause at once; then unsaved changes are
 // saved, discarded or keep the window open, as the user answers.
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (asking_) {
         event->ignore();
         return;
@@ -720,7 +556,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     Logo().Stop();
     logoView_->AbortDelay();
     asking_ = true;
-    const bool mayClose = MayDiscardChanges();
+    const bool mayClose = files_->MayDiscardChanges();
     asking_ = false;
     if (!mayClose) {
         closing_ = false;

@@ -17,10 +17,10 @@ namespace {
 
 // KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
 // a picture of the window and quit. Used by tools/screenshot.sh to look at the window.
-void ScheduleScreenshot(TForm1& form, const QString& path) {
+void ScheduleScreenshot(MainWindow& form, const QString& path) {
     form.setGeometry(form.screen()->availableGeometry());
     QTimer::singleShot(500, &form, [&form, path] {
-        form.RunAction->trigger();
+        form.Action(ActionId::Run)->trigger();
         QCoreApplication::processEvents();
         form.grab().save(path);
         QCoreApplication::quit();
@@ -33,10 +33,10 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(Tr(texts::kProductName));
 
-    TForm1 form;
+    MainWindow form;
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
-    TForm2 about(&form);
+    AboutDialog about(&form);
     form.SetAboutDialog(&about);
     form.SetStartupFile(QString::fromLocal8Bit(options.File.c_str()));
     // Centred when restored from maximised.

@@ -63,16 +63,16 @@ double HeadlessRun(const QString& program) {
 }
 
 // F9 in the window: compile and run.
-double WindowRun(TForm1& form, const QString& program) {
+double WindowRun(MainWindow& form, const QString& program) {
     form.SetEditorLines(program.split('\n'));
     const auto start = Clock::now();
-    form.RunAction->trigger();
+    form.Action(ActionId::Run)->trigger();
     return Seconds(Clock::now() - start);
 }
 
 // A user presses Stop `afterMs` into a run: the key press is posted from another thread at a
 // known moment; the latency runs from then until the run has ended.
-double StopLatency(TForm1& form, const QString& program, int afterMs) {
+double StopLatency(MainWindow& form, const QString& program, int afterMs) {
     std::atomic<Clock::rep> pressedAt{0};
     std::thread user([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
@@ -83,7 +83,7 @@ double StopLatency(TForm1& form, const QString& program, int afterMs) {
             Qt::QueuedConnection);
     });
     form.SetEditorLines(program.split('\n'));
-    form.RunAction->trigger();
+    form.Action(ActionId::Run)->trigger();
     const auto ended = Clock::now();
     user.join();
     return Seconds(ended - Clock::time_point(Clock::duration(pressedAt.load())));
@@ -98,14 +98,14 @@ int main(int argc, char** argv) {
     const long passes = argc > 1 ? std::atol(argv[1]) : 1000000;
     const QString program = StarProgram(passes);
 
-    TForm1 form;
+    MainWindow form;
     form.show();
     form.LogoView()->setFixedSize(kWidth, kHeight);
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         std::printf("the window did not become active\n");
     QCoreApplication::processEvents();
-    form.AnimationAction->trigger();
+    form.findChild<QAction*>(QStringLiteral("AnimationAction"))->trigger();
 
     std::printf("star program, %ld passes (%ld commands), %dx%d\n", passes, 3 * passes + 1, kWidth,
                 kHeight);
@@ -128,12 +128,12 @@ int main(int argc, char** argv) {
                 worstLatency * 1000);
 
     // "Очень быстро": a pause of 50 ms after every move and turn.
-    form.Action3->trigger();
+    form.findChild<QAction*>(QStringLiteral("Action3"))->trigger();
     const QString animated = StarProgram(20);
     form.SetEditorLines(animated.split('\n'));
     const double processorBefore = ProcessorSeconds();
     const auto start = Clock::now();
-    form.RunAction->trigger();
+    form.Action(ActionId::Run)->trigger();
     const double wall = Seconds(Clock::now() - start);
     const double processor = ProcessorSeconds() - processorBefore;
     std::printf("animated run at 50 ms per step: %.2f s, processor %.3f s per second (%.1f%%)\n",

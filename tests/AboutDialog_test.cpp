@@ -20,7 +20,7 @@ namespace {
 
 TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
     App();
-    TForm2 dialog;
+    AboutDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("О программе..."));
     EXPECT_EQ(dialog.minimumSize(), QSize(421, 272));
     EXPECT_EQ(dialog.maximumSize(), QSize(421, 272));
@@ -37,8 +37,8 @@ TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
         EXPECT_EQ(lines[i], QStringLiteral(" ")) << i;
     for (int i : {2, 9, 10})
         EXPECT_EQ(lines[i], QString()) << i;
-    EXPECT_EQ(lines[11], QStringLiteral("Веб-сайт: ") + TForm2::HomePage());
-    EXPECT_EQ(lines[12], QStringLiteral("E-mail: ") + TForm2::EMail());
+    EXPECT_EQ(lines[11], QStringLiteral("Веб-сайт: ") + AboutDialog::HomePage());
+    EXPECT_EQ(lines[12], QStringLiteral("E-mail: ") + AboutDialog::EMail());
 
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(label, nullptr);
@@ -56,7 +56,7 @@ TEST(AboutDialog, ShowsTheVersionLineAndTheNotice) {
 
 TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {
     App();
-    TForm2 dialog;
+    AboutDialog dialog;
     const struct {
         const char* Name;
         const char* Text;

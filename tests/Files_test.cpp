@@ -22,15 +22,17 @@
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "FileWorkflow.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "RunWorkflow.h"
 #include "TestApplication.h"
 #include "Versions.h"
 
 namespace kvirta {
 namespace {
 
-using Kind = TForm1::FileDialogKind;
+using Kind = FileWorkflow::DialogKind;
 using Button = QMessageBox::StandardButton;
 
 QString U(const char* text) {
@@ -71,9 +73,9 @@ protected:
     // A shown window (so it has started a new program) whose file dialogs give the queued
     // names and whose message boxes give the queued answers; an error box is answered Ok.
     void ShowWindow(const QString& startupFile = QString()) {
-        form_ = std::make_unique<TForm1>();
+        form_ = std::make_unique<MainWindow>();
         form_->SetStartupFile(startupFile);
-        form_->SetFileDialogHook([this](Kind kind, const QString& initialName) {
+        form_->Files().SetDialogHook([this](Kind kind, const QString& initialName) {
             dialogs_.push_back(kind);
             initialNames_ << initialName;
             if (names_.empty()) {
@@ -119,14 +121,14 @@ protected:
     // Opens a file through the open dialog.
     void Open(const QString& path) {
         names_.push_back(path);
-        form_->FileOpen1->trigger();
+        form_->Action(ActionId::Open)->trigger();
     }
 
     // Saves through Save, with the save dialog's name when the program is untitled.
     void Save(const QString& dialogName = QString()) {
         if (!dialogName.isNull())
             names_.push_back(dialogName);
-        form_->SaveAction->trigger();
+        form_->Action(ActionId::Save)->trigger();
     }
 
     // An edit by the user: text added at the end.
@@ -142,7 +144,7 @@ protected:
 
     QTemporaryDir dir_;
     QString startDir_ = QDir::currentPath();
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     std::deque<QString> names_;
     std::deque<Button> answers_;
     std::vector<Kind> dialogs_;
@@ -238,9 +240,9 @@ TEST_F(FilesTest, NewStartsAnUntitledProgramFromTheTemplate) {
     Put("utf8.logo", U("вперед 1\nвперед 2").toUtf8());
     Open(Path("utf8.logo"));
     QFile::remove(Path("Default.logo"));
-    form_->RunAction->trigger();
+    form_->Action(ActionId::Run)->trigger();
     EXPECT_FALSE(form_->Logo().Programme().Empty());
-    form_->NewAction->trigger();
+    form_->Action(ActionId::New)->trigger();
     EXPECT_TRUE(form_->Logo().Programme().Empty());
     EXPECT_EQ(form_->EditorLines(), Lines({""}));
     EXPECT_EQ(ShownTitle(), UntitledTitle());
@@ -256,7 +258,7 @@ TEST_F(FilesTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
     ShowWindow();
     Open(Path("a.logo"));
     names_.push_back(Path("b.logo"));
-    EXPECT_TRUE(form_->FileSaveAs1Execute());
+    EXPECT_TRUE(form_->Files().SaveAs());
     EXPECT_EQ(Get("b.logo"), "a");
     EXPECT_EQ(form_->FileName(), Path("b.logo"));
     EXPECT_EQ(ShownTitle(), NamedTitle("b.logo"));
@@ -269,7 +271,7 @@ TEST_F(FilesTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
 
     // Cancelling the save dialog changes nothing.
     names_.push_back(QString());
-    EXPECT_FALSE(form_->FileSaveAs1Execute());
+    EXPECT_FALSE(form_->Files().SaveAs());
     EXPECT_EQ(form_->FileName(), Path("b.logo"));
     EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
 }
@@ -284,7 +286,7 @@ TEST_F(FilesTest, TheOpenDialogStartsAtTheLastNameAndACancelChangesNothing) {
     EXPECT_EQ(initialNames_, QStringList({Path("start.logo"), Path("other.logo")}));
 
     names_.push_back(QString());
-    form_->FileOpen1->trigger();
+    form_->Action(ActionId::Open)->trigger();
     EXPECT_EQ(form_->FileName(), Path("start.logo"));
     EXPECT_EQ(form_->EditorLines(), Lines({"start"}));
 }
@@ -323,7 +325,7 @@ TEST_F(FilesTest, TheFileDialogsCarryTheirFiltersAndOptions) {
          nullptr},
     };
     ShowWindow(Path("start.logo"));
-    form_->SetFileDialogHook({});
+    form_->Files().SetDialogHook({});
     for (const Case& c : cases) {
         messages_.clear();
         bool seen = false;
@@ -427,7 +429,7 @@ TEST_F(FilesTest, IncludeInsertsTheDirectiveBelowTheCaretsLine) {
         else
             editor->setSelection(c.SelLine, c.SelIndex, c.Line, c.Index);
         names_.push_back(Path("lib/figures.logo"));
-        form_->IncludeAction->trigger();
+        form_->Action(ActionId::Include)->trigger();
         QStringList expected = c.Expected;
         for (QString& line : expected)
             if (line == U("D"))
@@ -450,7 +452,7 @@ TEST_F(FilesTest, IncludeInsertsTheDirectiveBelowTheCaretsLine) {
     // A cancelled dialog inserts nothing.
     form_->SetEditorLines({U("1")});
     names_.push_back(QString());
-    form_->IncludeAction->trigger();
+    form_->Action(ActionId::Include)->trigger();
     EXPECT_EQ(form_->EditorLines(), Lines({"1"}));
     EXPECT_FALSE(form_->IsModified());
 }
@@ -504,10 +506,10 @@ TEST_F(FilesTest, UnsavedChangesAreNeverLostWithoutAQuestion) {
             names_.push_back(*c.SaveName ? Path(c.SaveName) : QString());
         switch (c.Op) {
         case Operation::New:
-            form_->NewAction->trigger();
+            form_->Action(ActionId::New)->trigger();
             break;
         case Operation::Open:
-            form_->FileOpen1->trigger();
+            form_->Action(ActionId::Open)->trigger();
             break;
         case Operation::Close:
             form_->close();
@@ -548,9 +550,9 @@ TEST_F(FilesTest, ClosingDuringARunStopsItBeforeTheQuestion) {
         // Should the close not stop the run, Stop ends it later and the checks fail.
         QTimer stop;
         stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [this] { form_->StopActionExecute(); });
+        QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
         stop.start(3000);
-        form_->RunAction->trigger();
+        form_->Action(ActionId::Run)->trigger();
         EXPECT_TRUE(stop.isActive()) << int(answer);
         EXPECT_TRUE(stoppedAtMessage_) << int(answer);
         EXPECT_TRUE(form_->Logo().Stopped()) << int(answer);
@@ -567,9 +569,9 @@ TEST_F(FilesTest, OpeningDuringARunStopsIt) {
     QTimer::singleShot(100, form_.get(), [this] { Open(Path("other.logo")); });
     QTimer stop;
     stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [this] { form_->StopActionExecute(); });
+    QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
     stop.start(3000);
-    form_->RunAction->trigger();
+    form_->Action(ActionId::Run)->trigger();
     EXPECT_TRUE(stop.isActive());
     EXPECT_TRUE(form_->Logo().Stopped());
     EXPECT_EQ(form_->EditorLines(), Lines({"other"}));
@@ -606,7 +608,7 @@ TEST_F(FilesTest, AFailedWriteLosesNothing) {
     const QString title = ShownTitle();
 
     names_.push_back(Path("plain/new.logo"));
-    EXPECT_FALSE(form_->FileSaveAs1Execute());
+    EXPECT_FALSE(form_->Files().SaveAs());
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(
         messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("plain/new.logo"))))
@@ -621,7 +623,7 @@ TEST_F(FilesTest, AFailedWriteLosesNothing) {
     messages_.clear();
     ASSERT_TRUE(QFile::remove(Path("work.logo")));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(U("work.logo")));
-    EXPECT_FALSE(form_->SaveActionExecute());
+    EXPECT_FALSE(form_->Files().Save());
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("work.logo"))))
         << messages_[0].toStdString();

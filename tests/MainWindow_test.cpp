@@ -31,10 +31,14 @@
 #include "CommonCompiler.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
+#include "MainActions.h"
 #include "MainWindow.h"
+#include "RunWorkflow.h"
+#include "SpeedActions.h"
 #include "TestApplication.h"
 
 namespace kvirta {
@@ -77,7 +81,7 @@ protected:
         ASSERT_TRUE(templates.open(QIODevice::WriteOnly));
         templates.write(Utf8ToCp1251("[вп | вперед]\r\nвперед |;\r\n").c_str());
         templates.close();
-        form_ = std::make_unique<TForm1>();
+        form_ = std::make_unique<MainWindow>();
         form_->resize(1000, 700);
         form_->LogoView()->setFixedSize(509, 384);
         ShowActive();
@@ -155,13 +159,13 @@ protected:
     }
 
     QTemporaryDir appDir_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     bool runningAtAction_ = false;
 };
 
 TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
-    EXPECT_EQ(form_->StatusText(TForm1::kCommandCaption), QStringLiteral("Команда:"));
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionCaption), QStringLiteral("Положение:"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kCommandCaption), QStringLiteral("Команда:"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionCaption), QStringLiteral("Положение:"));
     EXPECT_FALSE(form_->MessageList()->isVisible());
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     EXPECT_FALSE(Action("StopAction")->isEnabled());
@@ -174,63 +178,46 @@ TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
     EXPECT_EQ(Logo().ScaleFactor(), 1.0);
 }
 
-TEST_F(MainWindowTest, ActionsHaveTheirCaptionsShortcutsAndHints) {
-    struct Case {
-        const char* Name;
-        const char* Caption;
-        QKeySequence Shortcut;
-        const char* ToolTip;   // the hint's short part; without a hint, the caption
-        const char* StatusTip; // its long part
-        bool Enabled;          // at start
-    };
-    const QKeySequence none;
-    const Case cases[] = {
-        {"RunAction", "Старт", QKeySequence(Qt::Key_F9), "Запуск программы", "Запуск программы",
-         true},
-        {"StopAction", "Стоп", QKeySequence(Qt::CTRL | Qt::Key_F2), "Прервать выполнение программы",
-         "Прервать выполнение программы", false},
-        {"NewAction", "Новая программа", QKeySequence(Qt::CTRL | Qt::Key_N),
-         "Начать новую программу", "Начать новую программу", true},
-        {"FileOpen1", "&Открыть...", QKeySequence(Qt::CTRL | Qt::Key_O), "Открыть из файла",
-         "Открыть из файла", true},
-        {"SaveAction", "Сохранить", QKeySequence(Qt::CTRL | Qt::Key_S), "Созранить в файл",
-         "Созранить в файл", true},
-        {"FileSaveAs1", "Сохранить &как...", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S),
-         "Save As", "Saves the active file with a new name", true},
-        {"IncludeAction", "Подключить файл...", QKeySequence(Qt::ALT | Qt::Key_F11),
-         "Подключить файл", "", true},
-        {"PrintSetup1", "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), "Print Setup", "Print Setup",
-         true},
-        {"FilePrintSetup1", "Печать", QKeySequence(Qt::CTRL | Qt::Key_P), "Print Setup",
-         "Print Setup", true},
-        {"FileAssAction", "Ассоциация файлов", none, "Ассоциация файлов", "", true},
-        {"FileExit1", "Выход", QKeySequence(Qt::ALT | Qt::Key_F4), "Выйти из программы Квирта",
-         "Выйти из программы Квирта", true},
-        {"EditUndo1", "Отменить", none, "Undo", "Reverts the last action", false},
-        {"EditCut1", "Вырезать", none, "Вырезать", "Вырезать", false},
-        {"EditCopy1", "Копировать", none, "Копировать", "Копировать", false},
-        {"EditPaste1", "Вставить", none, "Вставить", "Вставить", true},
-        {"EditDelete1", "Удалить", none, "Delete", "Erases the selection", false},
-        {"EditSelectAll1", "Выделить все", none, "Select All", "Selects the entire document",
-         false},
-        {"ShowLogo", "Показывать Квирту", none, "Показывать Квирту", "", true},
-        {"HelpContents1", "Справка", none, "Help Contents", "Help Contents", true},
-        {"LicenseAction", "Пользовательское соглашение...", none, "Пользовательское соглашение", "",
-         true},
-        {"AboutAction", "О программе...", none, "О программе", "", true},
-    };
+TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     // The clipboard decides about paste.
     QApplication::clipboard()->setText(QStringLiteral("вперед 10"));
     QCoreApplication::processEvents();
-    for (const Case& c : cases) {
-        QAction* action = Action(c.Name);
+    // Disabled at start; every other action is enabled.
+    const QStringList disabled = {"StopAction", "EditUndo1",   "EditCut1",
+                                  "EditCopy1",  "EditDelete1", "EditSelectAll1"};
+    for (const ActionEntry& entry : ActionTable()) {
+        QAction* action = Action(entry.Name);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->text(), QString::fromUtf8(c.Caption)) << c.Name;
-        EXPECT_EQ(action->shortcut(), c.Shortcut) << c.Name;
-        EXPECT_EQ(action->toolTip(), QString::fromUtf8(c.ToolTip)) << c.Name;
-        EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.StatusTip)) << c.Name;
-        EXPECT_EQ(action->isEnabled(), c.Enabled) << c.Name;
+        EXPECT_EQ(action, form_->Action(entry.Id)) << entry.Name;
+        EXPECT_EQ(action->text(), QString::fromUtf8(entry.Caption)) << entry.Name;
+        if (*entry.Shortcut) {
+            EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText),
+                      QLatin1String(entry.Shortcut))
+                << entry.Name;
+        }
+        const QString hint = QString::fromUtf8(entry.Hint);
+        if (!hint.isEmpty()) {
+            EXPECT_EQ(action->toolTip(), hint.section('|', 0, 0)) << entry.Name;
+            EXPECT_EQ(action->statusTip(), hint.section('|', -1)) << entry.Name;
+        } else {
+            EXPECT_TRUE(action->statusTip().isEmpty()) << entry.Name;
+        }
+        EXPECT_EQ(action->icon().isNull(), !*entry.ThemeIcon) << entry.Name;
+        EXPECT_EQ(action->isCheckable(), entry.Checkable) << entry.Name;
+        EXPECT_EQ(action->isEnabled(), !disabled.contains(QLatin1String(entry.Name)))
+            << entry.Name;
     }
+    // How hints show: both parts of a two-part hint, a one-part hint in both places, and
+    // without a hint the caption as the tool tip.
+    EXPECT_EQ(Action("FileSaveAs1")->toolTip(), QStringLiteral("Save As"));
+    EXPECT_EQ(Action("FileSaveAs1")->statusTip(),
+              QStringLiteral("Saves the active file with a new name"));
+    EXPECT_EQ(Action("SaveAction")->toolTip(), QStringLiteral("Созранить в файл"));
+    EXPECT_EQ(Action("SaveAction")->statusTip(), QStringLiteral("Созранить в файл"));
+    EXPECT_EQ(Action("IncludeAction")->toolTip(), QStringLiteral("Подключить файл"));
+    // The what's-this action keeps the toolkit's key.
+    EXPECT_EQ(Action("WhatsThisAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+
     // Undo and select-all stay disabled whatever the editor holds.
     form_->Editor()->setText(QStringLiteral("вперед 10"));
     form_->Editor()->selectAll();
@@ -255,44 +242,44 @@ QStringList Entries(const QList<QAction*>& actions) {
 }
 
 TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
-    struct Case {
-        const char* Title;
-        const char* Entries;
-    };
-    const Case menus[] = {
-        {"Файл", "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - PrintSetup1 - "
-                 "FileAssAction - FileExit1"},
-        {"Правка", "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
-        {"Запуск", "RunAction StopAction - [Анимация] ShowLogo"},
-        {"Справка", "HelpContents1 - LicenseAction AboutAction"},
-    };
     const QList<QAction*> bar = form_->menuBar()->actions();
-    ASSERT_EQ(bar.size(), std::size(menus));
+    ASSERT_EQ(bar.size(), MenuTable().size());
+    QStringList placed;
     for (qsizetype i = 0; i < bar.size(); ++i) {
-        EXPECT_EQ(bar[i]->text(), QString::fromUtf8(menus[i].Title));
+        const BarEntry& entry = MenuTable()[i];
+        EXPECT_EQ(bar[i]->text(), QString::fromUtf8(entry.Title));
         ASSERT_NE(bar[i]->menu(), nullptr);
-        EXPECT_EQ(Entries(bar[i]->menu()->actions()).join(' '),
-                  QString::fromUtf8(menus[i].Entries));
+        EXPECT_EQ(bar[i]->menu()->objectName(), QLatin1String(entry.Name));
+        placed << Entries(bar[i]->menu()->actions());
     }
+    EXPECT_EQ(Entries(bar[0]->menu()->actions()).join(' '),
+              QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
+                             "PrintSetup1 - FileAssAction - FileExit1"));
+    EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
+              QStringLiteral("RunAction StopAction - [Анимация] ShowLogo"));
 
     auto* animation = form_->findChild<QMenu*>(QStringLiteral("AnimationMenu"));
     ASSERT_NE(animation, nullptr);
-    EXPECT_EQ(Entries(animation->actions()).join(' '),
-              QStringLiteral("AnimationAction Action3 Action4 Action5 Action6 Action7"));
+    QStringList speeds;
+    for (const SpeedActions::Entry& entry : SpeedActions::Table())
+        speeds << QLatin1String(entry.Name);
+    EXPECT_EQ(Entries(animation->actions()), speeds);
     QActionGroup* group = Action("AnimationAction")->actionGroup();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->isExclusive());
     EXPECT_EQ(group->actions(), animation->actions());
-    EXPECT_EQ(Action("PrintSetup1")->text(), QStringLiteral("Печать"));
-    EXPECT_EQ(Action("PrintSetup1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
 
     auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     ASSERT_NE(toolBar, nullptr);
-    EXPECT_EQ(toolBar->windowTitle(), QStringLiteral("Стандартная"));
-    EXPECT_EQ(Entries(toolBar->actions()).join(' '),
-              QStringLiteral("NewAction FileOpen1 SaveAction - EditCut1 EditCopy1 EditPaste1 - "
-                             "RunAction StopAction - WhatsThisAction"));
-    EXPECT_EQ(Action("WhatsThisAction")->toolTip(), QStringLiteral("Что это такое?"));
+    EXPECT_EQ(toolBar->windowTitle(), QString::fromUtf8(ToolBarEntry().Title));
+    EXPECT_EQ(Entries(toolBar->actions()).join(' '), QLatin1String(ToolBarEntry().Entries));
+    placed << Entries(toolBar->actions());
+
+    // Every action is placed, except the page-setup print, whose Ctrl+P would clash with the
+    // File menu's "Печать".
+    for (const ActionEntry& entry : ActionTable())
+        EXPECT_EQ(placed.contains(QLatin1String(entry.Name)), entry.Id != ActionId::PageSetupPrint)
+            << entry.Name;
 }
 
 TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
@@ -333,42 +320,32 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
 
 TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     // Dialogs are answered with Cancel; each action reports that it ran.
-    QStringList dialogs;
-    form_->SetFileDialogHook([&dialogs](TForm1::FileDialogKind kind, const QString&) {
-        dialogs << QString::number(static_cast<int>(kind));
-        return QString();
-    });
-    struct Case {
-        const char* Name;
-        QKeySequence Keys;
-    };
-    const Case cases[] = {
-        {"RunAction", QKeySequence(Qt::Key_F9)},
-        {"NewAction", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"FileOpen1", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"SaveAction", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"FileSaveAs1", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
-        {"IncludeAction", QKeySequence(Qt::ALT | Qt::Key_F11)},
-        {"PrintSetup1", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"FileExit1", QKeySequence(Qt::ALT | Qt::Key_F4)},
-    };
-    for (const Case& c : cases) {
+    form_->Files().SetDialogHook([](FileWorkflow::DialogKind, const QString&) { return QString(); });
+    // Every enabled action with a key that is placed somewhere; "Выход" comes last.
+    QStringList pressed;
+    for (const ActionEntry& entry : ActionTable()) {
+        QAction* action = form_->Action(entry.Id);
+        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty())
+            continue;
+        pressed << QLatin1String(entry.Name);
         ShowActive();
         Type("вперед 10");
         form_->Editor()->setFocus();
         int triggered = 0;
         const QMetaObject::Connection connection =
-            QObject::connect(Action(c.Name), &QAction::triggered, [&triggered] { ++triggered; });
+            QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
         // The print dialog is cancelled as soon as it is up.
         QTimer::singleShot(0, [] {
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        QTest::keySequence(form_->Editor(), c.Keys);
+        QTest::keySequence(form_->Editor(), action->shortcut());
         QCoreApplication::processEvents();
         QObject::disconnect(connection);
-        EXPECT_EQ(triggered, 1) << c.Name;
+        EXPECT_EQ(triggered, 1) << entry.Name;
     }
+    EXPECT_EQ(pressed.join(' '), QStringLiteral("RunAction NewAction FileOpen1 SaveAction "
+                                                "FileSaveAs1 IncludeAction PrintSetup1 FileExit1"));
     EXPECT_FALSE(form_->isVisible());
 }
 
@@ -388,9 +365,9 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
         Type(c.Program);
         PressF9();
         EXPECT_TRUE(Logo().Stopped()) << c.Program;
-        EXPECT_EQ(form_->StatusText(TForm1::kCommandPanel), QString::fromUtf8(c.Command))
+        EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString::fromUtf8(c.Command))
             << c.Program;
-        EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QString::fromUtf8(c.Position))
+        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QString::fromUtf8(c.Position))
             << c.Program;
         EXPECT_FALSE(form_->MessageList()->isVisible()) << c.Program;
     }
@@ -402,14 +379,14 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
     ASSERT_DOUBLE_EQ(Logo().X(), -0.5);
     ASSERT_NEAR(Logo().Y(), 192.0, 1e-9);
     const int y = static_cast<int>(Logo().Y()); // 191 or 192, as the turn's rounding gives
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 0, Y = %1").arg(y));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 0, Y = %1").arg(y));
 
     // An empty programme leaves the command shown before.
     Type("");
     PressF9();
     EXPECT_TRUE(Logo().Programme().Empty());
-    EXPECT_EQ(form_->StatusText(TForm1::kCommandPanel), QStringLiteral("вперед 255"));
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 192"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QStringLiteral("вперед 255"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"));
 }
 
 TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRun) {
@@ -425,7 +402,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_FALSE(ListedLines().isEmpty());
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 8);
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 182"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 182"));
 
     // Back to the square corner, then a rejected program: the picture, the position and the
     // programme stay those of the square corner.
@@ -440,7 +417,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(BackBufferCopy(), drawing);
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
 
     // A clean compilation hides the list again.
     Type(kSquareCorner);
@@ -466,7 +443,7 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
     EXPECT_EQ(title, QCoreApplication::applicationName());
     EXPECT_EQ(text, QStringLiteral("'99999999999' is not a valid integer value"));
     EXPECT_EQ(Logo().Programme().Count(), 4);
-    EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     // The next Start is not refused.
     ShowActive();
@@ -482,8 +459,8 @@ TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
     int fatalLine = 0;
     CompilerLines(kRejected, &fatalLine);
     ASSERT_EQ(fatalLine, 3);
-    EXPECT_TRUE(editor->markersAtLine(fatalLine - 1) & (1 << TForm1::kFatalMarker));
-    EXPECT_FALSE(editor->markersAtLine(0) & (1 << TForm1::kFatalMarker));
+    EXPECT_TRUE(editor->markersAtLine(fatalLine - 1) & (1 << RunWorkflow::kFatalMarker));
+    EXPECT_FALSE(editor->markersAtLine(0) & (1 << RunWorkflow::kFatalMarker));
 
     editor->setCursorPosition(0, 0);
     QListWidget* list = form_->MessageList();
@@ -497,7 +474,7 @@ TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
     // Editing the text removes the marker; the list keeps its lines.
     const QStringList listed = ListedLines();
     editor->insertAt(QStringLiteral(" 5"), fatalLine - 1, 6);
-    EXPECT_FALSE(editor->markersAtLine(fatalLine - 1) & (1 << TForm1::kFatalMarker));
+    EXPECT_FALSE(editor->markersAtLine(fatalLine - 1) & (1 << RunWorkflow::kFatalMarker));
     EXPECT_EQ(ListedLines(), listed);
 }
 
@@ -566,7 +543,7 @@ TEST_F(MainWindowTest, F1ShowsTheEditorsTopicAndCtrlF1TheWordsTopic) {
 }
 
 TEST_F(MainWindowTest, AboutEntryShowsTheAboutDialogModally) {
-    TForm2 about(form_.get());
+    AboutDialog about(form_.get());
     form_->SetAboutDialog(&about);
     QWidget* shown = nullptr;
     bool mainWindowBlocked = false;
@@ -661,7 +638,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
         stopEnabled = Action("StopAction")->isEnabled();
         int line = Logo().Programme().Items(Logo().CommandIndex()).Line;
         runningLineMarked =
-            form_->Editor()->markersAtLine(line - 1) & (1 << TForm1::kRunningMarker);
+            form_->Editor()->markersAtLine(line - 1) & (1 << RunWorkflow::kRunningMarker);
         // F9 during a run does nothing.
         indexBefore = Logo().CommandIndex();
         PressF9();
@@ -678,7 +655,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     EXPECT_FALSE(Action("StopAction")->isEnabled());
     for (int line = 0; line < form_->Editor()->lines(); ++line)
-        EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << TForm1::kRunningMarker));
+        EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kRunningMarker));
 
     // Ctrl+F2 while idle does nothing.
     PressCtrlF2();

@@ -26,6 +26,7 @@
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -69,14 +70,14 @@ protected:
     // no question and show no file dialog.
     void ShowWindow(const QString& appDir) {
         SetApplicationDir(appDir);
-        form_ = std::make_unique<TForm1>();
+        form_ = std::make_unique<MainWindow>();
         form_->SetMessageHook(
             [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
                 messages_ << text;
                 EXPECT_EQ(icon, QMessageBox::Critical) << text.toStdString();
                 return QMessageBox::Ok;
             });
-        form_->SetFileDialogHook([](TForm1::FileDialogKind, const QString&) {
+        form_->Files().SetDialogHook([](FileWorkflow::DialogKind, const QString&) {
             ADD_FAILURE() << "unexpected file dialog";
             return QString();
         });
@@ -100,7 +101,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     QStringList messages_;
 };
 
@@ -157,7 +158,7 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
 
     // New again (nothing to save) still reads the template named by the default held in memory.
     Type("");
-    form_->NewAction->trigger();
+    form_->Action(ActionId::New)->trigger();
     EXPECT_EQ(form_->EditorLines(), QStringList({U("опустить перо"), U("вперед 10")}));
     EXPECT_EQ(messages_.size(), 1);
 }
@@ -172,14 +173,14 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
 
         // New empties the editor: there is no template.
         Type("вперед 5");
-        form_->NewAction->trigger();
+        form_->Action(ActionId::New)->trigger();
         EXPECT_EQ(form_->EditorLines(), QStringList{QString()});
 
         // F9 runs and draws.
         Type("опустить перо\nвперед 100");
         Key(Qt::Key_F9);
         EXPECT_TRUE(form_->Logo().Stopped());
-        EXPECT_EQ(form_->StatusText(TForm1::kPositionPanel), QStringLiteral("X = 254, Y = 92"));
+        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 92"));
 
         // Ctrl+Space with no list file and no subroutines opens nothing; Ctrl+J expands
         // nothing.
@@ -214,8 +215,8 @@ TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
         std::function<void()> Ask;
     };
     const Way ways[] = {
-        {"Справка", [this] { form_->HelpContents1->trigger(); }},
-        {"Пользовательское соглашение...", [this] { form_->LicenseAction->trigger(); }},
+        {"Справка", [this] { form_->Action(ActionId::HelpContents)->trigger(); }},
+        {"Пользовательское соглашение...", [this] { form_->Action(ActionId::Licence)->trigger(); }},
         {"F1", [this] { Key(Qt::Key_F1); }},
     };
     for (const Way& way : ways) {
@@ -242,7 +243,7 @@ TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
             QFile file(licencePath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
-        TForm2 about(form_.get());
+        AboutDialog about(form_.get());
         auto* licence = about.findChild<QPushButton*>(QStringLiteral("Button4"));
         ASSERT_NE(licence, nullptr);
         licence->click();

@@ -1,6 +1,5 @@
-// Program files of the main window: the title, a new program from the template, open, save,
-// save as, include, and the question before unsaved changes are discarded.
-#include "MainWindow.h"
+// Program files of the main window.
+#include "FileWorkflow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include "Cp1251.h"
 #include "LogoKeywords.h"
 #include "LogoView.h"
+#include "MainWindow.h"
 #include "Settings.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -82,94 +82,104 @@ QString ListedCharacters(const QString& characters) {
 
 } // namespace
 
-void TForm1::SetStartupFile(const QString& fileName) {
+FileWorkflow::FileWorkflow(MainWindow& window) : QObject(&window), window_(window) {}
+
+void FileWorkflow::SetStartupFile(const QString& fileName) {
     startupFile_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
 }
 
 // The title names the program; "[*]" shows unsaved changes. A "[*]" in the name itself is
 // doubled so that it stays as it is.
-void TForm1::SetFileName(const QString& name) {
-    FileName_ = name;
-    QString title = Title(FileName_);
+void FileWorkflow::SetFileName(const QString& name) {
+    fileName_ = name;
+    QString title = Title(fileName_);
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(title + QStringLiteral("[*]"));
+    window_.setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+void FileWorkflow::OpenAtStart() {
+    New();
+    if (!startupFile_.isEmpty()) {
+        openDialogName_ = startupFile_;
+        OpenFile(startupFile_);
+    }
 }
 
 // A new untitled program from the template, or an empty one when there is no template.
-void TForm1::NewActionExecute() {
+void FileWorkflow::New() {
     if (!MayDiscardChanges())
         return;
-    Logo().Programme().Clear();
-    Logo().Reset();
-    logoView_->update();
+    window_.Logo().Programme().Clear();
+    window_.Logo().Reset();
+    window_.LogoView()->update();
 
-    const QString templatePath = ResolveDataPath(IniFile_->ReadSetting(kTemplate));
+    const QString templatePath = ResolveDataPath(window_.IniFile()->ReadSetting(kTemplate));
     if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
         try {
             const ProgramText text = ReadProgramFile(templatePath);
             lineEnd_ = text.Style;
             encoding_ = text.Encoding;
-            SetEditorLines(text.Lines);
-            const int last = SynMemo1->lines() - 1;
-            SynMemo1->setCursorPosition(last, 0);
+            window_.SetEditorLines(text.Lines);
+            QsciScintilla* editor = window_.Editor();
+            editor->setCursorPosition(editor->lines() - 1, 0);
         } catch (const UserError& error) {
             encoding_ = TextEncoding::Cp1251;
-            SetEditorLines({});
-            ShowErrorMessage(error.Text());
+            window_.SetEditorLines({});
+            window_.ShowErrorMessage(error.Text());
         }
     } else {
         // Emptying the editor keeps the line-end style of the last read.
         encoding_ = TextEncoding::Cp1251;
-        SetEditorLines({});
+        window_.SetEditorLines({});
     }
     SetFileName(QString());
 }
 
 // The open dialog starts at the last name chosen or given on the command line.
-void TForm1::FileOpen1Execute() {
-    const QString name = ShowFileDialog(FileDialogKind::Open, openDialogName_);
+void FileWorkflow::Open() {
+    const QString name = ShowFileDialog(DialogKind::Open, openDialogName_);
     if (name.isEmpty())
         return;
     openDialogName_ = name;
-    FileOpen1Accept(name);
+    OpenFile(name);
 }
 
 // Opens a program file (from the open dialog or the command line). The file is named only
 // once it was read, so a failed read keeps the previous name and text.
-void TForm1::FileOpen1Accept(const QString& fileName) {
+void FileWorkflow::OpenFile(const QString& fileName) {
     if (!MayDiscardChanges())
         return;
-    Logo().Stop();
-    Logo().Reset();
-    logoView_->update();
+    window_.Logo().Stop();
+    window_.Logo().Reset();
+    window_.LogoView()->update();
     try {
         const ProgramText text = ReadProgramFile(fileName);
         lineEnd_ = text.Style;
         encoding_ = text.Encoding;
-        SetEditorLines(text.Lines);
+        window_.SetEditorLines(text.Lines);
     } catch (const UserError& error) {
-        ShowErrorMessage(error.Text());
+        window_.ShowErrorMessage(error.Text());
         return;
     }
     SetFileName(fileName);
 }
 
-bool TForm1::SaveActionExecute() {
-    if (FileName_.isEmpty())
-        return FileSaveAs1Execute();
-    return WriteProgram(FileName_);
+bool FileWorkflow::Save() {
+    if (fileName_.isEmpty())
+        return SaveAs();
+    return WriteProgram(fileName_);
 }
 
-bool TForm1::FileSaveAs1Execute() {
-    const QString name = ShowFileDialog(FileDialogKind::SaveAs, FileName_);
+bool FileWorkflow::SaveAs() {
+    const QString name = ShowFileDialog(DialogKind::SaveAs, fileName_);
     if (name.isEmpty())
         return false;
-    return FileSaveAs1Accept(name);
+    return SaveAsFile(name);
 }
 
 // The program takes the new name only once it was written there: after a failed write the
 // name, like the file on disk, is still the previous one.
-bool TForm1::FileSaveAs1Accept(const QString& fileName) {
+bool FileWorkflow::SaveAsFile(const QString& fileName) {
     if (!WriteProgram(fileName))
         return false;
     SetFileName(fileName);
@@ -178,57 +188,58 @@ bool TForm1::FileSaveAs1Accept(const QString& fileName) {
 
 // Inserts "#подключить "<full path>"" as a new line below the caret's line, in place of the
 // selection; the caret stays where it is.
-void TForm1::IncludeActionExecute() {
-    const QString name = ShowFileDialog(FileDialogKind::Include, QString());
+void FileWorkflow::Include() {
+    const QString name = ShowFileDialog(DialogKind::Include, QString());
     if (name.isEmpty())
         return;
     const QString directive = QString::fromStdString(Cp1251ToUtf8(IncludeDirectiveText())) +
                               QStringLiteral(" \"") + QFileInfo(name).absoluteFilePath() +
                               QLatin1Char('"');
 
-    SynMemo1->beginUndoAction();
-    if (SynMemo1->hasSelectedText())
-        SynMemo1->removeSelectedText();
-    const long caret = SynMemo1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    QsciScintilla* editor = window_.Editor();
+    editor->beginUndoAction();
+    if (editor->hasSelectedText())
+        editor->removeSelectedText();
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long virtualSpace =
-        SynMemo1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL);
+        editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL);
 
     QString inserted;
     long position = 0;
-    if (SynMemo1->length() == 0) {
+    if (editor->length() == 0) {
         // An empty editor gets the directive as its only line.
         inserted = directive;
     } else {
-        const long line = SynMemo1->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+        const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                                   static_cast<unsigned long>(caret));
-        position = SynMemo1->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+        position = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                            static_cast<unsigned long>(line));
         inserted = QLatin1Char('\n') + directive;
     }
-    SynMemo1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+    editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
                             inserted.toUtf8().constData());
 
-    SynMemo1->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+    editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                             static_cast<unsigned long>(caret));
-    SynMemo1->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL,
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL,
                             virtualSpace);
-    SynMemo1->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL,
+    editor->SendScintilla(QsciScintillaBase::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL,
                             virtualSpace);
-    SynMemo1->endUndoAction();
+    editor->endUndoAction();
 }
 
 // Unsaved changes are saved, discarded or kept, as the user answers. False when the
 // operation that asked must not go on: the user cancelled, or the save failed or was
 // cancelled.
-bool TForm1::MayDiscardChanges() {
-    if (!IsModified())
+bool FileWorkflow::MayDiscardChanges() {
+    if (!window_.IsModified())
         return true;
     const QMessageBox::StandardButton answer =
-        ShowMessage(QMessageBox::Question, Message(texts::kSaveChanges, ShownName(FileName_)),
+        window_.ShowMessage(QMessageBox::Question, Message(texts::kSaveChanges, ShownName(fileName_)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Save:
-        return SaveActionExecute();
+        return Save();
     case QMessageBox::Discard:
         return true;
     default:
@@ -239,14 +250,14 @@ bool TForm1::MayDiscardChanges() {
 // Writes the editor's lines with the line-end style of the last read and the program's
 // encoding. A text that Windows-1251 cannot hold is written as UTF-8 if the user agrees,
 // otherwise not at all. On success the text counts as unmodified.
-bool TForm1::WriteProgram(const QString& fileName) {
-    const QStringList lines = EditorLines();
+bool FileWorkflow::WriteProgram(const QString& fileName) {
+    const QStringList lines = window_.EditorLines();
     TextEncoding encoding = encoding_;
     if (encoding == TextEncoding::Cp1251) {
         const QString lost = UnencodableCharacters(lines);
         if (!lost.isEmpty()) {
             const QMessageBox::StandardButton answer =
-                ShowMessage(QMessageBox::Warning, Message(kUnencodable, ListedCharacters(lost)),
+                window_.ShowMessage(QMessageBox::Warning, Message(kUnencodable, ListedCharacters(lost)),
                             QMessageBox::Yes | QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 return false;
@@ -256,34 +267,34 @@ bool TForm1::WriteProgram(const QString& fileName) {
     try {
         WriteProgramFile(fileName, lines, lineEnd_, encoding);
     } catch (const UserError& error) {
-        ShowErrorMessage(error.Text());
+        window_.ShowErrorMessage(error.Text());
         return false;
     }
     encoding_ = encoding;
-    SynMemo1->setModified(false);
+    window_.Editor()->setModified(false);
     return true;
 }
 
 // The file dialogs, or the hook that stands in for them.
-QString TForm1::ShowFileDialog(FileDialogKind kind, const QString& initialName) {
-    if (fileDialogHook_)
-        return fileDialogHook_(kind, initialName);
+QString FileWorkflow::ShowFileDialog(DialogKind kind, const QString& initialName) {
+    if (dialogHook_)
+        return dialogHook_(kind, initialName);
 
-    QFileDialog dialog(this);
+    QFileDialog dialog(&window_);
     // A name that does not exist yet may be given in each of them.
     dialog.setFileMode(QFileDialog::AnyFile);
     switch (kind) {
-    case FileDialogKind::Open:
+    case DialogKind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setNameFilter(DialogFilter(QString::fromUtf8(kOpenFilter)));
         break;
-    case FileDialogKind::SaveAs:
+    case DialogKind::SaveAs:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(DialogFilter(QString::fromUtf8(kOpenFilter)));
         dialog.setDefaultSuffix(QStringLiteral("logo"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         break;
-    case FileDialogKind::Include:
+    case DialogKind::Include:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setNameFilter(DialogFilter(Tr(texts::kIncludeFilter)));
         break;

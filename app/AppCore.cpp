@@ -1,1 +1,0 @@
-// Anchors the shell library while its modules are added.

@@ -1,0 +1,77 @@
+// Program files of the main window: the title, a new program from the template, open, save,
+// save as, include, and the question before unsaved changes are discarded.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+#include "ProgramFile.h"
+
+namespace kvirta {
+
+class MainWindow;
+
+/// The File menu's programs: which file the editor holds, reading and writing it.
+class FileWorkflow : public QObject {
+    Q_OBJECT
+
+public:
+    /// The file dialogs of the window.
+    enum class DialogKind { Open, SaveAs, Include };
+    /// Shows a file dialog that starts at `initialName` and returns the chosen file's full
+    /// path, or an empty string when the dialog was cancelled.
+    using DialogHook = std::function<QString(DialogKind kind, const QString& initialName)>;
+
+    explicit FileWorkflow(MainWindow& window);
+
+    /// Path of the current program file (a full path when it comes from a dialog); empty for
+    /// an untitled program.
+    const QString& FileName() const { return fileName_; }
+    /// Names the program and shows the name in the window's title.
+    void SetFileName(const QString& name);
+    /// The file to open when the window is first shown, made absolute against the current
+    /// folder.
+    void SetStartupFile(const QString& fileName);
+    /// Replaces the file dialogs (tests give names instead); an empty hook restores them.
+    void SetDialogHook(DialogHook hook) { dialogHook_ = std::move(hook); }
+
+    /// First show: a new program, then the file named on the command line.
+    void OpenAtStart();
+    /// A new untitled program from the template, or an empty one when there is no template.
+    void New();
+    /// The open dialog, then OpenFile.
+    void Open();
+    /// Opens a program file. The file is named only once it was read, so a failed read keeps
+    /// the previous name and text.
+    void OpenFile(const QString& fileName);
+    /// Saves under the program's name, or asks for one. True when the program was written.
+    bool Save();
+    /// The save dialog, then SaveAsFile. True when the program was written.
+    bool SaveAs();
+    /// Saves under `fileName`, which the program takes once it was written there.
+    bool SaveAsFile(const QString& fileName);
+    /// Inserts "#подключить "<full path>"" for a chosen file as a new line below the caret's
+    /// line, in place of the selection; the caret stays where it is.
+    void Include();
+
+    /// Unsaved changes are saved, discarded or kept, as the user answers. False when the
+    /// operation that asked must not go on: the user cancelled, or the save failed or was
+    /// cancelled.
+    bool MayDiscardChanges();
+
+private:
+    bool WriteProgram(const QString& fileName);
+    QString ShowFileDialog(DialogKind kind, const QString& initialName);
+
+    MainWindow& window_;
+    QString fileName_;
+    QString startupFile_;
+    QString openDialogName_; // the open dialog starts at the last name chosen or given
+    DialogHook dialogHook_;
+    LineEnd lineEnd_ = LineEnd::CrLf;
+    TextEncoding encoding_ = TextEncoding::Cp1251;
+};
+
+} // namespace kvirta

@@ -1,0 +1,82 @@
+// The main window's actions, menus and tool bar as tables: what each action is called, what it
+// shows, which key it has and what it does. The window builds itself from these tables, and
+// the tests read them to check what the window built.
+#pragma once
+
+#include <span>
+
+namespace kvirta {
+
+class MainWindow;
+
+/// The window's actions, in the order of the action table.
+enum class ActionId {
+    Run,
+    Stop,
+    New,
+    Open,
+    Save,
+    SaveAs,
+    Include,
+    Print,
+    PageSetupPrint,
+    FileAssociation,
+    Exit,
+    Undo,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    ShowTurtle,
+    HelpContents,
+    Licence,
+    About,
+    WhatsThis,
+    Count
+};
+
+/// One action of the window.
+struct ActionEntry {
+    ActionId Id;
+    /// The Qt object name, by which tests and the help look the action up.
+    const char* Name;
+    const char* Caption;
+    /// The key in portable text ("Ctrl+N"), empty for none.
+    const char* Shortcut;
+    /// "tip" or "short tip|long tip": the tool tip and the status tip. Empty for none.
+    const char* Hint;
+    /// The icon of the desktop theme and the bundled one used when the theme has none; empty
+    /// for an action without an icon.
+    const char* ThemeIcon;
+    const char* BundledIcon;
+    bool Checkable;
+    /// What the action does. Null only for the what's-this action, which the toolkit makes.
+    void (*Execute)(MainWindow& window);
+    /// The update rules, run together by MainWindow::UpdateActions; null when the action has
+    /// no such rule.
+    bool (*Enabled)(const MainWindow& window);
+    bool (*Checked)(const MainWindow& window);
+};
+
+/// Every action except the animation speeds (SpeedActions), in ActionId order.
+std::span<const ActionEntry> ActionTable();
+const ActionEntry& ActionOf(ActionId id);
+
+/// A menu of the menu bar, or a tool bar: its object name, title and entries. Entries are
+/// object names separated by blanks, "-" standing for a separator; the name of a submenu
+/// places the submenu.
+struct BarEntry {
+    const char* Name;
+    const char* Title;
+    const char* Entries;
+};
+
+/// The menus of the menu bar, left to right.
+std::span<const BarEntry> MenuTable();
+/// The submenus placed by the menus.
+std::span<const BarEntry> SubmenuTable();
+/// The tool bar.
+const BarEntry& ToolBarEntry();
+
+} // namespace kvirta

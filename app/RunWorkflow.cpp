@@ -1,0 +1,193 @@
+// The run workflow of the main window.
+#include "RunWorkflow.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QListWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <cmath>
+#include <exception>
+
+#include "AppPaths.h"
+#include "CommonCompiler.h"
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "LogoView.h"
+#include "MainWindow.h"
+
+namespace kvirta {
+
+namespace {
+
+// A coordinate as the status bar shows it: truncated toward zero.
+long long TruncatedCoordinate(double value) {
+    constexpr double kLimit = 9.0e18;
+    if (std::isnan(value))
+        return 0;
+    if (value >= kLimit)
+        return static_cast<long long>(kLimit);
+    if (value <= -kLimit)
+        return static_cast<long long>(-kLimit);
+    return static_cast<long long>(std::trunc(value));
+}
+
+// An exception's text for a message box: diagnostics are Windows-1251, the shell's own
+// failures UTF-8.
+QString ExceptionText(const char* what) {
+    const std::string text = what ? what : "";
+    if (IsValidUtf8(text))
+        return QString::fromStdString(text);
+    return QString::fromStdString(Cp1251ToUtf8(text));
+}
+
+// The source line of the command at `index`; 0 when there is none.
+int CommandLine(const TLogo& logo, int index) {
+    const TLogoCommands& programme = logo.Programme();
+    if (index < 0 || index >= programme.Count())
+        return 0;
+    return programme.Items(index).Line;
+}
+
+} // namespace
+
+RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window) {
+    QsciScintilla* editor = window_.Editor();
+    editor->markerDefine(QsciScintilla::RightTriangle, kFatalMarker);
+    editor->setMarkerForegroundColor(QColor(128, 0, 0), kFatalMarker);
+    editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
+    editor->markerDefine(QsciScintilla::Background, kRunningMarker);
+    editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
+}
+
+void RunWorkflow::Start() {
+    TLogo& logo = window_.Logo();
+    if (compiling_ || !logo.Stopped())
+        return;
+
+    TLogoCompiler compiler;
+    compiler.Source = window_.EditorSource();
+    compiler.IncludeDir = IncludeDirFor(window_.FileName()).toStdString();
+    compiler.Commands.Clear();
+    window_.MessageList()->clear();
+    ShowMarker(kFatalMarker, 0);
+    compiler.OnMessage = [this, &compiler](const std::string& line) {
+        CompilerMessage(line, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
+    };
+
+    bool failed = false;
+    compiling_ = true;
+    try {
+        compiler.Compile();
+    } catch (const ECompilerError&) {
+        failed = true;
+    } catch (const std::exception& error) {
+        compiling_ = false;
+        window_.ShowErrorMessage(ExceptionText(error.what()));
+        return;
+    } catch (...) {
+        compiling_ = false;
+        window_.ShowErrorMessage(QStringLiteral("Unknown error"));
+        return;
+    }
+    compiling_ = false;
+
+    QListWidget* messages = window_.MessageList();
+    messages->setVisible(messages->count() > 0);
+    if (failed) {
+        ShowMarker(kFatalMarker, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
+        return;
+    }
+    if (window_.IsClosing())
+        return;
+
+    logo.Programme().Assign(compiler.Commands);
+    QCoreApplication::processEvents();
+    if (window_.IsClosing() || !logo.Stopped())
+        return;
+    logo.Reset();
+    logo.Run();
+    window_.LogoView()->update();
+}
+
+void RunWorkflow::Stop() {
+    window_.Logo().Stop();
+}
+
+// One diagnostic line: listed at once, while the compilation goes on.
+void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine) {
+    auto* item = new QListWidgetItem(QString::fromStdString(Cp1251ToUtf8(line)));
+    item->setData(Qt::UserRole, sourceLine);
+    window_.MessageList()->addItem(item);
+    QCoreApplication::processEvents();
+}
+
+void RunWorkflow::GoToMessage(QListWidgetItem* item) {
+    QsciScintilla* editor = window_.Editor();
+    const int line = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (line < 1 || line > editor->lines())
+        return;
+    editor->setCursorPosition(line - 1, 0);
+    editor->ensureLineVisible(line - 1);
+    editor->setFocus();
+}
+
+void RunWorkflow::ShowMarker(Marker marker, int line) {
+    if (markerLines_[marker] == line)
+        return;
+    markerLines_[marker] = line;
+    QsciScintilla* editor = window_.Editor();
+    editor->markerDeleteAll(marker);
+    if (line > 0)
+        editor->markerAdd(line - 1, marker);
+}
+
+// The turtle's notification: at the start of a run, before each command, at every stop and
+// when its programme, speed or sprite visibility is written.
+void RunWorkflow::Notify(TLogo& logo) {
+    const bool running = !logo.Stopped();
+    if (running && wasRunning_ && !logo.Animation()) {
+        // A run without animation serves the window only every kPumpInterval: the status bar
+        // shows the latest command whenever the window can repaint, and Stop, closing and
+        // resizing are handled at each pump.
+        notifiedIndex_ = logo.CommandIndex();
+        statusPending_ = true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextPump_)
+            return;
+        nextPump_ = now + kPumpInterval;
+    } else if (running && !wasRunning_) {
+        nextPump_ = std::chrono::steady_clock::now() + kPumpInterval;
+    }
+    wasRunning_ = running;
+
+    window_.UpdateActions();
+    if (running && !logo.Programme().Empty()) {
+        statusPending_ = false;
+        ShowCommand(logo, logo.CommandIndex());
+        ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
+        QCoreApplication::processEvents();
+    } else if (!running) {
+        // The run has ended: the last command notified stays in the status bar.
+        if (statusPending_) {
+            statusPending_ = false;
+            ShowCommand(logo, notifiedIndex_);
+        }
+        ShowMarker(kRunningMarker, 0);
+    }
+    window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
+                                                          .arg(TruncatedCoordinate(logo.X()))
+                                                          .arg(TruncatedCoordinate(logo.Y())));
+}
+
+void RunWorkflow::ShowCommand(const TLogo& logo, int index) {
+    const TLogoCommands& programme = logo.Programme();
+    if (index < 0 || index >= programme.Count())
+        return;
+    window_.SetStatusText(MainWindow::kCommandPanel,
+                          QString::fromStdString(Cp1251ToUtf8(CommandToStr(programme.Items(index)))));
+}
+
+} // namespace kvirta

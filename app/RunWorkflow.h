@@ -1,0 +1,66 @@
+// The run workflow of the main window: compile the editor's text, list the diagnostics, run
+// the commands on the turtle, follow the run in the status bar and the editor, stop it.
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <string>
+
+class QListWidgetItem;
+
+namespace kvirta {
+
+class MainWindow;
+class TLogo;
+
+/// Start and Stop of the main window, and what the window shows of a run.
+class RunWorkflow : public QObject {
+    Q_OBJECT
+
+public:
+    /// The editor's line markers.
+    enum Marker {
+        /// The line of the fatal diagnostic, until the text is edited.
+        kFatalMarker = 1,
+        /// The line of the command being executed, during an animated run.
+        kRunningMarker = 2,
+        kMarkerCount
+    };
+    /// While a run without animation goes on, the status bar and the event queue are served
+    /// at most this often.
+    static constexpr std::chrono::milliseconds kPumpInterval{15};
+
+    /// Defines the markers in the window's editor and follows the window's turtle.
+    explicit RunWorkflow(MainWindow& window);
+
+    /// Start: compile the editor's text, then run it when the compiler accepted it. Refused
+    /// while a run goes on or a compilation still delivers its lines.
+    void Start();
+    /// Stop: the run ends after the command in progress.
+    void Stop();
+
+    /// Puts `marker` on the editor's line `line` (counted from 1), taking it from the line that
+    /// had it; 0 removes it.
+    void ShowMarker(Marker marker, int line);
+
+    /// A diagnostic chosen in the message list: the caret goes to its line.
+    void GoToMessage(QListWidgetItem* item);
+
+private:
+    void CompilerMessage(const std::string& line, int sourceLine);
+    void Notify(TLogo& logo);
+    void ShowCommand(const TLogo& logo, int index);
+
+    MainWindow& window_;
+    bool compiling_ = false;
+    int markerLines_[kMarkerCount] = {};
+
+    // Pacing of the status bar during a run without animation.
+    bool wasRunning_ = false;
+    bool statusPending_ = false;
+    int notifiedIndex_ = 0;
+    std::chrono::steady_clock::time_point nextPump_{};
+};
+
+} // namespace kvirta

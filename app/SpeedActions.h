@@ -1,0 +1,48 @@
+// The animation speeds of the Run menu: six actions in one radio group, each standing for a
+// speed of the turtle.
+#pragma once
+
+#include <QObject>
+
+#include <span>
+
+class QAction;
+class QActionGroup;
+
+namespace kvirta {
+
+class TLogo;
+
+/// The speed entries. Choosing one sets the turtle's speed and, below 1000, its animation;
+/// with animation off the checked entry is "Без анимации" whatever speed was chosen before.
+class SpeedActions : public QObject {
+    Q_OBJECT
+
+public:
+    struct Entry {
+        /// The Qt object name.
+        const char* Name;
+        const char* Caption;
+        /// The turtle's speed; 1000 means no animation.
+        int Speed;
+    };
+    /// The entries in menu order.
+    static std::span<const Entry> Table();
+
+    /// Makes the actions, owned by `parent`, for `logo`.
+    SpeedActions(TLogo& logo, QObject* parent);
+
+    QActionGroup* Group() const { return group_; }
+
+    /// The entry chosen: its speed, with animation exactly below 1000.
+    void Choose(QAction* action);
+    /// Checks the entry of the turtle's speed, setting the speed to 1000 first when the turtle
+    /// does not animate.
+    void Update();
+
+private:
+    TLogo& logo_;
+    QActionGroup* group_ = nullptr;
+};
+
+} // namespace kvirta

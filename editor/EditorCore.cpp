@@ -1,1 +1,0 @@
-// Anchors the editor libraries while their modules are added.
