@@ -59,7 +59,15 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
-    window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
+    window_.Logo().OnNotify = [this](TLogo& logo) {
+        // Most notifications of a run without animation only note the command.
+        if (quietCommands_ > 0 && !logo.Stopped()) {
+            --quietCommands_;
+            notifiedIndex_ = logo.CommandIndex();
+            return;
+        }
+        Notify(logo);
+    };
 }
 
 void RunWorkflow::Start() {
@@ -147,16 +155,20 @@ void RunWorkflow::ShowMarker(Marker marker, int line) {
 // The turtle's notification: at the start of a run, before each command, at every stop and
 // when its programme, speed or sprite visibility is written.
 void RunWorkflow::Notify(TLogo& logo) {
+    quietCommands_ = 0;
     const bool running = !logo.Stopped();
     if (running && wasRunning_ && !logo.Animation()) {
         // A run without animation serves the window only every kPumpInterval: the status bar
         // shows the latest command whenever the window can repaint, and Stop, closing and
-        // resizing are handled at each pump.
+        // resizing are handled at each pump. Between two looks at the clock the notifications
+        // only note the command (see the constructor).
         notifiedIndex_ = logo.CommandIndex();
         statusPending_ = true;
         const auto now = std::chrono::steady_clock::now();
-        if (now < nextPump_)
+        if (now < nextPump_) {
+            quietCommands_ = kCommandsPerClockRead;
             return;
+        }
         nextPump_ = now + kPumpInterval;
     } else if (running && !wasRunning_) {
         nextPump_ = std::chrono::steady_clock::now() + kPumpInterval;
@@ -180,6 +192,9 @@ void RunWorkflow::Notify(TLogo& logo) {
     window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
                                                           .arg(TruncatedCoordinate(logo.X()))
                                                           .arg(TruncatedCoordinate(logo.Y())));
+    // A notification nested in this one (a speed written by an update rule) may have begun a
+    // quiet stretch that the status bar written here has already ended.
+    quietCommands_ = 0;
 }
 
 void RunWorkflow::ShowCommand(const TLogo& logo, int index) {

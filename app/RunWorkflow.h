@@ -30,6 +30,9 @@ public:
     /// While a run without animation goes on, the status bar and the event queue are served
     /// at most this often.
     static constexpr std::chrono::milliseconds kPumpInterval{15};
+    /// ... and the clock is read only every this many commands: reading it costs as much as
+    /// executing a command that does not draw.
+    static constexpr int kCommandsPerClockRead = 64;
 
     /// Defines the markers in the window's editor and follows the window's turtle.
     explicit RunWorkflow(MainWindow& window);
@@ -60,6 +63,7 @@ private:
     bool wasRunning_ = false;
     bool statusPending_ = false;
     int notifiedIndex_ = 0;
+    int quietCommands_ = 0; // notifications that only note the command before the next clock read
     std::chrono::steady_clock::time_point nextPump_{};
 };
 

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
+#include "MainActions.h"
 #include "MainWindow.h"
 
 using namespace kvirta;
@@ -36,6 +39,11 @@ QString StarProgram(long passes) {
         .arg(passes);
 }
 
+// A run without drawing: the pen stays up, every command is executed and notified.
+QString PenUpProgram(long commands) {
+    return QStringLiteral("цикл %1\nвперед 1\nконец цикла").arg(commands / 2);
+}
+
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -47,9 +55,23 @@ double ProcessorSeconds() {
            usage.ru_stime.tv_usec / 1e6;
 }
 
+// Processor time of the calling thread: the runs of both sides happen on the main thread, so
+// this compares their work even when other processes share the machine.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+struct TTimes {
+    double Wall = 0;
+    double Thread = 0;
+};
+
 // The same program compiled and run on a turtle without a host.
-double HeadlessRun(const QString& program) {
+TTimes HeadlessRun(const QString& program) {
     const auto start = Clock::now();
+    const double thread = ThreadSeconds();
     TLogoCompiler compiler;
     compiler.Source = Utf8ToCp1251(program.toStdString());
     compiler.Compile();
@@ -59,15 +81,35 @@ double HeadlessRun(const QString& program) {
     logo.SetSize(kWidth, kHeight);
     logo.SetProgramme(compiler.Commands);
     logo.Run();
-    return Seconds(Clock::now() - start);
+    return {Seconds(Clock::now() - start), ThreadSeconds() - thread};
 }
 
 // F9 in the window: compile and run.
-double WindowRun(MainWindow& form, const QString& program) {
+TTimes WindowRun(MainWindow& form, const QString& program) {
     form.SetEditorLines(program.split('\n'));
     const auto start = Clock::now();
+    const double thread = ThreadSeconds();
     form.Action(ActionId::Run)->trigger();
-    return Seconds(Clock::now() - start);
+    return {Seconds(Clock::now() - start), ThreadSeconds() - thread};
+}
+
+// Best of three rounds of each side, alternating, and the ratios of the best times.
+void CompareWithHeadless(MainWindow& form, const char* name, const QString& program) {
+    TTimes best{1e9, 1e9};
+    TTimes bestWindow{1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+        const TTimes headless = HeadlessRun(program);
+        const TTimes window = WindowRun(form, program);
+        best = {std::min(best.Wall, headless.Wall), std::min(best.Thread, headless.Thread)};
+        bestWindow = {std::min(bestWindow.Wall, window.Wall),
+                      std::min(bestWindow.Thread, window.Thread)};
+        std::printf("  %s round %d: headless %.3f s (processor %.3f s), window %.3f s "
+                    "(processor %.3f s)\n",
+                    name, round + 1, headless.Wall, headless.Thread, window.Wall, window.Thread);
+    }
+    std::printf("%s best: window/headless %.3f by wall time, %.3f by processor time "
+                "(goal <= 1.1)\n",
+                name, bestWindow.Wall / best.Wall, bestWindow.Thread / best.Thread);
 }
 
 // A user presses Stop `afterMs` into a run: the key press is posted from another thread at a
@@ -109,34 +151,36 @@ int main(int argc, char** argv) {
 
     std::printf("star program, %ld passes (%ld commands), %dx%d\n", passes, 3 * passes + 1, kWidth,
                 kHeight);
-    double bestHeadless = 1e9;
-    double bestWindow = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const double headless = HeadlessRun(program);
-        const double window = WindowRun(form, program);
-        bestHeadless = std::min(bestHeadless, headless);
-        bestWindow = std::min(bestWindow, window);
-        std::printf("  round %d: headless %.3f s, window %.3f s\n", round + 1, headless, window);
-    }
-    std::printf("best: headless %.3f s, window %.3f s, window/headless %.2f (goal <= 1.5)\n",
-                bestHeadless, bestWindow, bestWindow / bestHeadless);
+    CompareWithHeadless(form, "star", program);
+    const long penUpCommands = 10 * passes;
+    std::printf("pen-up program, %ld commands\n", penUpCommands);
+    CompareWithHeadless(form, "pen up", PenUpProgram(penUpCommands));
 
     double worstLatency = 0;
     for (int round = 0; round < 5; ++round)
         worstLatency = std::max(worstLatency, StopLatency(form, StarProgram(100000000), 300));
-    std::printf("Stop latency during a run without animation: worst of 5 %.1f ms (goal < 100)\n",
+    std::printf("Stop latency during a run without animation: worst of 5 %.1f ms (goal <= 50)\n",
                 worstLatency * 1000);
 
-    // "Очень быстро": a pause of 50 ms after every move and turn.
-    form.findChild<QAction*>(QStringLiteral("Action3"))->trigger();
-    const QString animated = StarProgram(20);
-    form.SetEditorLines(animated.split('\n'));
-    const double processorBefore = ProcessorSeconds();
-    const auto start = Clock::now();
-    form.Action(ActionId::Run)->trigger();
-    const double wall = Seconds(Clock::now() - start);
-    const double processor = ProcessorSeconds() - processorBefore;
-    std::printf("animated run at 50 ms per step: %.2f s, processor %.3f s per second (%.1f%%)\n",
-                wall, processor / wall, 100 * processor / wall);
+    // Animated runs: the processor time of the whole process over a fixed wall time, the
+    // run stopped when the time is up.
+    const struct {
+        QAction* speed;
+        const char* name;
+    } speeds[] = {{form.findChild<QAction*>(QStringLiteral("Action3")), "50 ms per step (Очень быстро)"},
+                  {form.findChild<QAction*>(QStringLiteral("Action7")), "1000 ms per step (Очень медленно)"}};
+    for (const auto& [speed, name] : speeds) {
+        speed->trigger();
+        form.SetEditorLines(StarProgram(100000).split('\n'));
+        constexpr int kWallMs = 5000;
+        QTimer::singleShot(kWallMs, &form, [&form] { form.Action(ActionId::Stop)->trigger(); });
+        const double processorBefore = ProcessorSeconds();
+        const auto start = Clock::now();
+        form.Action(ActionId::Run)->trigger();
+        const double wall = Seconds(Clock::now() - start);
+        const double processor = ProcessorSeconds() - processorBefore;
+        std::printf("animated run at %s: %.2f s, processor %.1f%% of a core (goal <= 2%%)\n",
+                    name, wall, 100 * processor / wall);
+    }
     return 0;
 }
