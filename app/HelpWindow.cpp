@@ -18,16 +18,18 @@
 #include <QWhatsThis>
 
 #include "AppPaths.h"
+#include "Language.h"
 #include "UserTexts.h"
 
 namespace kvirta {
 namespace {
 
-constexpr const char* kHelpTitle = QT_TRANSLATE_NOOP("kvirta", "Справка");
-constexpr const char* kNotFound = QT_TRANSLATE_NOOP("kvirta", "Справка не найдена: %s");
-constexpr const char* kBack = QT_TRANSLATE_NOOP("kvirta", "Назад");
-constexpr const char* kForward = QT_TRANSLATE_NOOP("kvirta", "Вперед");
-constexpr const char* kContentsCaption = QT_TRANSLATE_NOOP("kvirta", "Содержание");
+constexpr const char* kHelpTitle = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Справка");
+constexpr const char* kNotFound =
+    QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Справка не найдена: %s");
+constexpr const char* kBack = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Назад");
+constexpr const char* kForward = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Вперед");
+constexpr const char* kContentsCaption = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Содержание");
 
 // The page shown when nothing else is known: the contents.
 constexpr const char* kContentsPage = "index.html";
@@ -152,7 +154,6 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
 
 THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(Tr(kHelpTitle));
     // An open help window does not keep the program running once the main window closes.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 600);
@@ -161,25 +162,25 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent) {
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     setCentralWidget(browser_);
 
-    BackAction = new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), Tr(kBack), this);
+    BackAction = new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), QString(), this);
     BackAction->setObjectName(QStringLiteral("HelpBackAction"));
     BackAction->setShortcut(QKeySequence::Back);
     BackAction->setEnabled(false);
-    ForwardAction = new QAction(QIcon::fromTheme(QStringLiteral("go-next")), Tr(kForward), this);
+    ForwardAction = new QAction(QIcon::fromTheme(QStringLiteral("go-next")), QString(), this);
     ForwardAction->setObjectName(QStringLiteral("HelpForwardAction"));
     ForwardAction->setShortcut(QKeySequence::Forward);
     ForwardAction->setEnabled(false);
-    ContentsAction =
-        new QAction(QIcon::fromTheme(QStringLiteral("go-home")), Tr(kContentsCaption), this);
+    ContentsAction = new QAction(QIcon::fromTheme(QStringLiteral("go-home")), QString(), this);
     ContentsAction->setObjectName(QStringLiteral("HelpContentsAction"));
 
-    QToolBar* toolBar = addToolBar(Tr(kHelpTitle));
-    toolBar->setObjectName(QStringLiteral("HelpToolBar"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolBar->setMovable(false);
-    toolBar->addAction(BackAction);
-    toolBar->addAction(ForwardAction);
-    toolBar->addAction(ContentsAction);
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName(QStringLiteral("HelpToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar_->setMovable(false);
+    toolBar_->addAction(BackAction);
+    toolBar_->addAction(ForwardAction);
+    toolBar_->addAction(ContentsAction);
+    SetTexts();
 
     connect(BackAction, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(ForwardAction, &QAction::triggered, browser_, &QTextBrowser::forward);
@@ -189,7 +190,35 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent) {
     connect(browser_, &QTextBrowser::anchorClicked, this, &THelpWindow::OpenLink);
     connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::UpdateTitle);
 
-    SetHelpDir(ApplicationDir() + QStringLiteral("/Help"));
+    SetHelpDir(HelpDirOf(CurrentLanguage()));
+}
+
+void THelpWindow::SetTexts() {
+    BackAction->setText(tr(kBack));
+    ForwardAction->setText(tr(kForward));
+    ContentsAction->setText(tr(kContentsCaption));
+    toolBar_->setWindowTitle(tr(kHelpTitle));
+    UpdateTitle();
+}
+
+void THelpWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    SetTexts();
+    // The page shown moves to the same page of the other language's folder.
+    const QString dir = HelpDirOf(CurrentLanguage());
+    if (dir == helpDir_)
+        return;
+    const QUrl shown = browser_->source();
+    const QString oldDir = helpDir_;
+    SetHelpDir(dir);
+    if (shown.isLocalFile()) {
+        QString target = QDir(oldDir).relativeFilePath(shown.toLocalFile());
+        if (shown.hasFragment())
+            target += QLatin1Char('#') + shown.fragment();
+        ShowTarget(target);
+    }
 }
 
 void THelpWindow::SetHelpDir(const QString& dir) {
@@ -234,7 +263,7 @@ QUrl THelpWindow::CurrentSource() const {
 }
 
 QString THelpWindow::NotFoundText(const QString& path) {
-    return Message(kNotFound, QDir::toNativeSeparators(path));
+    return Filled(tr(kNotFound), QDir::toNativeSeparators(path));
 }
 
 void THelpWindow::OpenLink(const QUrl& url) {
@@ -247,7 +276,7 @@ void THelpWindow::OpenLink(const QUrl& url) {
 
 void THelpWindow::UpdateTitle() {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? Tr(kHelpTitle) : title);
+    setWindowTitle(title.isEmpty() ? tr(kHelpTitle) : title);
 }
 
 // --- The application's help ---
@@ -269,7 +298,7 @@ namespace {
 // The shared window at its folder, brought to the front after `show` has picked the page.
 template <typename Show> void ShowHelp(Show show) {
     THelpWindow& window = SharedHelpWindow();
-    const QString dir = ApplicationDir() + QStringLiteral("/Help");
+    const QString dir = HelpDirOf(CurrentLanguage());
     if (window.HelpDir() != dir)
         window.SetHelpDir(dir);
     show(window);

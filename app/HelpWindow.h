@@ -11,6 +11,7 @@
 #include <QUrl>
 
 class QAction;
+class QToolBar;
 
 namespace kvirta {
 
@@ -66,8 +67,8 @@ class THelpWindow : public QMainWindow {
 public:
     explicit THelpWindow(QWidget* parent = nullptr);
 
-    /// The folder of the pages (no trailing "/"); reads its map. ApplicationDir() + "/Help"
-    /// at construction.
+    /// The folder of the pages (no trailing "/"); reads its map. At construction, the folder
+    /// of the interface's language (HelpDirOf).
     void SetHelpDir(const QString& dir);
     QString HelpDir() const { return helpDir_; }
     const THelpMap& Map() const { return map_; }
@@ -96,10 +97,16 @@ public:
     /// its anchor; any other link (http, mailto) is handed to the desktop.
     void OpenLink(const QUrl& url);
 
+protected:
+    /// On a change of language: the texts again, and the page shown in the new language.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetTexts();
     void UpdateTitle();
 
     QString helpDir_;
+    QToolBar* toolBar_ = nullptr;
     THelpMap map_;
     THelpBrowser* browser_ = nullptr;
 };

@@ -141,13 +141,13 @@ bool FolderWritable(const QString& folder) {
 
 const char* SettingKey(int index) {
     static const char* const kKeys[kSettingCount] = {"AutoCompleteList", "CompleteList",
-                                                     "Template"};
+                                                     "Template", "Language"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
-                                                         "./Default.logo"};
+                                                         "./Default.logo", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 
@@ -228,7 +228,7 @@ void Settings::WriteSetting(int index, const QString& value) {
 void Settings::EnsureDefaults() {
     std::optional<UserError> failure;
     for (int index = 0; index < kSettingCount; ++index) {
-        if (!ReadSetting(index).isEmpty())
+        if (SettingDefault(index).isEmpty() || !ReadSetting(index).isEmpty())
             continue;
         try {
             WriteSetting(index, SettingDefault(index));

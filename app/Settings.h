@@ -1,4 +1,5 @@
-// The settings file: three data-file names in section "Options" of a small INI file.
+// The settings file: the data-file names and the language in section "Options" of a small INI
+// file.
 #pragma once
 
 #include <array>
@@ -13,10 +14,11 @@ enum SettingIndex : int {
     kAutoCompleteList = 0, ///< "AutoCompleteList", default "./AutoComplete.lst"
     kCompleteList = 1,     ///< "CompleteList", default "./Complete.lst"
     kTemplate = 2,         ///< "Template", default "./Default.logo"
+    kLanguage = 3,         ///< "Language": "ru" or "en"; empty (the default) follows the locale
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 3;
+inline constexpr int kSettingCount = 4;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);
@@ -54,8 +56,8 @@ public:
     /// with the text "Unable to write to <path>".
     void WriteSetting(int index, const QString& value);
 
-    /// Start-up defaults: for index 0, 1, 2 in order, reads the setting and writes its default
-    /// where it is empty. When writes fail, every default is still held in memory and one
+    /// Start-up defaults: for each setting that has a default, in order, reads the setting and
+    /// writes its default where it is empty. When writes fail, every default is still held in memory and one
     /// UserError ("Unable to write to <path>") is thrown at the end.
     void EnsureDefaults();
 

@@ -50,13 +50,21 @@ inline QString Tr(const char* text) {
     return QCoreApplication::translate("kvirta", text);
 }
 
-/// A translated message with its %s places filled in order.
+/// A message (already translated) with its %s places filled in order.
+inline QString Filled(const QString& format, const QString& a) {
+    return QString::asprintf(format.toUtf8().constData(), a.toUtf8().constData());
+}
+inline QString Filled(const QString& format, const QString& a, const QString& b) {
+    return QString::asprintf(format.toUtf8().constData(), a.toUtf8().constData(),
+                             b.toUtf8().constData());
+}
+
+/// A message of the table translated, with its %s places filled in order.
 inline QString Message(const char* format, const QString& a) {
-    return QString::asprintf(Tr(format).toUtf8().constData(), a.toUtf8().constData());
+    return Filled(Tr(format), a);
 }
 inline QString Message(const char* format, const QString& a, const QString& b) {
-    return QString::asprintf(Tr(format).toUtf8().constData(), a.toUtf8().constData(),
-                             b.toUtf8().constData());
+    return Filled(Tr(format), a, b);
 }
 
 /// A failure of the shell (file, settings, association) whose what() is the complete user

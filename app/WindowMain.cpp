@@ -8,7 +8,9 @@
 
 #include "AboutDialog.h"
 #include "CommandLine.h"
+#include "Language.h"
 #include "MainWindow.h"
+#include "Settings.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -31,6 +33,7 @@ void ScheduleScreenshot(MainWindow& form, const QString& path) {
 
 int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     QApplication application(argc, argv);
+    SetLanguage(StartupLanguage(Settings()));
     QApplication::setApplicationName(Tr(texts::kProductName));
 
     MainWindow form;

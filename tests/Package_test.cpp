@@ -72,8 +72,8 @@ bool HasEntry(const std::string& section, const std::string& option) {
         for (auto at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
             const auto after = at + name.size();
             const bool wholeWord =
-                after == line.size() || !(std::islower(static_cast<unsigned char>(line[after])) ||
-                                          line[after] == '\\');
+                after == line.size() ||
+                !(std::islower(static_cast<unsigned char>(line[after])) || line[after] == '\\');
             const bool startsWord = at == 0 || line[at - 1] == ' ' || line[at - 1] == '%';
             if (wholeWord && startsWord)
                 return true;

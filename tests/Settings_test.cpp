@@ -81,7 +81,7 @@ TEST_F(SettingsTest, ReadSettingTrimsUnquotesAndDecodes) {
 
 TEST_F(SettingsTest, BadIndexReadsNothingAndWritesNothing) {
     Settings settings(Path());
-    for (const int index : {-1, 3, 100}) {
+    for (const int index : {-1, static_cast<int>(kSettingCount), 100}) {
         EXPECT_EQ(settings.ReadSetting(index), QString());
         settings.WriteSetting(index, QStringLiteral("x"));
     }

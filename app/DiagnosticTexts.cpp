@@ -1,0 +1,139 @@
+// Rendering the compiler's and the turtle's Russian diagnostic lines in the interface's language.
+#include "DiagnosticTexts.h"
+
+#include <optional>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "Language.h"
+
+namespace kvirta {
+namespace {
+
+constexpr const char* kContext = "kvirta::Diagnostics";
+
+// The kinds of line, longest first so that "ФАТАЛЬНАЯ ОШИБКА: " is not taken for "ОШИБКА: ".
+constexpr const char* kKinds[] = {
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "ФАТАЛЬНАЯ ОШИБКА: "),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "ПРЕДУПРЕЖДЕНИЕ: "),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "ОШИБКА: "),
+};
+
+// "Ожидалось: " and what was expected, itself one of the messages below when it is not a
+// quoted text.
+constexpr const char* kExpected = QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Ожидалось: %1");
+
+// The messages, each spelled as the compiler or the machine puts it together, "%1" standing for
+// the part it fills in. Misspellings are the compiler's own.
+constexpr const char* kMessages[] = {
+    // Reader and lexer
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Неожиданный конец файла"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Неверное представление целого числа. Ожидалась цифра после знака %1"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Недопустимый символ: %1"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Неизвестная директива предпроцессора: %1"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "#подключть \"%1\". Указаынный файл не найден."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Слишком глубокое вложение файлов #подключить (больше 32 уровней)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Слишком много текста подключено директивами #подключить (больше 64 МБ)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Слишком много директив #подключить (больше 100000)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Обнаружен незакрытый комментарий. Ожидалось }"),
+    // Parser
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Объявления подпрограмм не допустимо внутри подпрограммы."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Ключевое слово ПЕРО без ключвого слова ПОДНЯТЬ или ОПУСТИТЬ."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Ключевое слово ПП без ключвого слова КОНЕЦ."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Ключевое слово ЦИКЛА без ключвого слова КОНЕЦ."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Недопустимые символы %1"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Слишком глубокое вложение циклов (больше 1000 уровней)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Ключевое слово"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "десятичное целое цисло."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "имя подпрограммы, но получено \"%1\""),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Рекурсивный вызов: данная рекурсия является бесконечной."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "вызвать %1. Указанная процедура не была объявлена ранее."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Подпрограмма \"%1\" уже была объявлена ранее."),
+    // Run-time errors of the turtle
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Не могу найти подпрограмму %1"),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "Стек пустой. Возможно вызвана команда \"конец пп\" или \"конец цикла\" за "
+                      "пределами подпрограммы или цикла. (%1"),
+};
+
+QString Translate(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
+
+// Whether `text` has the form of `pattern` ("head%1tail", or a whole text without "%1"); if so,
+// `argument` receives the part that stands for "%1".
+bool Matches(const QString& text, const QString& pattern, QString& argument) {
+    const qsizetype place = pattern.indexOf(QLatin1String("%1"));
+    if (place < 0) {
+        argument.clear();
+        return text == pattern;
+    }
+    const QStringView head = QStringView(pattern).left(place);
+    const QStringView tail = QStringView(pattern).mid(place + 2);
+    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+        return false;
+    argument = text.mid(head.size(), text.size() - head.size() - tail.size());
+    return true;
+}
+
+// The message after the kind of line; nothing when it has no known form.
+std::optional<QString> TranslatedMessage(const QString& message) {
+    QString argument;
+    for (const char* pattern : kMessages) {
+        const QString form = QString::fromUtf8(pattern);
+        if (Matches(message, form, argument))
+            return form.contains(QLatin1String("%1")) ? Translate(pattern).arg(argument)
+                                                      : Translate(pattern);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TranslatedDiagnostic(const QString& line) {
+    QString body = line;
+    QString kind;
+    for (const char* prefix : kKinds) {
+        const QString text = QString::fromUtf8(prefix);
+        if (line.startsWith(text)) {
+            body = line.mid(text.size());
+            kind = Translate(prefix);
+            break;
+        }
+    }
+    QString expected;
+    if (Matches(body, QString::fromUtf8(kExpected), expected)) {
+        // What was expected is a message (a keyword, a number, a name) or a quoted text.
+        return kind + Translate(kExpected).arg(TranslatedMessage(expected).value_or(expected));
+    }
+    if (const auto message = TranslatedMessage(body))
+        return kind + *message;
+    return line;
+}
+
+QString DisplayedDiagnostic(const QString& line) {
+    return CurrentLanguage() == Language::English ? TranslatedDiagnostic(line) : line;
+}
+
+QStringList DiagnosticTemplates() {
+    QStringList templates;
+    for (const char* kind : kKinds)
+        templates << QString::fromUtf8(kind);
+    templates << QString::fromUtf8(kExpected);
+    for (const char* message : kMessages)
+        templates << QString::fromUtf8(message);
+    return templates;
+}
+
+} // namespace kvirta
