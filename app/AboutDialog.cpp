@@ -2,6 +2,7 @@
 #include "AboutDialog.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -37,8 +38,8 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     button->setGeometry(geometry);
@@ -49,7 +50,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutDialog"));
-    setWindowTitle(QStringLiteral("О программе..."));
     setFixedSize(421, 272);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -60,13 +60,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     if (!icon.isNull())
         icon_->setPixmap(icon.pixmap(32, 32));
 
-    title_ = new QLabel(Tr(texts::kProductName), this);
+    title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("Label1"));
     QFont bold = title_->font();
     bold.setBold(true);
     title_->setFont(bold);
     title_->move(56, 16);
-    title_->adjustSize();
 
     notice_ = new QPlainTextEdit(this);
     notice_->setObjectName(QStringLiteral("Memo1"));
@@ -78,7 +77,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     notice_->setPalette(palette);
     notice_->document()->setDocumentMargin(0);
-    notice_->setPlainText(QStringLiteral("Версия 1.1 бета"));
 
     rule_ = new QFrame(this);
     rule_->setObjectName(QStringLiteral("Bevel1"));
@@ -86,11 +84,11 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     rule_->setFrameShadow(QFrame::Sunken);
     rule_->setGeometry(0, 272 - 43, 421, 2);
 
-    okButton_ = MakeButton(this, "Button1", QStringLiteral("OK"), {338, 240, 75, 23});
+    okButton_ = MakeButton(this, "Button1", {338, 240, 75, 23});
     okButton_->setDefault(true);
-    webButton_ = MakeButton(this, "Button2", QStringLiteral("Web-сайт..."), {8, 240, 75, 23});
-    mailButton_ = MakeButton(this, "Button3", QStringLiteral("E-mail..."), {88, 240, 75, 23});
-    licenceButton_ = MakeButton(this, "Button4", QStringLiteral("Лицензия..."), {169, 240, 88, 23});
+    webButton_ = MakeButton(this, "Button2", {8, 240, 75, 23});
+    mailButton_ = MakeButton(this, "Button3", {88, 240, 75, 23});
+    licenceButton_ = MakeButton(this, "Button4", {169, 240, 88, 23});
 
     for (QWidget* widget :
          std::initializer_list<QWidget*>{this, icon_, title_, rule_, okButton_, notice_})
@@ -107,7 +105,24 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     connect(mailButton_, &QPushButton::clicked, this, &AboutDialog::WriteMail);
     connect(licenceButton_, &QPushButton::clicked, this, &AboutDialog::OpenLicence);
 
+    SetTexts();
+}
+
+void AboutDialog::SetTexts() {
+    setWindowTitle(tr("О программе..."));
+    title_->setText(Tr(texts::kProductName));
+    title_->adjustSize();
+    okButton_->setText(tr("OK"));
+    webButton_->setText(tr("Web-сайт..."));
+    mailButton_->setText(tr("E-mail..."));
+    licenceButton_->setText(tr("Лицензия..."));
     FillNotice();
+}
+
+void AboutDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        SetTexts();
 }
 
 QString AboutDialog::HomePage() {
@@ -125,7 +140,7 @@ QString AboutDialog::LicensePath() {
 QStringList AboutDialog::MemoLines() {
     const QString space = QStringLiteral(" ");
     return {Tr(texts::kVersion) + space + VersionText(),
-            QStringLiteral("© Разработчики Квирты, 2005–2026"),
+            tr("© Разработчики Квирты, 2005–2026"),
             QString(),
             space,
             space,
@@ -135,8 +150,8 @@ QStringList AboutDialog::MemoLines() {
             space,
             QString(),
             QString(),
-            QStringLiteral("Веб-сайт: ") + HomePage(),
-            QStringLiteral("E-mail: ") + EMail()};
+            tr("Веб-сайт: ") + HomePage(),
+            tr("E-mail: ") + EMail()};
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
@@ -169,8 +184,7 @@ void AboutDialog::OpenLicence() {
     if (!QFileInfo(path).isFile()) {
         // Handing a missing file to the desktop would fail without a word.
         auto* box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationName(),
-                                    QStringLiteral("Файл лицензии не найден: ") + path,
-                                    QMessageBox::Ok, this);
+                                    tr("Файл лицензии не найден: ") + path, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("MissingLicenceBox"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

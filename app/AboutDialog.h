@@ -27,8 +27,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// On a change of language, sets the texts again.
+    void changeEvent(QEvent* event) override;
 
 private:
+    void SetTexts();
     void FillNotice();
     void OpenHomePage();
     void WriteMail();

@@ -20,7 +20,7 @@ namespace kvirta {
 namespace {
 
 /// Filter of the open and save dialogs: description, bar, pattern.
-constexpr const char* kOpenFilter = "Logo file|*.logo";
+constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP("kvirta", "Logo file|*.logo");
 /// Asked before a text that Windows-1251 cannot hold is saved; %s lists the characters.
 constexpr const char* kUnencodable =
     QT_TRANSLATE_NOOP("kvirta", "Эти знаки нельзя сохранить в кодировке Windows-1251: %s.\n\n"
@@ -286,11 +286,11 @@ QString FileWorkflow::ShowFileDialog(DialogKind kind, const QString& initialName
     switch (kind) {
     case DialogKind::Open:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setNameFilter(DialogFilter(QString::fromUtf8(kOpenFilter)));
+        dialog.setNameFilter(DialogFilter(Tr(kOpenFilter)));
         break;
     case DialogKind::SaveAs:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(DialogFilter(QString::fromUtf8(kOpenFilter)));
+        dialog.setNameFilter(DialogFilter(Tr(kOpenFilter)));
         dialog.setDefaultSuffix(QStringLiteral("logo"));
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         break;

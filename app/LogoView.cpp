@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "Cp1251.h"
+#include "DiagnosticTexts.h"
 
 namespace kvirta {
 
@@ -155,7 +156,7 @@ void TLogoView::AbortDelay() {
 
 void TLogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
     QMessageBox::critical(window(), QCoreApplication::applicationName(),
-                          QString::fromStdString(Cp1251ToUtf8(messageCp1251)));
+                          DisplayedDiagnostic(QString::fromStdString(Cp1251ToUtf8(messageCp1251))));
 }
 
 } // namespace kvirta

@@ -2,10 +2,13 @@
 // commands is here.
 #include "MainActions.h"
 
+#include <QtGlobal>
+
 #include <Qsci/qsciscintilla.h>
 
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
+#include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
@@ -30,91 +33,131 @@ bool Never(const MainWindow&) {
     return false;
 }
 
+// The captions, hints and titles are translated in the context of the main window
+// (MainWindow::tr).
 // The hints of the form "short|long" are the tool tip and the status tip.
 constexpr ActionEntry kActions[] = {
-    {ActionId::Run, "RunAction", "Старт", "F9", "Запуск программы", "media-playback-start",
-     "run.png", false, [](MainWindow& w) { w.Running().Start(); }, Stopped, nullptr},
-    {ActionId::Stop, "StopAction", "Стоп", "Ctrl+F2", "Прервать выполнение программы",
+    {ActionId::Run, "RunAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Старт"), "F9",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск программы"), "media-playback-start", "run.png",
+     false, [](MainWindow& w) { w.Running().Start(); }, Stopped, nullptr},
+    {ActionId::Stop, "StopAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стоп"), "Ctrl+F2",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Прервать выполнение программы"),
      "media-playback-stop", "stop.png", false, [](MainWindow& w) { w.Running().Stop(); }, Running,
      nullptr},
-    {ActionId::New, "NewAction", "Новая программа", "Ctrl+N", "Начать новую программу",
-     "document-new", "new.png", false, [](MainWindow& w) { w.Files().New(); }, nullptr, nullptr},
-    {ActionId::Open, "FileOpen1", "&Открыть...", "Ctrl+O", "Открыть из файла", "document-open",
-     "open.png", false, [](MainWindow& w) { w.Files().Open(); }, nullptr, nullptr},
+    {ActionId::New, "NewAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Новая программа"),
+     "Ctrl+N", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Начать новую программу"), "document-new",
+     "new.png", false, [](MainWindow& w) { w.Files().New(); }, nullptr, nullptr},
+    {ActionId::Open, "FileOpen1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "&Открыть..."), "Ctrl+O",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Открыть из файла"), "document-open", "open.png",
+     false, [](MainWindow& w) { w.Files().Open(); }, nullptr, nullptr},
     // "Созранить" is the hint as the users know it.
-    {ActionId::Save, "SaveAction", "Сохранить", "Ctrl+S", "Созранить в файл", "document-save",
-     "save.png", false, [](MainWindow& w) { w.Files().Save(); }, nullptr, nullptr},
-    {ActionId::SaveAs, "FileSaveAs1", "Сохранить &как...", "Ctrl+Shift+S",
-     "Save As|Saves the active file with a new name", "", "", false,
-     [](MainWindow& w) { w.Files().SaveAs(); }, nullptr, nullptr},
-    {ActionId::Include, "IncludeAction", "Подключить файл...", "Alt+F11", "", "", "", false,
+    {ActionId::Save, "SaveAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить"), "Ctrl+S",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Созранить в файл"), "document-save", "save.png",
+     false, [](MainWindow& w) { w.Files().Save(); }, nullptr, nullptr},
+    {ActionId::SaveAs, "FileSaveAs1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить &как..."),
+     "Ctrl+Shift+S",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Save As|Saves the active file with a new name"), "",
+     "", false, [](MainWindow& w) { w.Files().SaveAs(); }, nullptr, nullptr},
+    {ActionId::Include, "IncludeAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Подключить файл..."), "Alt+F11", "", "", "", false,
      [](MainWindow& w) { w.Files().Include(); }, nullptr, nullptr},
     // The File menu's "Печать": the print dialog, then the print.
-    {ActionId::Print, "PrintSetup1", "Печать", "Ctrl+P", "Print Setup", "document-print",
-     "print.png", false, [](MainWindow& w) { w.Print(); }, nullptr, nullptr},
+    {ActionId::Print, "PrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"), "Ctrl+P",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "document-print", "print.png", false,
+     [](MainWindow& w) { w.Print(); }, nullptr, nullptr},
     // The page dialog, then the print. Placed nowhere, so its Ctrl+P is not live.
-    {ActionId::PageSetupPrint, "FilePrintSetup1", "Печать", "Ctrl+P", "Print Setup", "", "",
-     false, [](MainWindow& w) { w.PageSetupPrint(); }, nullptr, nullptr},
+    {ActionId::PageSetupPrint, "FilePrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"),
+     "Ctrl+P", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "", "", false,
+     [](MainWindow& w) { w.PageSetupPrint(); }, nullptr, nullptr},
     // Checked while .logo files open with this program; the check is refreshed when the File
     // menu opens.
-    {ActionId::FileAssociation, "FileAssAction", "Ассоциация файлов", "", "", "", "", true,
+    {ActionId::FileAssociation, "FileAssAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Ассоциация файлов"), "", "", "", "", true,
      [](MainWindow& w) { w.SwitchFileAssociation(); }, nullptr, nullptr},
-    {ActionId::Exit, "FileExit1", "Выход", "Alt+F4", "Выйти из программы Квирта",
-     "application-exit", "exit.png", false, [](MainWindow& w) { w.close(); }, nullptr, nullptr},
+    {ActionId::Exit, "FileExit1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выход"), "Alt+F4",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выйти из программы Квирта"), "application-exit",
+     "exit.png", false, [](MainWindow& w) { w.close(); }, nullptr, nullptr},
     // Undo and select-all act only on the toolkit's plain text boxes, of which this window has
     // none: the editor has its own keys for both.
-    {ActionId::Undo, "EditUndo1", "Отменить", "", "Undo|Reverts the last action", "edit-undo",
+    {ActionId::Undo, "EditUndo1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Отменить"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Undo|Reverts the last action"), "edit-undo",
      "undo.png", false, [](MainWindow&) {}, Never, nullptr},
-    {ActionId::Cut, "EditCut1", "Вырезать", "", "Вырезать", "edit-cut", "cut.png", false,
+    {ActionId::Cut, "EditCut1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "edit-cut", "cut.png", false,
      [](MainWindow& w) { w.Editor()->cut(); },
      [](const MainWindow& w) { return w.HasSelection() && !w.Editor()->isReadOnly(); }, nullptr},
-    {ActionId::Copy, "EditCopy1", "Копировать", "", "Копировать", "edit-copy", "copy.png", false,
+    {ActionId::Copy, "EditCopy1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Копировать"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Копировать"), "edit-copy", "copy.png", false,
      [](MainWindow& w) { w.Editor()->copy(); }, HasSelection, nullptr},
-    {ActionId::Paste, "EditPaste1", "Вставить", "", "Вставить", "edit-paste", "paste.png", false,
-     [](MainWindow& w) { w.Editor()->paste(); },
-     [](const MainWindow& w) { return w.CanPaste(); }, nullptr},
-    {ActionId::Delete, "EditDelete1", "Удалить", "", "Delete|Erases the selection",
-     "edit-delete", "delete.png", false,
+    {ActionId::Paste, "EditPaste1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вставить"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вставить"), "edit-paste", "paste.png", false,
+     [](MainWindow& w) { w.Editor()->paste(); }, [](const MainWindow& w) { return w.CanPaste(); },
+     nullptr},
+    {ActionId::Delete, "EditDelete1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Удалить"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Delete|Erases the selection"), "edit-delete",
+     "delete.png", false,
      [](MainWindow& w) {
          if (w.HasSelection())
              w.Editor()->removeSelectedText();
      },
      HasSelection, nullptr},
-    {ActionId::SelectAll, "EditSelectAll1", "Выделить все", "",
-     "Select All|Selects the entire document", "", "", false, [](MainWindow&) {}, Never, nullptr},
-    {ActionId::ShowTurtle, "ShowLogo", "Показывать Квирту", "", "", "", "", true,
-     [](MainWindow& w) { w.ShowTurtleSwitch(); }, nullptr,
+    {ActionId::SelectAll, "EditSelectAll1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выделить все"),
+     "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Select All|Selects the entire document"), "", "",
+     false, [](MainWindow&) {}, Never, nullptr},
+    {ActionId::ShowTurtle, "ShowLogo", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Показывать Квирту"),
+     "", "", "", "", true, [](MainWindow& w) { w.ShowTurtleSwitch(); }, nullptr,
      [](const MainWindow& w) { return w.Logo().ShowLogo(); }},
-    {ActionId::HelpContents, "HelpContents1", "Справка", "", "Help Contents", "help-contents",
-     "help.png", false, [](MainWindow&) { ShowHelpContext(help::kContents); }, nullptr, nullptr},
-    {ActionId::Licence, "LicenseAction", "Пользовательское соглашение...", "", "", "", "",
+    {ActionId::HelpContents, "HelpContents1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
+     "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Help Contents"), "help-contents", "help.png",
+     false, [](MainWindow&) { ShowHelpContext(help::kContents); }, nullptr, nullptr},
+    {ActionId::Licence, "LicenseAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пользовательское соглашение..."), "", "", "", "",
      false, [](MainWindow&) { ShowHelpContext(help::kLicence); }, nullptr, nullptr},
-    {ActionId::About, "AboutAction", "О программе...", "", "", "help-about", "about.png", false,
-     [](MainWindow& w) { w.ShowAbout(); }, nullptr, nullptr},
+    {ActionId::About, "AboutAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "О программе..."), "",
+     "", "help-about", "about.png", false, [](MainWindow& w) { w.ShowAbout(); }, nullptr, nullptr},
     // The toolkit's what's-this action, checked while the next click on a part of the window is
     // to show that part's topic. It keeps the toolkit's key, Shift+F1.
-    {ActionId::WhatsThis, "WhatsThisAction", "Что это такое?", "", "Что это такое?",
-     "help-whatsthis", "whatsthis.png", true, nullptr, nullptr, nullptr},
+    {ActionId::WhatsThis, "WhatsThisAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Что это такое?"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Что это такое?"), "help-whatsthis", "whatsthis.png",
+     true, nullptr, nullptr, nullptr},
+    // The languages of the interface, each named in its own language; the choice is kept in
+    // the settings.
+    {ActionId::LanguageRussian, "LanguageRussianAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Русский"), "", "", "", "", true,
+     [](MainWindow& w) { w.ChooseLanguage(Language::Russian); }, nullptr,
+     [](const MainWindow&) { return CurrentLanguage() == Language::Russian; }},
+    {ActionId::LanguageEnglish, "LanguageEnglishAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "English"), "", "", "", "", true,
+     [](MainWindow& w) { w.ChooseLanguage(Language::English); }, nullptr,
+     [](const MainWindow&) { return CurrentLanguage() == Language::English; }},
 };
 
 static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
 
 constexpr BarEntry kMenus[] = {
-    {"FileMenu", "Файл",
+    {"FileMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Файл"),
      "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - PrintSetup1 - "
      "FileAssAction - FileExit1"},
-    {"EditMenu", "Правка",
+    {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
      "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
-    {"RunMenu", "Запуск", "RunAction StopAction - AnimationMenu ShowLogo"},
-    {"HelpMenu", "Справка", "HelpContents1 - LicenseAction AboutAction"},
+    {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
+     "RunAction StopAction - AnimationMenu ShowLogo"},
+    {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
+     "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
 
-// The animation speeds are one radio group (SpeedActions).
+// The animation speeds are one radio group (SpeedActions); the languages are checked by their
+// update rules.
 constexpr BarEntry kSubmenus[] = {
-    {"AnimationMenu", "Анимация", "AnimationAction Action3 Action4 Action5 Action6 Action7"},
+    {"AnimationMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Анимация"),
+     "AnimationAction Action3 Action4 Action5 Action6 Action7"},
+    // Named in both languages, so that either reader finds it.
+    {"LanguageMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Язык / Language"),
+     "LanguageRussianAction LanguageEnglishAction"},
 };
 
-constexpr BarEntry kToolBar = {"ToolBar1", "Стандартная",
+constexpr BarEntry kToolBar = {"ToolBar1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стандартная"),
                                "NewAction FileOpen1 SaveAction - EditCut1 EditCopy1 EditPaste1 - "
                                "RunAction StopAction - WhatsThisAction"};
 

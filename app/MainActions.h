@@ -33,6 +33,8 @@ enum class ActionId {
     Licence,
     About,
     WhatsThis,
+    LanguageRussian,
+    LanguageEnglish,
     Count
 };
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
@@ -32,6 +33,7 @@
 #include "FileAssociation.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
+#include "Language.h"
 #include "LogoView.h"
 #include "Printing.h"
 #include "RunWorkflow.h"
@@ -57,6 +59,26 @@ constexpr int kDesignHeight = 522;
 constexpr int kEditorPanelWidth = 337;
 constexpr int kMessageListHeight = 97;
 
+// The status bar's panels: a caption and its value, twice.
+struct StatusPanelEntry {
+    const char* Caption; // empty for a value panel
+    int Width;
+    bool Sunken;
+};
+constexpr StatusPanelEntry kStatusPanels[MainWindow::kStatusPanelCount] = {
+    {QT_TRANSLATE_NOOP("kvirta::MainWindow", "Команда:"), 80, false},
+    {"", 200, true},
+    {QT_TRANSLATE_NOOP("kvirta::MainWindow", "Положение:"), 100, false},
+    {"", 50, true},
+};
+
+constexpr const char* kInitialTitle =
+    QT_TRANSLATE_NOOP("kvirta::MainWindow", "Исполнитель «Квирта»[*]");
+constexpr const char* kEditorCaption = QT_TRANSLATE_NOOP("kvirta::MainWindow", "Программа:");
+constexpr const char* kEditorWhatsThis = QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст программы");
+constexpr const char* kUnwritableLanguage = QT_TRANSLATE_NOOP(
+    "kvirta::MainWindow", "The language is used, but the settings cannot keep it: %s");
+
 // Editor margins: line numbers, then markers.
 constexpr int kNumberMargin = 0;
 constexpr int kMarkerMargin = 1;
@@ -80,7 +102,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     InitResources();
     setObjectName(QStringLiteral("MainWindow"));
     // "[*]" shows unsaved changes in every title the window has.
-    setWindowTitle(QStringLiteral("Исполнитель «Квирта»[*]"));
+    setWindowTitle(tr(kInitialTitle));
     resize(kDesignWidth, kDesignHeight);
 
     CreateSettings();
@@ -132,16 +154,9 @@ void MainWindow::CreateActions() {
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = entry.Execute ? new QAction(this) : QWhatsThis::createAction(this);
         action->setObjectName(QLatin1String(entry.Name));
-        action->setText(QString::fromUtf8(entry.Caption));
         if (*entry.Shortcut)
             action->setShortcut(QKeySequence::fromString(QLatin1String(entry.Shortcut),
                                                          QKeySequence::PortableText));
-        const QString hint = QString::fromUtf8(entry.Hint);
-        if (!hint.isEmpty()) {
-            const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-            action->setToolTip(bar < 0 ? hint : hint.left(bar));
-            action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-        }
         if (*entry.ThemeIcon)
             action->setIcon(ThemeIcon(entry.ThemeIcon, entry.BundledIcon));
         if (entry.Checkable)
@@ -152,14 +167,71 @@ void MainWindow::CreateActions() {
         }
         actions_[static_cast<std::size_t>(entry.Id)] = action;
     }
+    SetActionTexts();
     speeds_ = new SpeedActions(Logo(), this);
+}
+
+// The captions and hints of the action table in the interface's language.
+void MainWindow::SetActionTexts() {
+    for (const ActionEntry& entry : ActionTable()) {
+        QAction* action = Action(entry.Id);
+        action->setText(tr(entry.Caption));
+        if (*entry.Hint) {
+            const QString hint = tr(entry.Hint);
+            const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+            action->setToolTip(bar < 0 ? hint : hint.left(bar));
+            action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+        }
+    }
+}
+
+// Every text of the window again, in the interface's language.
+void MainWindow::SetTexts() {
+    SetActionTexts();
+    speeds_->SetTexts();
+    for (const auto& table : {MenuTable(), SubmenuTable()}) {
+        for (const BarEntry& entry : table) {
+            if (auto* menu = findChild<QMenu*>(QLatin1String(entry.Name)))
+                menu->setTitle(tr(entry.Title));
+        }
+    }
+    toolBar_->setWindowTitle(tr(ToolBarEntry().Title));
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        if (*kStatusPanels[i].Caption)
+            statusPanels_[i]->setText(tr(kStatusPanels[i].Caption));
+    }
+    editorLabel_->setText(tr(kEditorCaption));
+    editor_->setWhatsThis(tr(kEditorWhatsThis));
+    QApplication::setApplicationName(Tr(texts::kProductName));
+    if (shown_)
+        files_->SetFileName(files_->FileName());
+    running_->SetMessageTexts();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && speeds_)
+        SetTexts();
+}
+
+// A language of the "Язык / Language" menu: the interface changes at once, and the settings
+// keep the choice for the next start.
+void MainWindow::ChooseLanguage(Language language) {
+    SetLanguage(language);
+    UpdateActions();
+    try {
+        settings_->WriteSetting(kLanguage, LanguageCode(language));
+    } catch (const UserError& error) {
+        ShowErrorMessage(Filled(tr(kUnwritableLanguage), error.Text()));
+    }
 }
 
 // The entries of a menu or tool bar: actions and submenus by object name, "-" a separator.
 void MainWindow::AddEntries(QWidget* bar, const char* entries) {
     auto* menu = qobject_cast<QMenu*>(bar);
     auto* toolBar = qobject_cast<QToolBar*>(bar);
-    const QStringList names = QString::fromLatin1(entries).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList names =
+        QString::fromLatin1(entries).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& name : names) {
         if (name == QLatin1String("-")) {
             menu ? menu->addSeparator() : toolBar->addSeparator();
@@ -168,7 +240,7 @@ void MainWindow::AddEntries(QWidget* bar, const char* entries) {
         if (menu) {
             for (const BarEntry& submenu : SubmenuTable()) {
                 if (name == QLatin1String(submenu.Name)) {
-                    QMenu* sub = menu->addMenu(QString::fromUtf8(submenu.Title));
+                    QMenu* sub = menu->addMenu(tr(submenu.Title));
                     sub->setObjectName(name);
                     AddEntries(sub, submenu.Entries);
                     break;
@@ -185,7 +257,7 @@ void MainWindow::AddEntries(QWidget* bar, const char* entries) {
 
 void MainWindow::CreateMenus() {
     for (const BarEntry& entry : MenuTable()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.Title));
+        QMenu* menu = menuBar()->addMenu(tr(entry.Title));
         menu->setObjectName(QLatin1String(entry.Name));
         AddEntries(menu, entry.Entries);
     }
@@ -193,26 +265,17 @@ void MainWindow::CreateMenus() {
 
 void MainWindow::CreateToolBar() {
     const BarEntry& entry = ToolBarEntry();
-    toolBar_ = addToolBar(QString::fromUtf8(entry.Title));
+    toolBar_ = addToolBar(tr(entry.Title));
     toolBar_->setObjectName(QLatin1String(entry.Name));
     toolBar_->setMovable(false);
     AddEntries(toolBar_, entry.Entries);
 }
 
 void MainWindow::CreateStatusBar() {
-    struct Panel {
-        const char* Text;
-        int Width;
-        bool Sunken;
-    };
-    const Panel panels[kStatusPanelCount] = {
-        {"Команда:", 80, false},
-        {"", 200, true},
-        {"Положение:", 100, false},
-        {"", 50, true},
-    };
+    const auto& panels = kStatusPanels;
     for (int i = 0; i < kStatusPanelCount; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(panels[i].Text), statusBar());
+        auto* label =
+            new QLabel(*panels[i].Caption ? tr(panels[i].Caption) : QString(), statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFrameStyle(panels[i].Sunken ? QFrame::StyledPanel | QFrame::Sunken
                                               : QFrame::NoFrame);
@@ -260,7 +323,7 @@ void MainWindow::CreateLayout() {
     auto* editorLayout = new QVBoxLayout(editorPanel_);
     editorLayout->setContentsMargins(3, 3, 0, 0);
     editorLayout->setSpacing(3);
-    editorLabel_ = new QLabel(QStringLiteral("Программа:"), editorPanel_);
+    editorLabel_ = new QLabel(tr(kEditorCaption), editorPanel_);
     editorLabel_->setObjectName(QStringLiteral("Label1"));
     editorLayout->addWidget(editorLabel_);
 
@@ -312,7 +375,7 @@ void MainWindow::CreateEditor() {
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
-    editor_->setWhatsThis(QStringLiteral("Текст программы"));
+    editor_->setWhatsThis(tr(kEditorWhatsThis));
 
     static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(editor_, 1);
     editorLabel_->setBuddy(editor_);

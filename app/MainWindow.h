@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "Language.h"
 #include "MainActions.h"
 
 class QAction;
@@ -112,10 +113,14 @@ public:
     void SwitchFileAssociation();
     void ShowTurtleSwitch();
     void ShowAbout();
+    /// Makes `language` the interface's and keeps the choice in the settings.
+    void ChooseLanguage(Language language);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// On a change of language, sets every text of the window again.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Start-up, in order.
@@ -135,6 +140,8 @@ private:
     void FirstShow();
 
     void AddEntries(QWidget* bar, const char* entries);
+    void SetActionTexts();
+    void SetTexts();
     void ApplyActionRules();
     void UpdateFileAssociation();
     void UpdateEditActions();

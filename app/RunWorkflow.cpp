@@ -13,6 +13,7 @@
 #include "AppPaths.h"
 #include "CommonCompiler.h"
 #include "Cp1251.h"
+#include "DiagnosticTexts.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -20,6 +21,9 @@
 namespace kvirta {
 
 namespace {
+
+// Where a message of the list keeps the compiler's own line.
+constexpr int kCompilerLineRole = Qt::UserRole + 1;
 
 // A coordinate as the status bar shows it: truncated toward zero.
 long long TruncatedCoordinate(double value) {
@@ -93,11 +97,11 @@ void RunWorkflow::Start() {
         failed = true;
     } catch (const std::exception& error) {
         compiling_ = false;
-        window_.ShowErrorMessage(ExceptionText(error.what()));
+        window_.ShowErrorMessage(DisplayedDiagnostic(ExceptionText(error.what())));
         return;
     } catch (...) {
         compiling_ = false;
-        window_.ShowErrorMessage(QStringLiteral("Unknown error"));
+        window_.ShowErrorMessage(tr("Unknown error"));
         return;
     }
     compiling_ = false;
@@ -126,10 +130,20 @@ void RunWorkflow::Stop() {
 
 // One diagnostic line: listed at once, while the compilation goes on.
 void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine) {
-    auto* item = new QListWidgetItem(QString::fromStdString(Cp1251ToUtf8(line)));
+    const QString text = QString::fromStdString(Cp1251ToUtf8(line));
+    auto* item = new QListWidgetItem(DisplayedDiagnostic(text));
     item->setData(Qt::UserRole, sourceLine);
+    item->setData(kCompilerLineRole, text);
     window_.MessageList()->addItem(item);
     QCoreApplication::processEvents();
+}
+
+void RunWorkflow::SetMessageTexts() {
+    QListWidget* messages = window_.MessageList();
+    for (int i = 0; i < messages->count(); ++i) {
+        QListWidgetItem* item = messages->item(i);
+        item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
+    }
 }
 
 void RunWorkflow::GoToMessage(QListWidgetItem* item) {
@@ -201,8 +215,8 @@ void RunWorkflow::ShowCommand(const TLogo& logo, int index) {
     const TLogoCommands& programme = logo.Programme();
     if (index < 0 || index >= programme.Count())
         return;
-    window_.SetStatusText(MainWindow::kCommandPanel,
-                          QString::fromStdString(Cp1251ToUtf8(CommandToStr(programme.Items(index)))));
+    window_.SetStatusText(MainWindow::kCommandPanel, QString::fromStdString(Cp1251ToUtf8(
+                                                         CommandToStr(programme.Items(index)))));
 }
 
 } // namespace kvirta

@@ -49,6 +49,9 @@ public:
 
     /// A diagnostic chosen in the message list: the caret goes to its line.
     void GoToMessage(QListWidgetItem* item);
+    /// Shows the listed diagnostics again in the interface's language (each item keeps the
+    /// compiler's own line).
+    void SetMessageTexts();
 
 private:
     void CompilerMessage(const std::string& line, int sourceLine);

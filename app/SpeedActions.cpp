@@ -11,12 +11,12 @@ namespace kvirta {
 namespace {
 
 constexpr SpeedActions::Entry kSpeeds[] = {
-    {"AnimationAction", "Без анимации", 1000},
-    {"Action3", "Очень быстро", 950},
-    {"Action4", "Быстро", 800},
-    {"Action5", "Нормально", 500},
-    {"Action6", "Медленно", 300},
-    {"Action7", "Очень медленно", 0},
+    {"AnimationAction", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Без анимации"), 1000},
+    {"Action3", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Очень быстро"), 950},
+    {"Action4", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Быстро"), 800},
+    {"Action5", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Нормально"), 500},
+    {"Action6", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Медленно"), 300},
+    {"Action7", QT_TRANSLATE_NOOP("kvirta::SpeedActions", "Очень медленно"), 0},
 };
 
 /// The entry checked when the window is made; the first update checks the turtle's own.
@@ -32,7 +32,7 @@ SpeedActions::SpeedActions(TLogo& logo, QObject* parent) : QObject(parent), logo
     group_ = new QActionGroup(parent);
     group_->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const Entry& entry : kSpeeds) {
-        auto* action = new QAction(QString::fromUtf8(entry.Caption), parent);
+        auto* action = new QAction(tr(entry.Caption), parent);
         action->setObjectName(QLatin1String(entry.Name));
         action->setCheckable(true);
         action->setData(entry.Speed);
@@ -40,6 +40,12 @@ SpeedActions::SpeedActions(TLogo& logo, QObject* parent) : QObject(parent), logo
         group_->addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { Choose(action); });
     }
+}
+
+void SpeedActions::SetTexts() {
+    const QList<QAction*> actions = group_->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        actions[i]->setText(tr(kSpeeds[i].Caption));
 }
 
 void SpeedActions::Choose(QAction* action) {

@@ -33,6 +33,8 @@ public:
     SpeedActions(TLogo& logo, QObject* parent);
 
     QActionGroup* Group() const { return group_; }
+    /// Sets the captions again in the interface's language.
+    void SetTexts();
 
     /// The entry chosen: its speed, with animation exactly below 1000.
     void Choose(QAction* action);

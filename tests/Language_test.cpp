@@ -10,9 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 
+#include "AboutDialog.h"
 #include "AppPaths.h"
 #include "CompilerTexts.h"
 #include "Cp1251.h"
@@ -20,6 +30,7 @@
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoCompiler.h"
+#include "MainWindow.h"
 #include "Settings.h"
 #include "TestApplication.h"
 
@@ -332,6 +343,142 @@ TEST_F(LanguageTest, HelpWindowShowsTheSamePageInTheNewLanguage) {
     EXPECT_EQ(window.HelpDir(), dir.path() + QStringLiteral("/Help"));
     EXPECT_EQ(window.ForwardAction->text(), QStringLiteral("Вперед"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Help/moves"));
+}
+
+// --- The main window in either language -----------------------------------------------------
+
+// The texts a reader sees first: the menu bar, a few actions and hints, the status bar, the
+// editor's caption and a speed entry.
+QStringList Captions(const MainWindow& window) {
+    QStringList texts;
+    for (const QAction* menu : window.menuBar()->actions())
+        texts << menu->text();
+    for (const char* name : {"RunAction", "StopAction", "NewAction", "FileExit1", "Action5"}) {
+        const auto* action = window.findChild<QAction*>(QLatin1String(name));
+        texts << (action ? action->text() : QStringLiteral("?"));
+    }
+    texts << window.findChild<QAction*>(QStringLiteral("RunAction"))->statusTip();
+    texts << window.findChild<QMenu*>(QStringLiteral("AnimationMenu"))->title();
+    texts << window.findChild<QLabel*>(QStringLiteral("StatusPanel0"))->text();
+    texts << window.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text();
+    texts << window.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+    texts << window.findChild<QToolBar*>(QStringLiteral("ToolBar1"))->windowTitle();
+    return texts;
+}
+
+const QStringList kRussianCaptions = {
+    "Файл",     "Правка",          "Запуск",     "Справка",    "Старт",
+    "Стоп",     "Новая программа", "Выход",      "Нормально",  "Запуск программы",
+    "Анимация", "Команда:",        "Положение:", "Программа:", "Стандартная"};
+const QStringList kEnglishCaptions = {
+    "File",      "Edit",        "Run",       "Help",     "Start",
+    "Stop",      "New program", "Exit",      "Normal",   "Run the program",
+    "Animation", "Command:",    "Position:", "Program:", "Standard"};
+
+class WindowLanguageTest : public LanguageTest {
+protected:
+    void SetUp() override {
+        LanguageTest::SetUp();
+        // The window keeps its settings beside the executable (one file for every test of this
+        // executable: only one test writes the language).
+        settingsPath_ = Settings::DefaultLocation();
+        window_ = std::make_unique<MainWindow>();
+        window_->SetMessageHook(
+            [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+                messages_ << text;
+                return QMessageBox::Ok;
+            });
+        window_->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        window_.reset();
+        LanguageTest::TearDown();
+    }
+
+    QAction* Action(const char* name) const {
+        return window_->findChild<QAction*>(QLatin1String(name));
+    }
+
+    QString settingsPath_;
+    std::unique_ptr<MainWindow> window_;
+    QStringList messages_;
+};
+
+TEST_F(WindowLanguageTest, TheLanguageMenuSwitchesEveryCaptionAndIsRemembered) {
+    EXPECT_EQ(Captions(*window_), kRussianCaptions);
+    ASSERT_NE(Action("LanguageEnglishAction"), nullptr);
+    EXPECT_TRUE(Action("LanguageRussianAction")->isChecked());
+    EXPECT_FALSE(Action("LanguageEnglishAction")->isChecked());
+
+    Action("LanguageEnglishAction")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentLanguage(), Language::English);
+    EXPECT_EQ(Captions(*window_), kEnglishCaptions);
+    EXPECT_TRUE(Action("LanguageEnglishAction")->isChecked());
+    EXPECT_FALSE(Action("LanguageRussianAction")->isChecked());
+    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("Kvirta Turtle Version ")))
+        << window_->windowTitle().toStdString();
+    EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[Untitled.logo]")));
+    EXPECT_EQ(Settings(settingsPath_).ReadSetting(kLanguage), QStringLiteral("en"));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+
+    Action("LanguageRussianAction")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Captions(*window_), kRussianCaptions);
+    EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("Исполнитель «Квирта» Версия ")));
+    EXPECT_EQ(Settings(settingsPath_).ReadSetting(kLanguage), QStringLiteral("ru"));
+
+    // Settings that cannot be written (a folder where the file should be): the language
+    // still changes, and the message says why it will not be kept.
+    QFile::remove(settingsPath_);
+    ASSERT_TRUE(QDir().mkpath(settingsPath_));
+    Action("LanguageEnglishAction")->trigger();
+    QCoreApplication::processEvents();
+    QDir(settingsPath_).removeRecursively();
+    EXPECT_EQ(CurrentLanguage(), Language::English);
+    EXPECT_EQ(Captions(*window_), kEnglishCaptions);
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].startsWith(
+        QStringLiteral("The language is used, but the settings cannot keep it: ")));
+}
+
+TEST_F(WindowLanguageTest, DiagnosticsFollowTheLanguageAndKeepTheCompilersLine) {
+    window_->SetEditorLines({QStringLiteral("опустить перо"), QStringLiteral("вперед сто")});
+    Action("RunAction")->trigger();
+    QCoreApplication::processEvents();
+    QListWidget* list = window_->MessageList();
+    ASSERT_EQ(list->count(), 1);
+    const QString russian = QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: Ожидалось: десятичное целое цисло.");
+    EXPECT_EQ(list->item(0)->text(), russian);
+
+    SetLanguage(Language::English);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->item(0)->text(),
+              QStringLiteral("FATAL ERROR: Expected: a decimal whole number."));
+    // A run in English lists the English line at once.
+    Action("RunAction")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(),
+              QStringLiteral("FATAL ERROR: Expected: a decimal whole number."));
+
+    SetLanguage(Language::Russian);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->item(0)->text(), russian);
+}
+
+TEST_F(WindowLanguageTest, AboutDialogFollowsTheLanguage) {
+    AboutDialog about(window_.get());
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе..."));
+    SetLanguage(Language::English);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About..."));
+    EXPECT_EQ(about.findChild<QPushButton*>(QStringLiteral("Button4"))->text(),
+              QStringLiteral("Licence..."));
+    EXPECT_TRUE(about.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Version ")));
 }
 
 } // namespace

@@ -269,6 +269,13 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
     EXPECT_TRUE(group->isExclusive());
     EXPECT_EQ(group->actions(), animation->actions());
 
+    auto* languages = form_->findChild<QMenu*>(QStringLiteral("LanguageMenu"));
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(languages->title(), QStringLiteral("Язык / Language"));
+    EXPECT_EQ(Entries(languages->actions()).join(' '),
+              QStringLiteral("LanguageRussianAction LanguageEnglishAction"));
+    placed << Entries(languages->actions());
+
     auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
     ASSERT_NE(toolBar, nullptr);
     EXPECT_EQ(toolBar->windowTitle(), QString::fromUtf8(ToolBarEntry().Title));

@@ -91,6 +91,49 @@ Save the program in the UTF-8 encoding?</translation>
         <source>The file is larger than %s MB.</source>
         <translation>The file is larger than %s MB.</translation>
     </message>
+    <message>
+        <source>Logo file|*.logo</source>
+        <translation>Logo file|*.logo</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::AboutDialog</name>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Web-сайт...</source>
+        <translation>Website...</translation>
+    </message>
+    <message>
+        <source>E-mail...</source>
+        <translation>E-mail...</translation>
+    </message>
+    <message>
+        <source>Лицензия...</source>
+        <translation>Licence...</translation>
+    </message>
+    <message>
+        <source>© Разработчики Квирты, 2005–2026</source>
+        <translation>© The Kvirta developers, 2005–2026</translation>
+    </message>
+    <message>
+        <source>Веб-сайт: </source>
+        <translation>Website: </translation>
+    </message>
+    <message>
+        <source>E-mail: </source>
+        <translation>E-mail: </translation>
+    </message>
+    <message>
+        <source>Файл лицензии не найден: </source>
+        <translation>The licence file was not found: </translation>
+    </message>
 </context>
 <context>
     <name>kvirta::Diagnostics</name>
@@ -205,6 +248,231 @@ Save the program in the UTF-8 encoding?</translation>
     <message>
         <source>Стек пустой. Возможно вызвана команда &quot;конец пп&quot; или &quot;конец цикла&quot; за пределами подпрограммы или цикла. (%1</source>
         <translation>The stack is empty. Perhaps &quot;конец пп&quot; or &quot;конец цикла&quot; was run outside a subroutine or a loop. (%1</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::MainWindow</name>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Запуск программы</source>
+        <translation>Run the program</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Прервать выполнение программы</source>
+        <translation>Stop the program</translation>
+    </message>
+    <message>
+        <source>Новая программа</source>
+        <translation>New program</translation>
+    </message>
+    <message>
+        <source>Начать новую программу</source>
+        <translation>Start a new program</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>Открыть из файла</source>
+        <translation>Open from a file</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Созранить в файл</source>
+        <translation>Save to a file</translation>
+    </message>
+    <message>
+        <source>Сохранить &amp;как...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>Save As|Saves the active file with a new name</source>
+        <translation>Save As|Saves the active file with a new name</translation>
+    </message>
+    <message>
+        <source>Подключить файл...</source>
+        <translation>Include a file...</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>Print Setup</translation>
+    </message>
+    <message>
+        <source>Ассоциация файлов</source>
+        <translation>File association</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Выйти из программы Квирта</source>
+        <translation>Exit Kvirta</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Undo|Reverts the last action</source>
+        <translation>Undo|Reverts the last action</translation>
+    </message>
+    <message>
+        <source>Вырезать</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Вставить</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Delete|Erases the selection</source>
+        <translation>Delete|Erases the selection</translation>
+    </message>
+    <message>
+        <source>Выделить все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Select All|Selects the entire document</source>
+        <translation>Select All|Selects the entire document</translation>
+    </message>
+    <message>
+        <source>Показывать Квирту</source>
+        <translation>Show the turtle</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Help Contents</source>
+        <translation>Help Contents</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение...</source>
+        <translation>Licence agreement...</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Что это такое?</source>
+        <translation>What&apos;s this?</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Правка</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Запуск</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Анимация</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>Язык / Language</source>
+        <translation>Язык / Language</translation>
+    </message>
+    <message>
+        <source>Стандартная</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Команда:</source>
+        <translation>Command:</translation>
+    </message>
+    <message>
+        <source>Положение:</source>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>Исполнитель «Квирта»[*]</source>
+        <translation>Kvirta Turtle[*]</translation>
+    </message>
+    <message>
+        <source>Программа:</source>
+        <translation>Program:</translation>
+    </message>
+    <message>
+        <source>Текст программы</source>
+        <translation>The text of the program</translation>
+    </message>
+    <message>
+        <source>The language is used, but the settings cannot keep it: %s</source>
+        <translation>The language is used, but the settings cannot keep it: %s</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::RunWorkflow</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::SpeedActions</name>
+    <message>
+        <source>Без анимации</source>
+        <translation>No animation</translation>
+    </message>
+    <message>
+        <source>Очень быстро</source>
+        <translation>Very fast</translation>
+    </message>
+    <message>
+        <source>Быстро</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>Нормально</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Медленно</source>
+        <translation>Slow</translation>
+    </message>
+    <message>
+        <source>Очень медленно</source>
+        <translation>Very slow</translation>
     </message>
 </context>
 <context>
