@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 const fs::path kDataDir = fs::path(KVIRTA_SOURCE_DIR) / "data";
 const fs::path kHelpDir = kDataDir / "Help";
+// The English pages: the same topics, anchors and pictures (the pictures and the style sheet
+// are the Russian folder's).
+const fs::path kEnglishHelpDir = kHelpDir / "en";
+const std::vector<fs::path> kHelpDirs = {kHelpDir, kEnglishHelpDir};
 const fs::path kIncludeDir = kDataDir / "Include";
 
 std::string ReadFile(const fs::path& path) {
@@ -50,9 +54,9 @@ struct HelpMap {
     std::vector<std::string> BadLines;
 };
 
-HelpMap ReadHelpMap() {
+HelpMap ReadHelpMap(const fs::path& dir = kHelpDir) {
     HelpMap map;
-    std::istringstream lines(ReadFile(kHelpDir / "contexts.txt"));
+    std::istringstream lines(ReadFile(dir / "contexts.txt"));
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty() || line[0] == ';')
@@ -181,8 +185,12 @@ TEST(HelpMap, EveryKeywordAndTheDirectiveHasATopic) {
 TEST(HelpPages, EveryLinkAndPictureResolves) {
     static const std::regex reference(R"re(\s(?:href|src)="([^"]*)")re");
     std::vector<std::string> broken;
-    const auto pages = FilesIn(kHelpDir, ".html");
-    ASSERT_GE(pages.size(), 13u);
+    std::vector<fs::path> pages;
+    for (const auto& dir : kHelpDirs) {
+        const auto found = FilesIn(dir, ".html");
+        ASSERT_GE(found.size(), 13u) << dir;
+        pages.insert(pages.end(), found.begin(), found.end());
+    }
     for (const auto& path : pages) {
         const std::string page = ReadFile(path);
         for (std::sregex_iterator it(page.begin(), page.end(), reference), end; it != end; ++it) {
@@ -190,50 +198,94 @@ TEST(HelpPages, EveryLinkAndPictureResolves) {
             if (target.rfind("http:", 0) == 0 || target.rfind("https:", 0) == 0 ||
                 target.rfind("mailto:", 0) == 0)
                 continue;
-            const std::string fault = CheckReference(kHelpDir, page, target);
+            const std::string fault = CheckReference(path.parent_path(), page, target);
             if (!fault.empty())
-                broken.push_back(path.filename().string() + ": " + fault);
+                broken.push_back(path.string() + ": " + fault);
         }
     }
     EXPECT_TRUE(broken.empty()) << Joined(broken);
 }
 
 TEST(HelpPages, AreUtf8HtmlWithATitleAStyleSheetAndNoScript) {
-    for (const auto& path : FilesIn(kHelpDir, ".html")) {
-        const std::string page = ReadFile(path);
-        SCOPED_TRACE(path.filename().string());
-        EXPECT_TRUE(IsValidUtf8(page));
-        EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-        // Qt's rich-text browser loads a linked style sheet only when its type is given.
-        EXPECT_NE(page.find(R"(<link rel="stylesheet" type="text/css" href="style.css">)"),
-                  std::string::npos);
-        EXPECT_TRUE(std::regex_search(page, std::regex("<title>[^<]+</title>")));
-        EXPECT_EQ(page.find("<script"), std::string::npos);
+    for (const auto& dir : kHelpDirs) {
+        const std::string styleSheet = dir == kHelpDir ? "style.css" : "../style.css";
+        const std::string language = dir == kHelpDir ? "ru" : "en";
+        for (const auto& path : FilesIn(dir, ".html")) {
+            const std::string page = ReadFile(path);
+            SCOPED_TRACE(path.string());
+            EXPECT_TRUE(IsValidUtf8(page));
+            EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+            EXPECT_NE(page.find("<html lang=\"" + language + "\">"), std::string::npos);
+            // Qt's rich-text browser loads a linked style sheet only when its type is given.
+            EXPECT_NE(
+                page.find(R"(<link rel="stylesheet" type="text/css" href=")" + styleSheet + "\">"),
+                std::string::npos);
+            EXPECT_TRUE(std::regex_search(page, std::regex("<title>[^<]+</title>")));
+            EXPECT_EQ(page.find("<script"), std::string::npos);
+        }
     }
+}
+
+// The English folder has a page for every Russian page, with the same anchors and pictures,
+// and its map has the same topics and words.
+TEST(HelpPages, EnglishPagesMatchTheRussianOnes) {
+    static const std::regex picture(R"re(<img src="(?:\.\./)?(images/[^"]+)")re");
+    const auto pictures = [](const std::string& page) {
+        std::vector<std::string> found;
+        for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it)
+            found.push_back((*it)[1]);
+        return found;
+    };
+    std::set<std::string> russianPages;
+    for (const auto& path : FilesIn(kHelpDir, ".html")) {
+        const std::string name = path.filename().string();
+        russianPages.insert(name);
+        const fs::path english = kEnglishHelpDir / name;
+        ASSERT_TRUE(fs::is_regular_file(english))
+            << "data/Help/en/" << name << " is missing: the English page of data/Help/" << name;
+        const std::string russianPage = ReadFile(path);
+        const std::string englishPage = ReadFile(english);
+        EXPECT_EQ(AnchorsOf(englishPage), AnchorsOf(russianPage)) << name;
+        EXPECT_EQ(pictures(englishPage), pictures(russianPage)) << name;
+    }
+    for (const auto& path : FilesIn(kEnglishHelpDir, ".html"))
+        EXPECT_EQ(russianPages.count(path.filename().string()), 1u)
+            << path << " has no Russian page";
+    const HelpMap russian = ReadHelpMap();
+    const HelpMap english = ReadHelpMap(kEnglishHelpDir);
+    EXPECT_TRUE(english.BadLines.empty()) << Joined(english.BadLines);
+    EXPECT_EQ(english.Contexts, russian.Contexts);
+    EXPECT_EQ(english.Keywords, russian.Keywords);
 }
 
 // The help shows the licence as a page (a plain-text file with "<...>" in it would be taken
 // for HTML by the help browser); the page holds the very text of License.txt.
 TEST(HelpPages, LicencePageHoldsTheLicenceFile) {
-    const std::string page = ReadFile(kHelpDir / "licence-text.html");
-    const std::string open = "<pre class=\"licence\">";
-    const auto begin = page.find(open);
-    const auto end = page.find("</pre>", begin);
-    ASSERT_NE(begin, std::string::npos);
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_TRUE(HtmlUnescape(page.substr(begin + open.size(), end - begin - open.size())) ==
-                ReadFile(kDataDir / "License.txt"))
-        << "licence-text.html differs from License.txt";
+    for (const auto& dir : kHelpDirs) {
+        const std::string page = ReadFile(dir / "licence-text.html");
+        const std::string open = "<pre class=\"licence\">";
+        const auto begin = page.find(open);
+        const auto end = page.find("</pre>", begin);
+        ASSERT_NE(begin, std::string::npos) << dir;
+        ASSERT_NE(end, std::string::npos) << dir;
+        EXPECT_TRUE(HtmlUnescape(page.substr(begin + open.size(), end - begin - open.size())) ==
+                    ReadFile(kDataDir / "License.txt"))
+            << dir / "licence-text.html"
+            << " differs from License.txt";
+    }
 }
 
 // Every program shown with a picture compiles without any message, and the picture follows.
 TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
     static const std::regex example(
         R"re(<!-- picture: ([a-z0-9-]+) \d+x\d+ -->\s*<pre class="code">([^<]*)</pre>\s*)re"
-        R"re(<p class="picture"><img src="images/([a-z0-9-]+)\.png")re");
+        R"re(<p class="picture"><img src="(?:\.\./)?images/([a-z0-9-]+)\.png")re");
     static const std::regex marker("<!-- picture: ");
     int programs = 0;
-    for (const auto& path : FilesIn(kHelpDir, ".html")) {
+    std::vector<fs::path> pages = FilesIn(kHelpDir, ".html");
+    const auto english = FilesIn(kEnglishHelpDir, ".html");
+    pages.insert(pages.end(), english.begin(), english.end());
+    for (const auto& path : pages) {
         const std::string page = ReadFile(path);
         const auto markers = std::distance(std::sregex_iterator(page.begin(), page.end(), marker),
                                            std::sregex_iterator());
@@ -241,7 +293,7 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
         for (std::sregex_iterator it(page.begin(), page.end(), example), end; it != end;
              ++it, ++found) {
             const std::string name = (*it)[1];
-            SCOPED_TRACE(path.filename().string() + ": " + name);
+            SCOPED_TRACE(path.string() + ": " + name);
             EXPECT_EQ((*it)[3], name) << "the picture after the program has another name";
             const CompileResult result = Compile(Utf8ToCp1251(HtmlUnescape((*it)[2])), kIncludeDir);
             EXPECT_TRUE(result.Accepted);
@@ -251,7 +303,7 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
                                   << "program and picture";
         programs += found;
     }
-    EXPECT_GE(programs, 13);
+    EXPECT_GE(programs, 2 * 13);
 }
 
 // --- The shipped programs -------------------------------------------------------------------

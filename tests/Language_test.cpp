@@ -20,7 +20,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBar>
+#include <QUrl>
 
 #include "AboutDialog.h"
 #include "AppPaths.h"
@@ -343,6 +345,24 @@ TEST_F(LanguageTest, HelpWindowShowsTheSamePageInTheNewLanguage) {
     EXPECT_EQ(window.HelpDir(), dir.path() + QStringLiteral("/Help"));
     EXPECT_EQ(window.ForwardAction->text(), QStringLiteral("Вперед"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Help/moves"));
+}
+
+// The English pages as the help window shows them: the page of a topic, its pictures from the
+// shared folder.
+TEST_F(LanguageTest, EnglishHelpShowsTheEnglishPagesWithTheirPictures) {
+    SetLanguage(Language::English);
+    ASSERT_EQ(HelpDirOf(Language::English), kRuntimeDir + QStringLiteral("/Help/en"));
+    THelpWindow window;
+    window.ShowContext(1070);
+    EXPECT_EQ(window.CurrentSource().toLocalFile(),
+              kRuntimeDir + QStringLiteral("/Help/en/moves.html"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Moves and turns"));
+    const QVariant picture = window.Browser()->loadResource(
+        QTextDocument::ImageResource, QUrl(QStringLiteral("../images/forward.png")));
+    EXPECT_TRUE(picture.isValid() && !picture.toByteArray().isEmpty());
+    window.ShowKeyword(QStringLiteral("цикл"));
+    EXPECT_EQ(window.CurrentSource().fileName(), QStringLiteral("loops.html"));
+    EXPECT_EQ(window.CurrentSource().fragment(), QStringLiteral("repeat"));
 }
 
 // --- The main window in either language -----------------------------------------------------
