@@ -12,6 +12,7 @@
 
 #include "CommandLine.h"
 #include "Cp1251.h"
+#include "ExamCompiler.h"
 #include "LogoCompiler.h"
 
 namespace kvirta {
@@ -77,7 +78,9 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
         return kExitUsage;
     }
 
-    TLogoCompiler compiler;
+    TLogoCompiler logoCompiler;
+    TExamCompiler examCompiler;
+    TLogoCompiler& compiler = options.Exam ? examCompiler : logoCompiler;
     compiler.Source = source;
     compiler.IncludeDir = options.IncludeDir ? IncludeDirFromOption(*options.IncludeDir)
                                              : IncludeDirFor(options.File);

@@ -63,7 +63,7 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
 
     auto setMode = [&](RunMode mode, const std::string& name) {
         if (modeGiven && options.Mode != mode) {
-            error = "only one of --check, --commands, --render and --trace may be given (" +
+            error = "only one of --check, --commands, --render, --trace and --count may be given (" +
                     name + ")";
             return false;
         }
@@ -101,6 +101,13 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
         } else if (arg == "--trace") {
             if (!setMode(RunMode::Trace, arg))
                 return std::nullopt;
+        } else if (arg == "--count") {
+            if (!setMode(RunMode::Count, arg))
+                return std::nullopt;
+        } else if (arg == "--json") {
+            options.Json = true;
+        } else if (arg == "--exam") {
+            options.Exam = true;
         } else if (arg == "--include-dir") {
             if (!value(v))
                 return std::nullopt;
@@ -194,6 +201,10 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
         error = "drawing options need --render or --trace";
         return std::nullopt;
     }
+    if (options.Json && options.Mode != RunMode::Count) {
+        error = "--json needs --count";
+        return std::nullopt;
+    }
     if (options.Mode == RunMode::Render && !outputGiven) {
         error = "--render needs --output FILE.png";
         return std::nullopt;
@@ -222,6 +233,7 @@ std::string UsageText() {
            "  or:  kvirta --commands FILE\n"
            "  or:  kvirta --render FILE --output OUT.png [OPTION]...\n"
            "  or:  kvirta --trace FILE [OPTION]...\n"
+           "  or:  kvirta --count FILE [--json] [--exam]\n"
            "Turtle graphics for school informatics lessons, in a window or without one.\n"
            "\n"
            "Modes:\n"
@@ -230,8 +242,11 @@ std::string UsageText() {
            "  --commands FILE       compile FILE and print its commands\n"
            "  --render FILE         run FILE and write the picture (needs --output)\n"
            "  --trace FILE          run FILE and print each command and position\n"
+           "  --count FILE          run FILE and print the lattice points, area and perimeter\n"
+           "                        of the figures it draws (--json: as one JSON object)\n"
            "\n"
            "Options:\n"
+           "  --exam                the program is written as exam tasks print it\n"
            "  --include-dir DIR     folder of included files (default: the folder of FILE)\n"
            "  -o, --output OUT.png  the picture to write\n"
            "  --size WxH            picture size in pixels (default 800x600)\n"
@@ -249,7 +264,7 @@ std::string UsageText() {
            "  0  done\n"
            "  1  program rejected\n"
            "  2  usage or file error\n"
-           "  3  run-time error\n"
+           "  3  run-time error, or a drawing that --count cannot count\n"
            "  4  stopped by the timeout\n";
 }
 

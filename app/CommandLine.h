@@ -8,7 +8,7 @@
 
 namespace kvirta {
 
-enum class RunMode { Window, Check, Commands, Render, Trace, Help, Version };
+enum class RunMode { Window, Check, Commands, Render, Trace, Count, Help, Version };
 
 /// What the command line asks for. Paths are as given (UTF-8, the system's file names).
 struct CommandLineOptions {
@@ -25,6 +25,8 @@ struct CommandLineOptions {
     bool Antialias = true;                 ///< cleared by --no-antialias
     bool ShowTurtle = false;               ///< --show-turtle
     double TimeoutSeconds = 0;             ///< --timeout; 0 means none
+    bool Exam = false;                     ///< --exam: the program is in exam notation
+    bool Json = false;                     ///< --json: --count prints one JSON object
 };
 
 /// Exit codes of the headless modes.
@@ -32,7 +34,7 @@ enum ExitCode : int {
     kExitOk = 0,
     kExitRejected = 1,
     kExitUsage = 2,
-    kExitRunTimeError = 3,
+    kExitRunTimeError = 3, ///< also a drawing that --count cannot count
     kExitTimeout = 4,
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "CountCommand.h"
 
 int main(int argc, char** argv) {
     using namespace kvirta;
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     case RunMode::Render:
     case RunMode::Trace:
         return RunRenderCommand(*options);
+    case RunMode::Count:
+        return RunCountCommand(*options);
     case RunMode::Window:
         break;
     }

@@ -1,6 +1,7 @@
 // The compiler base: the character reader and the diagnostic lines.
 #include "CommonCompiler.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "CompilerTexts.h"
@@ -122,6 +123,25 @@ int TCustomCompiler::CurrentLine() {
     if (input_.size() > 1)
         return LineAt(main.Pos);
     return LineAt(main.Pos > 0 ? main.Pos - 1 : 0);
+}
+
+std::size_t TCustomCompiler::CurrentOffset() const {
+    if (input_.empty())
+        return 0;
+    const TInputBuffer& main = input_.front();
+    if (input_.size() > 1)
+        return main.Pos;
+    return main.Pos > 0 ? main.Pos - 1 : 0;
+}
+
+int TCustomCompiler::ColumnAt(std::size_t offset) const {
+    if (input_.empty())
+        return 1;
+    const std::string& text = input_.front().Text;
+    std::size_t start = std::min(offset, text.size());
+    while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r')
+        --start;
+    return static_cast<int>(std::min<std::size_t>(offset - start, 1u << 30)) + 1;
 }
 
 int TCustomCompiler::LineAt(std::size_t pos) {

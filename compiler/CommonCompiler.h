@@ -85,6 +85,12 @@ public:
     /// being read, the line of the directive that brought it in.
     int CurrentLine();
 
+    /// The offset in the main text of CurrentChar, on the same terms as CurrentLine: while
+    /// an included text is being read, the offset of the character after the directive.
+    std::size_t CurrentOffset() const;
+    /// The 1-based column of an offset of the main text (counted in characters of its line).
+    int ColumnAt(std::size_t offset) const;
+
 protected:
     /// The line recorded for a diagnostic produced now. The base gives CurrentLine().
     virtual int MessageLine();

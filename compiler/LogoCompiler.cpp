@@ -74,6 +74,13 @@ bool TLogoCompiler::HasSubroutine(const std::string& name) const {
     return subroutineSet_.contains(UpperCp1251(name));
 }
 
+bool TLogoCompiler::DeclareSubroutine(const std::string& name) {
+    if (!subroutineSet_.insert(UpperCp1251(name)).second)
+        return false;
+    Subroutines.push_back(name);
+    return true;
+}
+
 int TLogoCompiler::MessageLine() {
     if (skipLine_ > 0)
         return skipLine_;
@@ -340,12 +347,8 @@ void TLogoCompiler::ParseSubroutine() {
     const int line = TokenLine;
     ExpectSubName();
     CurrentSub = TokenText;
-    if (HasSubroutine(CurrentSub)) {
+    if (!DeclareSubroutine(CurrentSub))
         Warning(CompilerText(ctDuplicateHead) + CurrentSub + CompilerText(ctDuplicateTail));
-    } else {
-        Subroutines.push_back(CurrentSub);
-        subroutineSet_.insert(UpperCp1251(CurrentSub));
-    }
     AddCommand(lcSub, line).StrParam = CurrentSub;
     NextToken();
     ParseBlock();

@@ -81,10 +81,12 @@ protected:
     void ExpectSubName();
     void EndStatement();
 
-private:
     TLogoCommand& AddCommand(TLogoCommandType type, int line);
     std::int32_t NumberValue() const;
+    /// Adds a name to Subroutines unless it is there; false when it was.
+    bool DeclareSubroutine(const std::string& name);
 
+private:
     std::unordered_set<std::string> subroutineSet_; // upper-cased names of Subroutines
     int repeatDepth_ = 0;
     int directiveDepth_ = 0;        // input depth of the text holding the current directive

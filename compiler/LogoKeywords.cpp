@@ -25,6 +25,14 @@ const std::vector<TLogoKeyword>& LogoKeywords() {
     return keywords;
 }
 
+const std::vector<TLogoKeyword>& ExamKeywords() {
+    static const std::vector<TLogoKeyword> keywords = {
+        Keyword("повтори", tkExamRepeat),
+        Keyword("хвост", tkTail),
+    };
+    return keywords;
+}
+
 const std::string& IncludeDirectiveText() {
     static const std::string text = Utf8ToCp1251("#подключить");
     return text;

@@ -27,6 +27,11 @@ enum TLogoToken : unsigned char {
     tkEndOfText = 16,
     tkDirective = 17,
     tkInclude = 18,
+    // Exam notation only
+    tkExamRepeat = 19,  ///< "повтори"
+    tkTail = 20,        ///< "хвост"
+    tkOpenBracket = 21, ///< "["
+    tkCloseBracket = 22 ///< "]"
 };
 
 struct TLogoKeyword {
@@ -37,6 +42,10 @@ struct TLogoKeyword {
 
 /// The thirteen keywords, in the order the compiler's keyword table adds them.
 const std::vector<TLogoKeyword>& LogoKeywords();
+
+/// The words that exam notation adds to the thirteen keywords ("повтори", "хвост"). Exam
+/// notation reads "ё" as "е", so "вперёд" is the keyword "вперед".
+const std::vector<TLogoKeyword>& ExamKeywords();
 
 /// The include directive "#подключить", Windows-1251.
 const std::string& IncludeDirectiveText();

@@ -29,7 +29,7 @@ const char* const kNames[] = {"a", "A", "\xE0", "\xC0", "b", "", "unknown"};
 
 kvirta::TLogoCommand DecodeCommand(FuzzedDataProvider& input) {
     kvirta::TLogoCommand command;
-    // Eleven kinds, then two that no compiler makes.
+    // Eleven kinds, then a fractional move without its distance and a kind no compiler makes.
     const int kind = input.ConsumeIntegralInRange(0, kvirta::kLogoCommandTypeCount + 1);
     command.Command = static_cast<kvirta::TLogoCommandType>(
         kind < kvirta::kLogoCommandTypeCount ? kind

@@ -35,7 +35,19 @@ void TLogoCommands::Assign(const TLogoCommands& source) {
     Clear();
     for (const TLogoCommand& command : source.items_)
         Add().Assign(command);
+    distances_ = source.distances_;
     EndUpdate();
+}
+
+int TLogoCommands::AddDistance(double distance) {
+    distances_.push_back(distance);
+    return static_cast<int>(distances_.size()) - 1;
+}
+
+double TLogoCommands::Distance(int index) const {
+    if (index < 0 || index >= DistanceCount())
+        throw std::out_of_range("Distance index out of bounds (" + std::to_string(index) + ")");
+    return distances_[static_cast<size_t>(index)];
 }
 
 const std::string& LogoCommandName(TLogoCommandType type) {
@@ -48,6 +60,10 @@ const std::string& LogoCommandName(TLogoCommandType type) {
         Utf8ToCp1251("вызвать"),
     };
     static const std::string unknown;
+    if (type == lcForwardBy)
+        return names[lcForward];
+    if (type == lcBackBy)
+        return names[lcBack];
     return type < kLogoCommandTypeCount ? names[type] : unknown;
 }
 
@@ -55,7 +71,8 @@ std::string CommandToStr(const TLogoCommand& command) {
     std::string text = LogoCommandName(command.Command);
     if (command.Command <= lcRepeat)
         text += ' ' + std::to_string(command.Param);
-    else if (command.Command == lcSub || command.Command == lcCall)
+    else if (command.Command == lcSub || command.Command == lcCall ||
+             command.Command == lcForwardBy || command.Command == lcBackBy)
         text += ' ' + command.StrParam;
     return text;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace kvirta {
 
@@ -21,9 +22,16 @@ enum TLogoCommandType : std::uint8_t {
     lcPenUp,
     lcPenDown,
     lcCall,
+    // Moves by a distance that is not a whole number (exam notation's "Вперёд 2.5"): Param
+    // indexes the list's Distances, StrParam holds the number as the display text shows it.
+    lcForwardBy,
+    lcBackBy,
 };
 
+/// The kinds of the turtle language (lcForward..lcCall).
 constexpr int kLogoCommandTypeCount = 11;
+/// All kinds, the moves by a fractional distance included.
+constexpr int kLogoCommandTypeCountAll = 13;
 
 /// One command. Strings are Windows-1251 text, as the program text is.
 class TLogoCommand {
@@ -65,11 +73,19 @@ public:
     /// Deep copy: this list becomes a copy of `source`, sharing no items with it.
     void Assign(const TLogoCommands& source);
 
+    /// Appends a distance to the side table of fractional moves; returns its index.
+    int AddDistance(double distance);
+    /// The distance at an index of the side table; throws std::out_of_range outside it.
+    double Distance(int index) const;
+    int DistanceCount() const { return static_cast<int>(distances_.size()); }
+
 private:
     std::deque<TLogoCommand> items_;
+    std::vector<double> distances_;
 };
 
-/// Display name of each command kind, Windows-1251, indexed by TLogoCommandType.
+/// Display name of each command kind, Windows-1251, indexed by TLogoCommandType; a
+/// fractional move has the name of its whole-number kind.
 const std::string& LogoCommandName(TLogoCommandType type);
 
 /// The one-line display text of a command (Windows-1251), as the status bar shows it.

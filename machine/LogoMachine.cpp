@@ -177,6 +177,12 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
         case lcCall:
             CallSub(command.StrParam);
             return kLogoGoOn;
+        case lcForwardBy:
+            Move(programme_.Distance(command.Param));
+            return kLogoGoOn;
+        case lcBackBy:
+            Move(-programme_.Distance(command.Param));
+            return kLogoGoOn;
         }
         lastAbortReason_ = "unknown command kind " + std::to_string(command.Command);
         return kLogoAborted;

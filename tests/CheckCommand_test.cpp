@@ -124,6 +124,24 @@ TEST_F(CheckCommandTest, CommandsPrintsTheDumpAndDiagnosticsApart) {
     EXPECT_EQ(rejected.Code, 1);
 }
 
+TEST_F(CheckCommandTest, ExamNotationOnlyWithItsOption) {
+    const std::string task = Write("task.logo", "Повтори 2 [Вперёд 2,5 Направо 90]");
+    const RunResult exam = Run("--commands --exam " + Quoted(task));
+    EXPECT_EQ(exam.Out, "опустить перо\nцикл 2\nвперед 2.5\nнаправо 90\nконец цикла\n");
+    EXPECT_EQ(exam.Err, "");
+    EXPECT_EQ(exam.Code, 0);
+
+    const RunResult logo = Run("--check " + Quoted(task));
+    EXPECT_EQ(logo.Out,
+              "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n");
+    EXPECT_EQ(logo.Code, 1);
+
+    const RunResult rejected =
+        Run("--exam --check " + Quoted(Write("bad.logo", "Вперёд 1\nПовтори 4 Вперёд 10")));
+    EXPECT_EQ(rejected.Out, "Строка 2: после «Повтори 4» ожидается «[».\n");
+    EXPECT_EQ(rejected.Code, 1);
+}
+
 TEST_F(CheckCommandTest, ProgramFileEncodings) {
     const char* program = "подпрограмма Ёлка вперед 1 конец пп";
     const std::string expected = "ФАТАЛЬНАЯ ОШИБКА: Недопустимый символ: Ё\n";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "ExamCompiler.h"
 #include "LogoCompiler.h"
 #include "LogoKeywords.h"
 #include "LogoMachine.h"
@@ -120,8 +121,13 @@ struct CompileResult {
     TLogoCommands Commands;
 };
 
-CompileResult Compile(const std::string& cp1251, const fs::path& includeDir) {
-    TLogoCompiler compiler;
+// Programs whose name begins with "exam-" are written in exam notation.
+bool IsExamProgram(const std::string& name) { return name.rfind("exam-", 0) == 0; }
+
+CompileResult Compile(const std::string& cp1251, const fs::path& includeDir, bool exam = false) {
+    TLogoCompiler logoCompiler;
+    TExamCompiler examCompiler;
+    TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     compiler.Source = cp1251;
     compiler.IncludeDir = includeDir.string() + "/";
     CompileResult result;
@@ -147,7 +153,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // --- The help map ---------------------------------------------------------------------------
 
-TEST(HelpMap, HasThirteenTopicsFrom1000To1120AndEachResolves) {
+TEST(HelpMap, HasFourteenTopicsFrom1000To1130AndEachResolves) {
     const HelpMap map = ReadHelpMap();
     EXPECT_TRUE(map.BadLines.empty()) << Joined(map.BadLines);
     std::vector<int> numbers;
@@ -156,12 +162,13 @@ TEST(HelpMap, HasThirteenTopicsFrom1000To1120AndEachResolves) {
         EXPECT_EQ(CheckReference(kHelpDir, "", target), "") << number;
     }
     std::vector<int> expected;
-    for (int number = 1000; number <= 1120; number += 10)
+    for (int number = 1000; number <= 1130; number += 10)
         expected.push_back(number);
     ASSERT_EQ(numbers, expected);
     EXPECT_EQ(map.Contexts.at(1000), "licence.html");
     EXPECT_EQ(map.Contexts.at(1010), "index.html");
     EXPECT_EQ(map.Contexts.at(1120), "toolbar.html");
+    EXPECT_EQ(map.Contexts.at(1130), "exam.html");
 }
 
 TEST(HelpMap, EveryKeywordAndTheDirectiveHasATopic) {
@@ -170,6 +177,8 @@ TEST(HelpMap, EveryKeywordAndTheDirectiveHasATopic) {
     for (const auto& keyword : LogoKeywords())
         words.push_back(keyword.Utf8);
     words.push_back(Cp1251ToUtf8(IncludeDirectiveText()));
+    for (const auto& keyword : ExamKeywords())
+        words.push_back(keyword.Utf8);
     for (const auto& word : words) {
         const auto found = map.Keywords.find(word);
         ASSERT_NE(found, map.Keywords.end()) << word;
@@ -295,7 +304,8 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
             const std::string name = (*it)[1];
             SCOPED_TRACE(path.string() + ": " + name);
             EXPECT_EQ((*it)[3], name) << "the picture after the program has another name";
-            const CompileResult result = Compile(Utf8ToCp1251(HtmlUnescape((*it)[2])), kIncludeDir);
+            const CompileResult result =
+                Compile(Utf8ToCp1251(HtmlUnescape((*it)[2])), kIncludeDir, IsExamProgram(name));
             EXPECT_TRUE(result.Accepted);
             EXPECT_EQ(Joined(result.Messages), "");
         }
@@ -356,7 +366,8 @@ TEST(ShippedPrograms, CompileCleanlyDrawAndStayOnTheField) {
     for (const auto& path : ShippedPrograms()) {
         SCOPED_TRACE(path.string());
         seen.insert(path.filename().string());
-        const CompileResult result = Compile(ReadFile(path), path.parent_path());
+        const CompileResult result =
+            Compile(ReadFile(path), path.parent_path(), IsExamProgram(path.filename().string()));
         ASSERT_TRUE(result.Accepted) << Joined(result.Messages);
         EXPECT_EQ(Joined(result.Messages), "");
         bool draws = false;

@@ -6,7 +6,7 @@
 set -e
 packages="build-essential cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libcairo2-dev \
 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n help2man \
-libgtest-dev libgl-dev xvfb xauth poppler-utils imagemagick"
+libboost-dev libgtest-dev libgl-dev xvfb xauth poppler-utils imagemagick"
 if [ "$1" = "--package" ]; then
   packages="$packages lintian appstream desktop-file-utils"
 fi

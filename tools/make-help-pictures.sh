@@ -10,6 +10,8 @@
 #                               images/NAME.png;
 #   <!-- example: NAME -->      data/examples/NAME.logo is drawn at half size, the whole field,
 #                               into images/example-NAME.png.
+# A program whose NAME begins with "exam-" is in exam notation (--exam); a picture of one is
+# drawn 12 times larger, since exam tasks count in steps of one grid cell.
 # Included files are looked for in data/Include, as for an untitled program. Every picture
 # is made anew; a picture that no page asks for any more is removed. Needs ImageMagick.
 set -eu
@@ -65,10 +67,12 @@ while read -r kind name size page; do
   picture)
     iconv -f UTF-8 -t CP1251 "$work/$name.txt" > "$work/$name.logo"
     set -- "$work/$name.logo" --size 800x600 --show-turtle --include-dir data/Include/
+    case $name in exam-*) set -- "$@" --exam --scale 12 ;; esac
     ;;
   example)
     out="$work/images/example-$name.png"
     set -- "data/examples/$name.logo" --size "$size" --scale 0.5 --pen-width 3
+    case $name in exam-*) set -- "$@" --exam ;; esac
     ;;
   esac
   if ! "$kvirta" --render "$@" --output "$out"; then

@@ -1,0 +1,26 @@
+// kvirta --count: compile a program file, count what it draws and print the counts.
+#include "CountCommand.h"
+
+#include <iostream>
+
+#include "CheckCommand.h"
+#include "ExamCount.h"
+
+namespace kvirta {
+
+int RunCountCommand(const CommandLineOptions& options) {
+    // The counts own standard output; the compiler's diagnostics go to standard error.
+    TLogoCommands commands;
+    if (const int code = CompileProgramFile(options, std::cerr, commands))
+        return code;
+    const TExamCountResult result = CountExamFigures(commands);
+    if (!result.Ok) {
+        std::cerr << "kvirta: " << result.Error << '\n';
+        return kExitRunTimeError;
+    }
+    std::cout << (options.Json ? ExamCountsJson(result.Counts) : ExamCountsText(result.Counts))
+              << std::flush;
+    return kExitOk;
+}
+
+} // namespace kvirta

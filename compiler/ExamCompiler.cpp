@@ -1,0 +1,437 @@
+// The compiler of exam notation: its tokens, its grammar and its diagnostic sentences.
+#include "ExamCompiler.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "CompilerTexts.h"
+#include "Cp1251.h"
+
+namespace kvirta {
+namespace {
+
+constexpr char kYo = '\xB8';      // ё
+constexpr char kYoUpper = '\xA8'; // Ё
+constexpr char kYe = '\xE5';      // е
+
+// The keyword form of a word: "ё" read as "е", upper case.
+std::string KeywordKey(std::string word) {
+    for (char& c : word)
+        if (c == kYo || c == kYoUpper)
+            c = kYe;
+    return UpperCp1251(word);
+}
+
+bool StartsWith(const std::string& text, const std::string& head) {
+    return text.size() >= head.size() && text.compare(0, head.size(), head) == 0;
+}
+
+} // namespace
+
+bool TExamCompiler::IsLetter(char c) {
+    return c == kYo || c == kYoUpper || TLogoCompiler::IsLetter(c);
+}
+
+void TExamCompiler::Init() {
+    TLogoCompiler::Init();
+    for (const TLogoKeyword& keyword : ExamKeywords())
+        Keywords[UpperCp1251(keyword.Text)] = keyword.Token;
+    MessageColumns.clear();
+    tokenOffset_ = 0;
+    reporting_ = false;
+    repeatDepth_ = 0;
+}
+
+void TExamCompiler::Compile() {
+    TCustomCompiler::Compile();
+    try {
+        ParseExamProgram();
+    } catch (const ECompilerError&) {
+        // The end of the text met where no diagnostic names it: say so rather than fail
+        // without a word.
+        if (Messages.empty())
+            FailAt(etUnexpectedEnd, {}, CurrentLine(), CurrentOffset());
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Diagnostics
+
+int TExamCompiler::MessageLine() {
+    return reporting_ ? reportLine_ : TLogoCompiler::MessageLine();
+}
+
+void TExamCompiler::AddMessage(const std::string& line) {
+    const std::size_t offset = reporting_ ? reportOffset_ : tokenOffset_;
+    MessageColumns.push_back(offset == kNoOffset ? 0 : ColumnAt(offset));
+    TLogoCompiler::AddMessage(line);
+}
+
+void TExamCompiler::Report(TExamText id, const std::string& quoted, int line, std::size_t offset,
+                           bool fatal) {
+    reporting_ = true;
+    reportLine_ = line;
+    reportOffset_ = offset;
+    const std::string text = ExamText(etLinePrefix, std::to_string(line)) + ExamText(id, quoted);
+    AddMessage(text);
+    reporting_ = false;
+    if (fatal)
+        throw ECompilerError(text);
+}
+
+void TExamCompiler::FailAt(TExamText id, const std::string& quoted, int line, std::size_t offset) {
+    Report(id, quoted, line, offset, true);
+    throw ECompilerError(Messages.back()); // not reached
+}
+
+void TExamCompiler::Fail(TExamText id, const std::string& quoted) {
+    FailAt(id, quoted, TokenLine, tokenOffset_);
+}
+
+void TExamCompiler::Fatal(const std::string& text) {
+    // Only comments and the include directive, read by the turtle language's pieces, come
+    // here. The end of the text inside a comment is followed by the unclosed-comment error,
+    // which says it all.
+    const int line = TLogoCompiler::MessageLine();
+    if (text == CompilerText(ctUnexpectedEnd))
+        throw ECompilerError(text);
+    const std::string& notFoundHead = CompilerText(ctIncludeNotFoundHead);
+    const std::string& notFoundTail = CompilerText(ctIncludeNotFoundTail);
+    if (StartsWith(text, notFoundHead) && text.size() >= notFoundHead.size() + notFoundTail.size())
+        FailAt(etIncludeNotFound,
+               text.substr(notFoundHead.size(),
+                           text.size() - notFoundHead.size() - notFoundTail.size()),
+               line, tokenOffset_);
+    if (StartsWith(text, CompilerText(ctUnknownDirective)))
+        FailAt(etUnknownDirective, text.substr(CompilerText(ctUnknownDirective).size()), line,
+               tokenOffset_);
+    static const std::pair<TCompilerText, TExamText> kSame[] = {
+        {ctIncludeTooDeep, etIncludeTooDeep},
+        {ctIncludeTooMuchText, etIncludeTooMuchText},
+        {ctIncludeTooMany, etIncludeTooMany},
+    };
+    for (const auto& [logo, exam] : kSame)
+        if (text == CompilerText(logo))
+            FailAt(exam, {}, line, tokenOffset_);
+    FailAt(etIllegalChar, text, line, tokenOffset_);
+}
+
+void TExamCompiler::Error(const std::string& text) {
+    if (text == CompilerText(ctUnclosedComment))
+        Report(etUnclosedComment, {}, TLogoCompiler::MessageLine(), kNoOffset, false);
+    else
+        Report(etIllegalChar, text, TLogoCompiler::MessageLine(), kNoOffset, false);
+}
+
+void TExamCompiler::Warning(const std::string& text) {
+    Report(etIllegalChar, text, TLogoCompiler::MessageLine(), tokenOffset_, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tokens
+
+unsigned char TExamCompiler::Next() {
+    // As the turtle language's tokens, and "[", "]", decimals, and words with "ё".
+    for (;;) {
+        SkipWhite();
+        TokenText.clear();
+        TokenLine = CurrentLine();
+        tokenOffset_ = CurrentOffset();
+        if (IsAddOp(CurrentChar) || IsDigit(CurrentChar)) {
+            ReadNumberToken();
+        } else if (IsLetter(CurrentChar)) {
+            Token = tkIdentifier;
+            while (IsAlphaNumeric(CurrentChar)) {
+                TokenText += CurrentChar;
+                NextChar();
+            }
+            const auto keyword = Keywords.find(KeywordKey(TokenText));
+            if (keyword != Keywords.end())
+                Token = keyword->second;
+        } else if (CurrentChar == '[' || CurrentChar == ']') {
+            Token = CurrentChar == '[' ? tkOpenBracket : tkCloseBracket;
+            TokenText = CurrentChar;
+            NextChar();
+        } else if (CurrentChar == '\0') {
+            Token = tkEndOfText;
+        } else if (CurrentChar == '#') {
+            ReadDirective();
+            ParseDirective();
+            if (Token == tkInclude)
+                continue;
+        } else {
+            Fail(etIllegalChar, std::string(1, CurrentChar));
+        }
+        return Token;
+    }
+}
+
+void TExamCompiler::ReadNumberToken() {
+    // Number: ["+" | "-"] Digits [("." | ",") Digits]
+    Token = tkNumber;
+    if (IsAddOp(CurrentChar)) {
+        TokenText = CurrentChar;
+        NextChar();
+        SkipWhite();
+        if (!IsDigit(CurrentChar))
+            Fail(etSignWithoutDigit, TokenText);
+    }
+    while (IsDigit(CurrentChar)) {
+        TokenText += CurrentChar;
+        NextChar();
+    }
+    if (CurrentChar != '.' && CurrentChar != ',')
+        return;
+    TokenText += CurrentChar;
+    NextChar();
+    if (!IsDigit(CurrentChar))
+        Fail(etDecimalWithoutDigit, TokenText);
+    while (IsDigit(CurrentChar)) {
+        TokenText += CurrentChar;
+        NextChar();
+    }
+}
+
+TExamCompiler::TNumber TExamCompiler::NumberOfToken() {
+    TNumber number;
+    number.Text = TokenText;
+    std::string_view text = TokenText;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    const auto point = text.find_first_of(".,");
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.remove_suffix(1);
+    while (whole.size() > 1 && whole.front() == '0')
+        whole.remove_prefix(1);
+    if (static_cast<int>(fraction.size()) > kMaxDecimals)
+        Fail(etTooManyDecimals, TokenText);
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    if (whole.size() > 10)
+        Fail(etNumberTooBig, TokenText);
+    long long integer = 0;
+    for (char c : whole)
+        integer = integer * 10 + (c - '0');
+    if (integer > limit)
+        Fail(etNumberTooBig, TokenText);
+    number.Whole = fraction.empty();
+    long long scaled = integer;
+    for (char c : fraction)
+        scaled = scaled * 10 + (c - '0');
+    number.Value =
+        static_cast<double>(scaled) / std::pow(10.0, static_cast<double>(fraction.size()));
+    if (negative)
+        number.Value = -number.Value;
+    if (!number.Whole && std::fabs(number.Value) >= kMaxDecimal)
+        Fail(etNumberTooBig, TokenText);
+    number.Integer = static_cast<std::int32_t>(negative ? -integer : integer);
+    number.Display = (negative ? "-" : "") + std::string(whole);
+    if (!number.Whole)
+        number.Display += "." + std::string(fraction);
+    return number;
+}
+
+// ---------------------------------------------------------------------------------------
+// Grammar
+
+void TExamCompiler::ParseExamProgram() {
+    // Program: { Subroutine } Block, the tail lowered before the first command
+    AddCommand(lcPenDown, 0);
+    Next();
+    while (Token == tkSubroutine) {
+        ParseExamSubroutine();
+        Next();
+    }
+    ParseExamBlock();
+    if (Token == tkCloseBracket)
+        Fail(etStrayBracket);
+    if (Token == tkEnd)
+        Fail(etEndAlone, TokenText);
+}
+
+void TExamCompiler::ParseExamBlock() {
+    // Block: { Statement } up to "конец", "]" or the end of the text, which it leaves unread
+    while (Token != tkEnd && Token != tkCloseBracket && Token != tkEndOfText) {
+        ParseExamStatement();
+        EndStatement();
+        Next();
+    }
+}
+
+void TExamCompiler::ParseExamStatement() {
+    switch (Token) {
+    case tkForward:
+    case tkBack:
+        ParseExamMove();
+        break;
+    case tkLeft:
+    case tkRight:
+        ParseExamTurn();
+        break;
+    case tkRaise:
+    case tkLower:
+        ParseExamTail();
+        break;
+    case tkExamRepeat:
+        ParseExamRepeat();
+        break;
+    case tkRepeat:
+        ParseExamLoop();
+        break;
+    case tkCall:
+        ParseExamCall();
+        break;
+    default:
+        RejectExamStatement();
+    }
+}
+
+void TExamCompiler::RejectExamStatement() {
+    // A token that cannot begin a statement; every case raises.
+    switch (Token) {
+    case tkSubroutine:
+        Fail(etDeclarationLate);
+    case tkIdentifier:
+        Fail(HasSubroutine(TokenText) ? etSubroutineWithoutCall : etUnknownCommand, TokenText);
+    case tkPen:
+    case tkTail:
+        Fail(etTailAlone, TokenText);
+    case tkSubEnd:
+    case tkRepeatEnd:
+        Fail(etWordAlone, TokenText);
+    case tkNumber:
+        Fail(etNumberWithoutCommand, TokenText);
+    default:
+        Fail(etIllegalChar, TokenText);
+    }
+}
+
+void TExamCompiler::ParseExamMove() {
+    // Move: ("вперёд" | "назад") Number, the number whole or decimal
+    const bool forward = Token == tkForward;
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    if (Next() != tkNumber)
+        Fail(etExpectedNumber, word);
+    const TNumber number = NumberOfToken();
+    if (number.Whole) {
+        AddCommand(forward ? lcForward : lcBack, line).Param = number.Integer;
+        return;
+    }
+    TLogoCommand& command = AddCommand(forward ? lcForwardBy : lcBackBy, line);
+    command.Param = Commands.AddDistance(number.Value);
+    command.StrParam = number.Display;
+}
+
+void TExamCompiler::ParseExamTurn() {
+    // Turn: ("налево" | "направо") Number, a whole number of degrees
+    const TLogoCommandType type = Token == tkLeft ? lcLeft : lcRight;
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    if (Next() != tkNumber)
+        Fail(etExpectedNumber, word);
+    const TNumber number = NumberOfToken();
+    if (!number.Whole)
+        Fail(etTurnNotWhole, number.Text);
+    AddCommand(type, line).Param = number.Integer;
+}
+
+void TExamCompiler::ParseExamTail() {
+    // Tail: ("поднять" | "опустить") ("хвост" | "перо")
+    AddCommand(Token == tkRaise ? lcPenUp : lcPenDown, TokenLine);
+    const std::string word = TokenText;
+    if (Next() != tkTail && Token != tkPen)
+        Fail(etExpectedTail, word);
+}
+
+void TExamCompiler::EnterRepeat() {
+    if (++repeatDepth_ > kMaxRepeatDepth)
+        Fail(etRepeatTooDeep);
+}
+
+void TExamCompiler::ParseExamRepeat() {
+    // Repeat: "повтори" Count "[" Block "]", the count a whole number from 1
+    EnterRepeat();
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    if (Next() != tkNumber)
+        Fail(etExpectedRepeatCount, word);
+    const TNumber count = NumberOfToken();
+    if (!count.Whole)
+        Fail(etRepeatCountNotWhole, count.Text);
+    if (count.Integer < 1)
+        Fail(etRepeatCountTooSmall, count.Text);
+    AddCommand(lcRepeat, line).Param = count.Integer;
+    if (Next() != tkOpenBracket)
+        Fail(etExpectedBracket, word + ' ' + count.Text);
+    const int bracketLine = TokenLine;
+    const std::size_t bracketOffset = tokenOffset_;
+    Next();
+    ParseExamBlock();
+    if (Token != tkCloseBracket)
+        FailAt(etUnclosedBracket, {}, bracketLine, bracketOffset);
+    AddCommand(lcEndRepeat, TokenLine);
+    --repeatDepth_;
+}
+
+void TExamCompiler::ParseExamLoop() {
+    // Loop: "цикл" Number Block "конец" "цикла", as in the turtle language
+    EnterRepeat();
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    const std::size_t offset = tokenOffset_;
+    if (Next() != tkNumber)
+        Fail(etExpectedRepeatCount, word);
+    const TNumber count = NumberOfToken();
+    if (!count.Whole)
+        Fail(etRepeatCountNotWhole, count.Text);
+    AddCommand(lcRepeat, line).Param = count.Integer;
+    Next();
+    ParseExamBlock();
+    const int endLine = TokenLine;
+    if (Token != tkEnd || Next() != tkRepeatEnd)
+        FailAt(etExpectedLoopEnd, {}, line, offset);
+    AddCommand(lcEndRepeat, endLine);
+    --repeatDepth_;
+}
+
+void TExamCompiler::ParseExamSubroutine() {
+    // Subroutine: "подпрограмма" Name Block "конец" "пп"
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    const std::size_t offset = tokenOffset_;
+    if (Next() != tkIdentifier)
+        Fail(etExpectedSubName, word);
+    CurrentSub = TokenText;
+    if (!DeclareSubroutine(CurrentSub))
+        Report(etDuplicate, CurrentSub, TokenLine, tokenOffset_, false);
+    AddCommand(lcSub, line).StrParam = CurrentSub;
+    Next();
+    ParseExamBlock();
+    const std::string name = CurrentSub;
+    CurrentSub.clear();
+    const int endLine = TokenLine;
+    if (Token != tkEnd || Next() != tkSubEnd)
+        FailAt(etExpectedSubEnd, name, line, offset);
+    AddCommand(lcEndSub, endLine);
+    EndStatement();
+}
+
+void TExamCompiler::ParseExamCall() {
+    // Call: "вызвать" Name
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    if (Next() != tkIdentifier)
+        Fail(etExpectedSubName, word);
+    if (SameTextCp1251(CurrentSub, TokenText))
+        Fail(etRecursion, TokenText);
+    if (!HasSubroutine(TokenText))
+        Fail(etUndeclared, TokenText);
+    AddCommand(lcCall, line).StrParam = TokenText;
+}
+
+} // namespace kvirta

@@ -1,0 +1,201 @@
+// Tests of the exam counts: a table of tasks in exam notation with their answers, each worked
+// out apart from this program (exact arithmetic on the noded lines, or by hand).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Cp1251.h"
+#include "ExamCompiler.h"
+#include "ExamCount.h"
+
+namespace kvirta {
+namespace {
+
+TLogoCommands CompileTask(const std::string& utf8) {
+    TExamCompiler compiler;
+    compiler.Source = Utf8ToCp1251(utf8);
+    compiler.Compile();
+    return compiler.Commands;
+}
+
+TExamCountResult CountTask(const std::string& utf8) {
+    return CountExamFigures(CompileTask(utf8));
+}
+
+struct Task {
+    const char* Source;
+    int Figures;
+    long long Inside, Boundary, OnLines;
+    double Area, Perimeter;
+    // Of the intersection, when there are two figures or more.
+    std::optional<long long> InterInside, InterBoundary;
+    std::optional<double> InterArea, InterPerimeter;
+};
+
+constexpr std::nullopt_t kNone = std::nullopt;
+
+TEST(ExamCount, TasksAndAnswers) {
+    const std::vector<Task> tasks = {
+        // A rhombus with 60° and 120° corners, traced twice.
+        {"Повтори 4 [Вперёд 10 Направо 60 Вперёд 10 Направо 120]", 1, 80, 11, 11, 86.60254, 40,
+         kNone, kNone, kNone, kNone},
+        // A triangle traced over and over.
+        {"Повтори 7 [Вперёд 10 Направо 120]", 1, 38, 11, 11, 43.30127, 30, kNone, kNone, kNone,
+         kNone},
+        // Two squares, the tail raised between them: union and intersection.
+        {"Повтори 4 [Вперёд 10 Направо 90]\nПоднять хвост Вперёд 5 Направо 90 Вперёд 5 Налево 90 "
+         "Опустить хвост\nПовтори 4 [Вперёд 10 Направо 90]",
+         2, 128, 78, 78, 175, 60, 16, 20, 25, 20},
+        // An open path encloses nothing.
+        {"Вперёд 10 Направо 90 Вперёд 10 Направо 90 Вперёд 5", 1, 0, 0, 26, 0, 0, kNone, kNone,
+         kNone, kNone},
+        {"Повтори 5 [Вперёд 10 Направо 90 Вперёд 2 Направо 90 Вперёд 10 Налево 90 Вперёд 2 "
+         "Налево 90]",
+         1, 0, 0, 121, 0, 0, kNone, kNone, kNone, kNone},
+        // A square traced three times.
+        {"Повтори 3 [Повтори 4 [Вперёд 6 Направо 90]]", 1, 25, 24, 24, 36, 24, kNone, kNone, kNone,
+         kNone},
+        // A hexagon: every corner but the first off the lattice.
+        {"Повтори 6 [Вперёд 10 Направо 60]", 1, 257, 11, 11, 259.807621, 60, kNone, kNone, kNone,
+         kNone},
+        // Decimals, with the point and with the comma.
+        {"Повтори 2 [Вперёд 7,5 Направо 90 Вперёд 4.5 Направо 90]", 1, 28, 12, 12, 33.75, 24, kNone,
+         kNone, kNone, kNone},
+        // A star whose lines cross: the centre is enclosed too.
+        {"Повтори 8 [Вперёд 20 Направо 135]", 1, 168, 48, 48, -1, -1, kNone, kNone, kNone, kNone},
+        {"Повтори 4 [Вперёд 10 Направо 45 Вперёд 10 Направо 135]", 1, 63, 25, 25, 70.710678, 40,
+         kNone, kNone, kNone, kNone},
+        // A tail sticking out of a square is on the lines but not in the region.
+        {"Повтори 4 [Вперёд 10 Направо 90] Направо 180 Вперёд 5", 1, 81, 40, 45, 100, 40, kNone,
+         kNone, kNone, kNone},
+        // Two triangles sharing part of a side: their intersection is that piece of line.
+        {"Повтори 3 [Вперёд 12 Направо 120] Поднять хвост Вперёд 4 Опустить хвост "
+         "Повтори 3 [Вперёд 12 Налево 120]",
+         2, 112, 17, 17, 124.707658, 56, 0, 9, 0, 0},
+        // A small rhombus of decimal sides and a line far away.
+        {"Повтори 2 [Вперёд 2.5 Направо 60 Вперёд 2.5 Направо 120] Поднять хвост Вперёд 100 "
+         "Опустить хвост Вперёд 1",
+         2, 5, 3, 5, 5.412659, 10, 0, 0, 0, 0},
+        // 10 000 steps across.
+        {"Повтори 2 [Вперёд 10000 Направо 90 Вперёд 3000 Направо 90]", 1, 29987001, 26000, 26000,
+         30000000, 26000, kNone, kNone, kNone, kNone},
+        // Nothing drawn.
+        {"Поднять хвост Вперёд 10", 0, 0, 0, 0, 0, 0, kNone, kNone, kNone, kNone},
+    };
+    for (const Task& task : tasks) {
+        SCOPED_TRACE(task.Source);
+        const TExamCountResult result = CountTask(task.Source);
+        ASSERT_TRUE(result.Ok) << result.Error;
+        const TExamCounts& c = result.Counts;
+        EXPECT_TRUE(c.Exact);
+        EXPECT_EQ(c.Figures, task.Figures);
+        EXPECT_EQ(c.Inside, task.Inside);
+        EXPECT_EQ(c.Boundary, task.Boundary);
+        EXPECT_EQ(c.InsideOrBoundary, task.Inside + task.Boundary);
+        EXPECT_EQ(c.OnLines, task.OnLines);
+        if (task.Area >= 0) {
+            EXPECT_NEAR(c.Area, task.Area, 1e-5);
+            EXPECT_NEAR(c.Perimeter, task.Perimeter, 1e-5);
+        }
+        EXPECT_EQ(c.IntersectionInside, task.InterInside);
+        EXPECT_EQ(c.IntersectionBoundary, task.InterBoundary);
+        if (task.InterInside) {
+            EXPECT_EQ(c.IntersectionInsideOrBoundary, *task.InterInside + *task.InterBoundary);
+            ASSERT_TRUE(c.IntersectionArea && c.IntersectionPerimeter);
+            EXPECT_NEAR(*c.IntersectionArea, *task.InterArea, 1e-5);
+            EXPECT_NEAR(*c.IntersectionPerimeter, *task.InterPerimeter, 1e-5);
+        } else {
+            EXPECT_FALSE(c.IntersectionInsideOrBoundary || c.IntersectionArea ||
+                         c.IntersectionPerimeter);
+        }
+    }
+}
+
+TEST(ExamCount, OtherTurnsUseTheTolerance) {
+    // A regular pentagon: 72° is no multiple of 15°, so the points are judged in long double.
+    const TExamCountResult result = CountTask("Повтори 5 [Вперёд 10 Направо 72]");
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_FALSE(result.Counts.Exact);
+    EXPECT_NEAR(result.Counts.Area, 172.047740, 1e-5);
+    EXPECT_NEAR(result.Counts.Perimeter, 50, 1e-9);
+    // The corner at the origin and the ones of the first side are the only lattice points on
+    // the lines: (0, 0) and (0, 1)..(0, 10).
+    EXPECT_EQ(result.Counts.OnLines, 11);
+}
+
+TEST(ExamCount, TheLanguagesStatementsCountToo) {
+    // The turtle language starts with the pen raised; its loops and subroutines run as the
+    // turtle runs them (a loop of 0 runs once).
+    TLogoCommands commands;
+    auto add = [&commands](TLogoCommandType type, int param = 0, const char* name = "") {
+        TLogoCommand& c = commands.Add();
+        c.Command = type;
+        c.Param = param;
+        c.StrParam = Utf8ToCp1251(name);
+    };
+    add(lcSub, 0, "сторона");
+    add(lcForward, 4);
+    add(lcRight, 90);
+    add(lcEndSub);
+    add(lcForward, 100);
+    add(lcPenDown);
+    add(lcRepeat, 0);
+    add(lcRepeat, 4);
+    add(lcCall, 0, "СТОРОНА");
+    add(lcEndRepeat);
+    add(lcEndRepeat);
+    const TExamCountResult result = CountExamFigures(commands);
+    ASSERT_TRUE(result.Ok) << result.Error;
+    EXPECT_EQ(result.Counts.Figures, 1);
+    EXPECT_EQ(result.Counts.Inside, 9);
+    EXPECT_EQ(result.Counts.Boundary, 16);
+}
+
+TEST(ExamCount, RefusalsSayWhy) {
+    struct Case {
+        const char* Source;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"Вперёд 2000000",
+         "Рисунок слишком велик для подсчёта: он уходит дальше 1 000 000 шагов от начала."},
+        {"Повтори 30000 [Вперёд 1 Назад 1]",
+         "Рисунок состоит из слишком многих линий, чтобы их сосчитать (больше 20 000)."},
+        {"Поднять хвост Повтори 1000 [Повтори 30000 [Направо 1]]",
+         "Программа выполняет слишком много команд, чтобы сосчитать её рисунок "
+         "(больше 20 000 000)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const TExamCountResult result = CountTask(c.Source);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.Error, c.Error);
+    }
+}
+
+TEST(ExamCount, JsonAndText) {
+    const TExamCountResult one = CountTask("Повтори 4 [Вперёд 2,5 Направо 90]");
+    ASSERT_TRUE(one.Ok);
+    EXPECT_EQ(ExamCountsJson(one.Counts),
+              "{\"figures\": 1, \"inside\": 4, \"boundary\": 5, \"inside_or_boundary\": 9, "
+              "\"on_lines\": 5, \"area\": 6.25, \"perimeter\": 10, \"intersection_inside\": null, "
+              "\"intersection_boundary\": null, \"intersection_inside_or_boundary\": null, "
+              "\"intersection_area\": null, \"intersection_perimeter\": null}\n");
+    EXPECT_EQ(ExamCountsText(one.Counts), "Фигур: 1\n"
+                                          "Точек внутри (не на линиях): 4\n"
+                                          "Точек на границе: 5\n"
+                                          "Точек внутри или на границе: 9\n"
+                                          "Точек на линиях: 5\n"
+                                          "Площадь: 6,25\n"
+                                          "Периметр: 10\n"
+                                          "Пересечение: точек внутри (не на линиях): —\n"
+                                          "Пересечение: точек на границе: —\n"
+                                          "Пересечение: точек внутри или на границе: —\n"
+                                          "Пересечение: площадь: —\n"
+                                          "Пересечение: периметр: —\n");
+}
+
+} // namespace
+} // namespace kvirta
