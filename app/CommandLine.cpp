@@ -243,7 +243,7 @@ std::string UsageText() {
            "  --render FILE         run FILE and write the picture (needs --output)\n"
            "  --trace FILE          run FILE and print each command and position\n"
            "  --count FILE          run FILE and print the lattice points, area and perimeter\n"
-           "                        of the figures it draws (--json: as one JSON object)\n"
+           "                        of the figures it draws, with --json as one JSON object\n"
            "\n"
            "Options:\n"
            "  --exam                the program is written as exam tasks print it\n"

@@ -181,7 +181,9 @@ public:
                 loopCounter = command.Param;
                 break;
             case lcEndRepeat:
-                if (--loopCounter > 0) {
+                // As the turtle: a count of 1 or less runs the body once.
+                if (loopCounter > 1) {
+                    --loopCounter;
                     index = pop();
                     stack.push_back(index);
                 } else {

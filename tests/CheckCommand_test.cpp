@@ -142,6 +142,67 @@ TEST_F(CheckCommandTest, ExamNotationOnlyWithItsOption) {
     EXPECT_EQ(rejected.Code, 1);
 }
 
+TEST_F(CheckCommandTest, CountPrintsTheCountsAsTextOrJson) {
+    const std::string rhombus =
+        Write("rhombus.logo", "Повтори 4 [Вперёд 10 Направо 60 Вперёд 10 Направо 120]");
+    const RunResult text = Run("--count " + Quoted(rhombus) + " --exam");
+    EXPECT_EQ(text.Out, "Фигур: 1\n"
+                        "Точек внутри (не на линиях): 80\n"
+                        "Точек на границе: 11\n"
+                        "Точек внутри или на границе: 91\n"
+                        "Точек на линиях: 11\n"
+                        "Площадь: 86,60254\n"
+                        "Периметр: 40\n"
+                        "Пересечение: точек внутри (не на линиях): —\n"
+                        "Пересечение: точек на границе: —\n"
+                        "Пересечение: точек внутри или на границе: —\n"
+                        "Пересечение: площадь: —\n"
+                        "Пересечение: периметр: —\n");
+    EXPECT_EQ(text.Err, "");
+    EXPECT_EQ(text.Code, 0);
+
+    const std::string squares =
+        Write("squares.logo", "Повтори 4 [Вперёд 10 Направо 90]\nПоднять хвост Вперёд 5 "
+                              "Направо 90 Вперёд 5 Налево 90 Опустить хвост\n"
+                              "Повтори 4 [Вперёд 10 Направо 90]\n");
+    const RunResult json = Run("--exam --json --count " + Quoted(squares));
+    EXPECT_EQ(json.Out, "{\"figures\": 2, \"inside\": 128, \"boundary\": 78, "
+                        "\"inside_or_boundary\": 206, \"on_lines\": 78, \"area\": 175, "
+                        "\"perimeter\": 60, \"intersection_inside\": 16, "
+                        "\"intersection_boundary\": 20, \"intersection_inside_or_boundary\": 36, "
+                        "\"intersection_area\": 25, \"intersection_perimeter\": 20}\n");
+    EXPECT_EQ(json.Code, 0);
+
+    // The turtle language counts too; its pen starts raised.
+    const RunResult logo = Run("--json --count " + Quoted(Write("logo.logo",
+        "вперед 100 опустить перо цикл 4 вперед 3 направо 90 конец цикла")));
+    EXPECT_EQ(logo.Out.rfind("{\"figures\": 1, \"inside\": 4, \"boundary\": 12, "
+                             "\"inside_or_boundary\": 16, ",
+                             0),
+              0u)
+        << logo.Out;
+    EXPECT_EQ(logo.Code, 0);
+}
+
+TEST_F(CheckCommandTest, CountSaysWhyItCannotCount) {
+    const RunResult rejected =
+        Run("--count --exam " + Quoted(Write("bad.logo", "Повтори 4 Вперёд 10")));
+    EXPECT_EQ(rejected.Out, "");
+    EXPECT_EQ(rejected.Err, "Строка 1: после «Повтори 4» ожидается «[».\n");
+    EXPECT_EQ(rejected.Code, 1);
+
+    const RunResult tooLarge =
+        Run("--count --exam " + Quoted(Write("far.logo", "Вперёд 2000000")));
+    EXPECT_EQ(tooLarge.Out, "");
+    EXPECT_EQ(tooLarge.Err, "kvirta: Рисунок слишком велик для подсчёта: он уходит дальше "
+                            "1 000 000 шагов от начала.\n");
+    EXPECT_EQ(tooLarge.Code, 3);
+
+    const RunResult usage = Run("--check --json " + Quoted(Write("p.logo", "вперед 1")));
+    EXPECT_EQ(usage.Code, 2);
+    EXPECT_NE(usage.Err.find("--json needs --count"), std::string::npos);
+}
+
 TEST_F(CheckCommandTest, ProgramFileEncodings) {
     const char* program = "подпрограмма Ёлка вперед 1 конец пп";
     const std::string expected = "ФАТАЛЬНАЯ ОШИБКА: Недопустимый символ: Ё\n";

@@ -11,7 +11,7 @@
 #   <!-- example: NAME -->      data/examples/NAME.logo is drawn at half size, the whole field,
 #                               into images/example-NAME.png.
 # A program whose NAME begins with "exam-" is in exam notation (--exam); a picture of one is
-# drawn 12 times larger, since exam tasks count in steps of one grid cell.
+# drawn 12 times larger with a thinner pen, since exam tasks count in steps of one grid cell.
 # Included files are looked for in data/Include, as for an untitled program. Every picture
 # is made anew; a picture that no page asks for any more is removed. Needs ImageMagick.
 set -eu
@@ -67,7 +67,7 @@ while read -r kind name size page; do
   picture)
     iconv -f UTF-8 -t CP1251 "$work/$name.txt" > "$work/$name.logo"
     set -- "$work/$name.logo" --size 800x600 --show-turtle --include-dir data/Include/
-    case $name in exam-*) set -- "$@" --exam --scale 12 ;; esac
+    case $name in exam-*) set -- "$@" --exam --scale 12 --pen-width 1 ;; esac
     ;;
   example)
     out="$work/images/example-$name.png"
