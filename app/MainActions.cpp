@@ -6,6 +6,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "ExamMode.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -107,6 +108,13 @@ constexpr ActionEntry kActions[] = {
     {ActionId::ShowTurtle, "ShowLogo", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Показывать Квирту"),
      "", "", "", "", true, [](MainWindow& w) { w.ShowTurtleSwitch(); }, nullptr,
      [](const MainWindow& w) { return w.Logo().ShowLogo(); }},
+    // Programs are read as the state exams print turtle tasks, and what they draw is counted.
+    {ActionId::ExamNotation, "ExamAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запись задач ЕГЭ"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Запись задач ЕГЭ|Читать программу в записи задач ЕГЭ и ОГЭ и считать точки"),
+     "", "", true, [](MainWindow& w) { w.Exam().Switch(); }, nullptr,
+     [](const MainWindow& w) { return w.Exam().On(); }},
     {ActionId::HelpContents, "HelpContents1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Help Contents"), "help-contents", "help.png",
      false, [](MainWindow&) { ShowHelpContext(help::kContents); }, nullptr, nullptr},
@@ -142,7 +150,7 @@ constexpr BarEntry kMenus[] = {
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
      "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
-     "RunAction StopAction - AnimationMenu ShowLogo"},
+     "RunAction StopAction - AnimationMenu ShowLogo - ExamAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };

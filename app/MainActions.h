@@ -29,6 +29,7 @@ enum class ActionId {
     Delete,
     SelectAll,
     ShowTurtle,
+    ExamNotation,
     HelpContents,
     Licence,
     About,

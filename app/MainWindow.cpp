@@ -31,6 +31,7 @@
 #include "CompletionPopup.h"
 #include "Cp1251.h"
 #include "FileAssociation.h"
+#include "ExamMode.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -113,6 +114,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    exam_ = new ExamMode(*this);
     CreateHighlighter();
     CreateHelp();
     CreateTemplates();

@@ -27,6 +27,7 @@ class QsciScintilla;
 
 namespace kvirta {
 
+class ExamMode;
 class FileWorkflow;
 class RunWorkflow;
 class Settings;
@@ -70,6 +71,7 @@ public:
     QAction* Action(ActionId id) const { return actions_[static_cast<std::size_t>(id)]; }
     RunWorkflow& Running() const { return *running_; }
     FileWorkflow& Files() const { return *files_; }
+    ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
     TLogoView* LogoView() const { return logoView_; }
     TLogo& Logo() const;
@@ -163,6 +165,7 @@ private:
     TCompletionPopup* completion_ = nullptr;
     RunWorkflow* running_ = nullptr;
     FileWorkflow* files_ = nullptr;
+    ExamMode* exam_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

@@ -13,6 +13,8 @@
 #include "AppPaths.h"
 #include "CommonCompiler.h"
 #include "Cp1251.h"
+#include "ExamCompiler.h"
+#include "ExamMode.h"
 #include "DiagnosticTexts.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
@@ -24,6 +26,8 @@ namespace {
 
 // Where a message of the list keeps the compiler's own line.
 constexpr int kCompilerLineRole = Qt::UserRole + 1;
+// The column of a diagnostic of exam notation (0 when unknown).
+constexpr int kColumnRole = Qt::UserRole + 2;
 
 // A coordinate as the status bar shows it: truncated toward zero.
 long long TruncatedCoordinate(double value) {
@@ -79,14 +83,19 @@ void RunWorkflow::Start() {
     if (compiling_ || !logo.Stopped())
         return;
 
-    TLogoCompiler compiler;
+    TLogoCompiler logoCompiler;
+    TExamCompiler examCompiler;
+    const bool exam = window_.Exam().On();
+    TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     compiler.Source = window_.EditorSource();
     compiler.IncludeDir = IncludeDirFor(window_.FileName()).toStdString();
     compiler.Commands.Clear();
     window_.MessageList()->clear();
     ShowMarker(kFatalMarker, 0);
-    compiler.OnMessage = [this, &compiler](const std::string& line) {
-        CompilerMessage(line, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
+    compiler.OnMessage = [this, &compiler, &examCompiler](const std::string& line) {
+        CompilerMessage(line, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back(),
+                        examCompiler.MessageColumns.empty() ? 0
+                                                            : examCompiler.MessageColumns.back());
     };
 
     bool failed = false;
@@ -121,6 +130,8 @@ void RunWorkflow::Start() {
         return;
     logo.Reset();
     logo.Run();
+    if (exam && !window_.IsClosing())
+        window_.Exam().ShowCounts(compiler.Commands);
     window_.LogoView()->update();
 }
 
@@ -129,10 +140,11 @@ void RunWorkflow::Stop() {
 }
 
 // One diagnostic line: listed at once, while the compilation goes on.
-void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine) {
+void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine, int column) {
     const QString text = QString::fromStdString(Cp1251ToUtf8(line));
     auto* item = new QListWidgetItem(DisplayedDiagnostic(text));
     item->setData(Qt::UserRole, sourceLine);
+    item->setData(kColumnRole, column);
     item->setData(kCompilerLineRole, text);
     window_.MessageList()->addItem(item);
     QCoreApplication::processEvents();
@@ -151,7 +163,9 @@ void RunWorkflow::GoToMessage(QListWidgetItem* item) {
     const int line = item ? item->data(Qt::UserRole).toInt() : 0;
     if (line < 1 || line > editor->lines())
         return;
-    editor->setCursorPosition(line - 1, 0);
+    // Exam notation's diagnostics give the column too.
+    const int column = item->data(kColumnRole).toInt();
+    editor->setCursorPosition(line - 1, column > 0 ? column - 1 : 0);
     editor->ensureLineVisible(line - 1);
     editor->setFocus();
 }

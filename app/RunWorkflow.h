@@ -54,7 +54,7 @@ public:
     void SetMessageTexts();
 
 private:
-    void CompilerMessage(const std::string& line, int sourceLine);
+    void CompilerMessage(const std::string& line, int sourceLine, int column);
     void Notify(TLogo& logo);
     void ShowCommand(const TLogo& logo, int index);
 

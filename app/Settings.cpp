@@ -141,13 +141,14 @@ bool FolderWritable(const QString& folder) {
 
 const char* SettingKey(int index) {
     static const char* const kKeys[kSettingCount] = {"AutoCompleteList", "CompleteList",
-                                                     "Template", "Language"};
+                                                     "Template", "Language",
+                                                     "ExamNotation"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
-                                                         "./Default.logo", ""};
+                                                         "./Default.logo", "", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 

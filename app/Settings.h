@@ -15,10 +15,11 @@ enum SettingIndex : int {
     kCompleteList = 1,     ///< "CompleteList", default "./Complete.lst"
     kTemplate = 2,         ///< "Template", default "./Default.logo"
     kLanguage = 3,         ///< "Language": "ru" or "en"; empty (the default) follows the locale
+    kExamNotation = 4,     ///< "ExamNotation": "1" while exam notation is on; no default
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 4;
+inline constexpr int kSettingCount = 5;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);

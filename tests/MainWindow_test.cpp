@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
               QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
                              "PrintSetup1 - FileAssAction - FileExit1"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
-              QStringLiteral("RunAction StopAction - [Анимация] ShowLogo"));
+              QStringLiteral("RunAction StopAction - [Анимация] ShowLogo - ExamAction"));
 
     auto* animation = form_->findChild<QMenu*>(QStringLiteral("AnimationMenu"));
     ASSERT_NE(animation, nullptr);

@@ -257,6 +257,14 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Start</translation>
     </message>
     <message>
+        <source>Запись задач ЕГЭ</source>
+        <translation>Exam task notation</translation>
+    </message>
+    <message>
+        <source>Запись задач ЕГЭ|Читать программу в записи задач ЕГЭ и ОГЭ и считать точки</source>
+        <translation>Exam task notation|Read the program as the state exams write turtle tasks, and count the points</translation>
+    </message>
+    <message>
         <source>Запуск программы</source>
         <translation>Run the program</translation>
     </message>
@@ -527,6 +535,17 @@ Save the program in the UTF-8 encoding?</translation>
     <message>
         <source>Logo files (*.logo)|*.logo</source>
         <translation>Logo files (*.logo)|*.logo</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::ExamMode</name>
+    <message>
+        <source>Подсчёт</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Запись задач ЕГЭ</source>
+        <translation>Exam task notation</translation>
     </message>
 </context>
 </TS>
