@@ -123,9 +123,13 @@ void TCairoContext::MoveTo(double x, double y) {
     cairo_move_to(Handle(), x, y);
 }
 
-void TCairoContext::LineTo(double x, double y) {
+void TCairoContext::UsePen() {
     cairo_set_source(Handle(),
                      SourceFor(PenColor, PenAlpha, penPattern_, penRgb_, penPatternAlpha_));
+}
+
+void TCairoContext::LineTo(double x, double y) {
+    UsePen();
     cairo_line_to(Handle(), x, y);
     cairo_stroke(Handle());
     MoveTo(x, y);

@@ -100,6 +100,8 @@ public:
     /// A new solid pattern of the colour (resolved now) and opacity; the caller owns it.
     CairoPatternPtr CreatePattern(TColor color, double alpha) const;
     void MoveTo(double x, double y);
+    /// Makes the line colour and opacity the context's source, as LineTo does before stroking.
+    void UsePen();
     /// Strokes one segment from the current point with the line colour, then moves to its end.
     /// The line colour stays the context's source afterwards.
     void LineTo(double x, double y);

@@ -14,7 +14,6 @@ namespace kvirta {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Deeper than any programme without recursion can reach; the calls of a subroutine that
 // calls itself (there are no conditions, so it never returns) end the run here instead of
@@ -35,6 +34,34 @@ const std::string& EmptyStackText() {
         "Стек пустой. Возможно вызвана команда \"конец пп\" или \"конец цикла\" за пределами "
         "подпрограммы или цикла. (");
     return text;
+}
+
+// Sine and cosine of a whole number of degrees in 0..359: exact for the multiples of 90, so
+// that moves along the axes stay on the axes however many turns came before.
+void SinCosDegrees(int degrees, double& sine, double& cosine) {
+    switch (degrees) {
+    case 0:
+        sine = 0;
+        cosine = 1;
+        return;
+    case 90:
+        sine = 1;
+        cosine = 0;
+        return;
+    case 180:
+        sine = 0;
+        cosine = -1;
+        return;
+    case 270:
+        sine = -1;
+        cosine = 0;
+        return;
+    default: {
+        const double radians = degrees * kPi / 180;
+        sine = std::sin(radians);
+        cosine = std::cos(radians);
+    }
+    }
 }
 
 } // namespace
@@ -91,17 +118,35 @@ void TLogo::DoNotify() {
 
 void TLogo::Reset() {
     commandIndex_ = 0;
-    x_ = width_ / 2.0;
-    y_ = height_ / 2.0;
-    heading_ = 0;
+    tx_ = 0;
+    ty_ = 0;
+    headingDeg_ = 0;
+    view_ = TTrailView{scaleFactor_, width_ / 2.0, height_ / 2.0};
+    trail_.Clear();
+    penRgb_ = ColorToRGB(pen_.Color) & 0xFFFFFF;
+    ClearPicture();
+    penDown_ = false;
+}
+
+void TLogo::Resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    view_.OffsetX = width_ / 2.0;
+    view_.OffsetY = height_ / 2.0;
+    ClearPicture();
+    TTrailRenderOptions options;
+    options.Antialias = antialiasing_;
+    DrawTrail(backBuffer_.Context().Handle(), trail_, view_, options);
+}
+
+void TLogo::ClearPicture() {
     backBuffer_.SetWidth(width_);
     backBuffer_.SetHeight(height_);
     TCairoContext& context = backBuffer_.Context();
     context.BrushColor = brush_.Color;
     context.FillRect(0, 0, width_, height_);
     context.PenColor = pen_.Color;
-    context.SetLineWidth(pen_.Width * scaleFactor_);
-    penDown_ = false;
+    context.SetLineWidth(pen_.Width * view_.Scale);
 }
 
 std::uint8_t TLogo::Run() {
@@ -154,7 +199,7 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
             Turn(command.Param);
             return kLogoGoOn;
         case lcRight:
-            Turn(-static_cast<double>(command.Param));
+            Turn(-static_cast<std::int64_t>(command.Param));
             return kLogoGoOn;
         case lcRepeat:
             BeginRepeat(command.Param);
@@ -201,37 +246,33 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
 }
 
 void TLogo::Move(double distance) {
-    TRealPoint p;
-    TRealPoint q;
-    MakePoint(p, 0, -distance * scaleFactor_);
-    RotatePoint(p, q, -heading_ * 180 / kPi, 0, 0);
-    q.X += x_;
-    q.Y += y_;
+    double sine = 0;
+    double cosine = 1;
+    SinCosDegrees(headingDeg_, sine, cosine);
+    const double x = tx_ - distance * sine;
+    const double y = ty_ + distance * cosine;
     if (penDown_) {
         TCairoContext& context = backBuffer_.Context();
         context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-        // Cairo keeps coordinates in 24.8 fixed point, so a segment reaching far outside the
-        // picture is cut at a margin wider than the line; what lands in the picture is the same.
-        const double margin =
-            std::min(std::fabs(cairo_get_line_width(context.Handle())) + 16.0, 4194304.0);
-        double x0 = x_;
-        double y0 = y_;
-        double x1 = q.X;
-        double y1 = q.Y;
-        if (ClipSegment(-margin, -margin, backBuffer_.Width() + margin,
-                        backBuffer_.Height() + margin, x0, y0, x1, y1)) {
-            context.MoveTo(x0, y0);
-            context.LineTo(x1, y1);
-        }
+        context.UsePen();
+        StrokeDeviceSegment(context.Handle(), 0, 0, backBuffer_.Width(), backBuffer_.Height(),
+                            view_.DeviceX(tx_), view_.DeviceY(ty_), view_.DeviceX(x),
+                            view_.DeviceY(y));
+        if (keepTrail_)
+            trail_.Add(tx_, ty_, x, y, penRgb_, static_cast<float>(pen_.Width));
     }
-    x_ = q.X;
-    y_ = q.Y;
+    tx_ = x;
+    ty_ = y;
     Pace();
 }
 
-void TLogo::Turn(double angleDeg) {
-    heading_ += angleDeg / 180 * kPi;
+void TLogo::Turn(std::int64_t angleDeg) {
+    headingDeg_ = static_cast<int>(((headingDeg_ + angleDeg % 360) % 360 + 360) % 360);
     Pace();
+}
+
+double TLogo::Heading() const {
+    return headingDeg_ * kPi / 180;
 }
 
 void TLogo::BeginRepeat(std::int32_t count) {
@@ -321,7 +362,7 @@ void TLogo::PaintTo(cairo_surface_t* destination) {
     backBuffer_.Draw(destination, 0, 0, 0, 0);
     {
         TCairoContext context(destination);
-        DrawLogo(context, x_, y_);
+        DrawLogo(context, X(), Y());
     }
     cairo_surface_flush(destination);
 }
@@ -337,7 +378,7 @@ void TLogo::DrawLogo(TCairoContext& context, double x, double y) {
         return;
     if (!(std::fabs(x) < kMaxSpriteOffset && std::fabs(y) < kMaxSpriteOffset))
         return;
-    const double d = heading_ * kDegreesPerRadian;
+    const double d = headingDeg_;
     context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     context.SetLineWidth(3.0);
     context.PenColor = clGreen;

@@ -13,6 +13,7 @@
 
 #include "CairoLayer.h"
 #include "LogoCommands.h"
+#include "LogoTrail.h"
 
 namespace kvirta {
 
@@ -124,12 +125,28 @@ public:
     /// The turtle's size in pixels (0 x 0 until set).
     int Width() const { return width_; }
     int Height() const { return height_; }
-    /// A resize: stores the size, then Reset (the picture is lost).
+    /// A resize: stores the size, then Reset (the picture and the trail are lost).
     void SetSize(int width, int height);
+    /// A resize that keeps everything else: the run (if one is going on) continues, the start
+    /// point moves to the centre of the new size, and the back buffer is drawn again from the
+    /// trail (only its beginning when the trail is Truncated()).
+    void Resize(int width, int height);
+
+    /// Every segment drawn since the last Reset, in turtle coordinates (see LogoTrail.h).
+    const TLogoTrail& Trail() const { return trail_; }
+    /// The transform of the live picture: start point at the centre of the back buffer at the
+    /// last Reset or Resize, Scale = ScaleFactor. DrawTrail(cr, Trail(), View()) onto an image
+    /// of the back buffer's size repeats its pixels.
+    TTrailView View() const { return view_; }
+    /// Most segments the trail keeps (TLogoTrail::kMaxSegments unless lowered).
+    void SetTrailLimit(std::size_t segments) { trail_.SetMaxSegments(segments); }
+    /// Whether runs record the trail (default true). Turning it off does not clear it.
+    bool KeepTrail() const { return keepTrail_; }
+    void SetKeepTrail(bool value) { keepTrail_ = value; }
 
     // Running.
     /// The start state: turtle at the centre heading up with the pen raised, the picture
-    /// cleared to the background. Does not repaint.
+    /// cleared to the background, the trail emptied. Does not repaint.
     void Reset();
     /// Reset, then executes Programme from its first command; returns the result code.
     std::uint8_t Run();
@@ -139,10 +156,17 @@ public:
     // Run state, read by the host.
     bool Stopped() const { return stopped_; }
     int CommandIndex() const { return commandIndex_; }
-    double X() const { return x_; }
-    double Y() const { return y_; }
-    /// Radians; 0 points up, positive turns are to the left.
-    double Heading() const { return heading_; }
+    /// Position in pixels of the back buffer (View() applied to TurtleX, TurtleY).
+    double X() const { return view_.DeviceX(tx_); }
+    double Y() const { return view_.DeviceY(ty_); }
+    /// Position in turtle coordinates: origin at the start point, Y up, one unit per step.
+    double TurtleX() const { return tx_; }
+    double TurtleY() const { return ty_; }
+    /// Heading in whole degrees, 0..359: 0 points up, angles grow to the left (counter-
+    /// clockwise). Turns are exact: the heading is kept reduced modulo 360.
+    int HeadingDegrees() const { return headingDeg_; }
+    /// The same heading in radians, 0 <= Heading() < 2 pi.
+    double Heading() const;
     bool PenDown() const { return penDown_; }
     int LoopCounter() const { return loopCounter_; }
     std::size_t StackDepth() const { return stack_.size(); }
@@ -170,8 +194,10 @@ public:
 
 private:
     std::uint8_t ExecuteCommand(const TLogoCommand& command);
-    void Move(double distance); // pixels before scaling; a double, so that -Param never overflows
-    void Turn(double angleDeg);
+    void Move(double distance); // steps before scaling; a double, so that -Param never overflows
+    void Turn(std::int64_t angleDeg);
+    void ClearPicture();
+    void StartDrawing();
     void SetPenDown(bool value) { penDown_ = value; }
     void BeginRepeat(std::int32_t count);
     void EndRepeat();
@@ -203,9 +229,13 @@ private:
     int width_ = 0;
     int height_ = 0;
 
-    double x_ = 0;
-    double y_ = 0;
-    double heading_ = 0;
+    TTrailView view_;
+    TLogoTrail trail_;
+    bool keepTrail_ = true;
+    TColor penRgb_ = clBlack; // the pen's colour at the last Reset, resolved
+    double tx_ = 0;
+    double ty_ = 0;
+    int headingDeg_ = 0;
     bool penDown_ = false;
     int commandIndex_ = 0;
     std::int32_t loopCounter_ = 0;

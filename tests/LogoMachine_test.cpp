@@ -408,6 +408,55 @@ TEST(LogoMachine, HugeValuesLeaveTheTurtleFinite) {
     EXPECT_EQ(BackPixel(logo, 40, 10), kBlack);
 }
 
+TEST(LogoMachine, HeadingsAreExactWholeDegrees) {
+    const struct {
+        std::vector<Cmd> turns;
+        int degrees;
+    } cases[] = {
+        {{{lcLeft, 90}}, 90},
+        {{{lcRight, 90}}, 270},
+        {{{lcLeft, 720}, {lcLeft, 45}}, 45},
+        {{{lcRight, 361}}, 359},
+        {{{lcRight, INT32_MAX}}, 360 - INT32_MAX % 360},
+        {{{lcLeft, INT32_MIN}}, 360 - 2147483648LL % 360},
+        {{{lcRight, INT32_MIN}}, 2147483648LL % 360},
+    };
+    for (const auto& c : cases) {
+        TLogo logo;
+        logo.Programme() = MakeProgramme(c.turns);
+        logo.Run();
+        EXPECT_EQ(logo.HeadingDegrees(), c.degrees);
+        EXPECT_DOUBLE_EQ(logo.Heading(), c.degrees * 3.14159265358979323846 / 180);
+    }
+}
+
+TEST(LogoMachine, ManyHalfTurnsKeepAZigzagOnOneVerticalLine) {
+    // Every move of a zigzag lands exactly on the axis however many turns came before, so the
+    // picture stays one line two pixels wide.
+    TLogo logo;
+    logo.SetSize(40, 100);
+    logo.Pen().Width = 2;
+    logo.Programme() = MakeProgramme({{lcPenDown},
+                                      {lcRepeat, 20000},
+                                      {lcForward, 40},
+                                      {lcRight, 180},
+                                      {lcForward, 40},
+                                      {lcLeft, 180},
+                                      {lcEndRepeat},
+                                      {lcRight, 270},
+                                      {lcForward, 3}});
+    EXPECT_EQ(logo.Run(), 0);
+    EXPECT_EQ(logo.TurtleX(), -3);
+    EXPECT_EQ(logo.TurtleY(), 0);
+    EXPECT_EQ(logo.HeadingDegrees(), 90);
+    for (int y = 11; y < 45; ++y) {
+        EXPECT_EQ(BackPixel(logo, 19, y), kBlack) << y;
+        EXPECT_EQ(BackPixel(logo, 20, y), kBlack) << y;
+        EXPECT_EQ(BackPixel(logo, 18, y), kWhite) << y;
+        EXPECT_EQ(BackPixel(logo, 21, y), kWhite) << y;
+    }
+}
+
 TEST(LogoMachine, SquareCornerOnA509By384Turtle) {
     TLogo logo;
     logo.SetSize(509, 384);

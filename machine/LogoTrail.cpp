@@ -1,0 +1,223 @@
+// The kept trail: polyline storage in fixed-size blocks, the renderer and the fitting view.
+#include "LogoTrail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace kvirta {
+
+// --- TLogoTrail::TBlocks ---
+
+template <class T>
+void TLogoTrail::TBlocks<T>::PushBack(const T& value) {
+    if ((size_ & (kSize - 1)) == 0 && (size_ >> kBits) == blocks_.size())
+        blocks_.push_back(std::make_unique<T[]>(kSize));
+    (*this)[size_++] = value;
+}
+
+template <class T>
+void TLogoTrail::TBlocks<T>::CopyFrom(const TBlocks& other) {
+    if (&other == this)
+        return;
+    Clear();
+    blocks_.reserve(other.blocks_.size());
+    for (const auto& block : other.blocks_) {
+        blocks_.push_back(std::make_unique<T[]>(kSize));
+        std::copy(block.get(), block.get() + kSize, blocks_.back().get());
+    }
+    size_ = other.size_;
+}
+
+// --- TLogoTrail ---
+
+TLogoTrail::TLogoTrail() = default;
+TLogoTrail::~TLogoTrail() = default;
+TLogoTrail::TLogoTrail(TLogoTrail&&) noexcept = default;
+TLogoTrail& TLogoTrail::operator=(TLogoTrail&&) noexcept = default;
+
+TLogoTrail::TLogoTrail(const TLogoTrail& other) {
+    *this = other;
+}
+
+TLogoTrail& TLogoTrail::operator=(const TLogoTrail& other) {
+    if (&other == this)
+        return *this;
+    points_.CopyFrom(other.points_);
+    runs_.CopyFrom(other.runs_);
+    styles_ = other.styles_;
+    styleIndex_ = other.styleIndex_;
+    currentStyle_ = other.currentStyle_;
+    segments_ = other.segments_;
+    maxSegments_ = other.maxSegments_;
+    truncated_ = other.truncated_;
+    bounds_ = other.bounds_;
+    maxWidth_ = other.maxWidth_;
+    return *this;
+}
+
+void TLogoTrail::Clear() {
+    points_.Clear();
+    runs_.Clear();
+    styles_.clear();
+    styleIndex_.clear();
+    currentStyle_ = 0;
+    segments_ = 0;
+    truncated_ = false;
+    bounds_ = TTrailBounds{};
+    maxWidth_ = 0;
+}
+
+std::size_t TLogoTrail::MemoryBytes() const {
+    return points_.Bytes() + runs_.Bytes() + styles_.capacity() * sizeof(TStyle);
+}
+
+void TLogoTrail::Extend(double x, double y) {
+    points_.PushBack(TPoint{x, y});
+    if (bounds_.Empty) {
+        bounds_ = TTrailBounds{x, y, x, y, false};
+        return;
+    }
+    bounds_.MinX = std::min(bounds_.MinX, x);
+    bounds_.MinY = std::min(bounds_.MinY, y);
+    bounds_.MaxX = std::max(bounds_.MaxX, x);
+    bounds_.MaxY = std::max(bounds_.MaxY, y);
+}
+
+bool TLogoTrail::Add(double x0, double y0, double x1, double y1, TColor color, float width) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return true;
+    if (segments_ >= maxSegments_) {
+        truncated_ = true;
+        return false;
+    }
+    if (styles_.empty() || styles_[currentStyle_].Color != color ||
+        styles_[currentStyle_].Width != width) {
+        // Each pen is stored once, however often the picture returns to it.
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof width);
+        std::memcpy(&bits, &width, sizeof bits);
+        const auto [entry, added] = styleIndex_.try_emplace(
+            std::uint64_t{color} << 32 | bits, static_cast<std::uint32_t>(styles_.size()));
+        if (added)
+            styles_.push_back(TStyle{color, width});
+        currentStyle_ = entry->second;
+    }
+    const std::uint32_t style = currentStyle_;
+    const bool continues = runs_.Size() > 0 && runs_.Back().Style == style &&
+                           points_[points_.Size() - 1].X == x0 &&
+                           points_[points_.Size() - 1].Y == y0;
+    if (!continues) {
+        runs_.PushBack(TRun{static_cast<std::uint32_t>(points_.Size()), style});
+        Extend(x0, y0);
+    }
+    Extend(x1, y1);
+    maxWidth_ = std::max(maxWidth_, width);
+    ++segments_;
+    return true;
+}
+
+std::size_t TLogoTrail::RunOf(std::size_t index) const {
+    // The last run whose first segment is at or before `index`.
+    std::size_t low = 0;
+    std::size_t high = runs_.Size(); // runs_[low] starts at or before index; high starts after
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (runs_[mid].FirstPoint - mid <= index)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+TTrailSegment TLogoTrail::Segment(std::size_t index) const {
+    TTrailSegment result;
+    ForEach([&result](const TTrailSegment& segment) { result = segment; }, index, index + 1);
+    return result;
+}
+
+// --- Rendering ---
+
+bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, double bottom,
+                         double x0, double y0, double x1, double y1) {
+    const double margin = std::min(std::fabs(cairo_get_line_width(cr)) + 16.0, 4194304.0);
+    if (!ClipSegment(left - margin, top - margin, right + margin, bottom + margin, x0, y0, x1,
+                     y1))
+        return false;
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    cairo_stroke(cr);
+    return true;
+}
+
+void DrawTrail(cairo_t* cr, const TLogoTrail& trail, const TTrailView& view,
+               const TTrailRenderOptions& options, std::size_t first, std::size_t last) {
+    if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        return;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    // An unbounded surface (a recording surface, say) reports huge extents; Cairo's fixed
+    // point cannot hold more than about 8 million units either way.
+    constexpr double kLimit = 4194304.0;
+    left = std::max(left, -kLimit);
+    top = std::max(top, -kLimit);
+    right = std::min(right, kLimit);
+    bottom = std::min(bottom, kLimit);
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_set_antialias(cr, options.Antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    bool haveStyle = false;
+    TColor color = 0;
+    float width = 0;
+    trail.ForEach(
+        [&](const TTrailSegment& s) {
+            if (!haveStyle || s.Color != color || s.Width != width) {
+                haveStyle = true;
+                color = s.Color;
+                width = s.Width;
+                cairo_set_source_rgba(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                                      ((color >> 16) & 0xFF) / 255.0, 1.0);
+                cairo_set_line_width(cr, width * view.Scale);
+            }
+            StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),
+                                view.DeviceY(s.Y0), view.DeviceX(s.X1), view.DeviceY(s.Y1));
+        },
+        first, last);
+    cairo_restore(cr);
+}
+
+TTrailView FitView(const TTrailBounds& bounds, double penWidth, double width, double height,
+                   double margin) {
+    TTrailView view;
+    if (bounds.Empty) {
+        view.OffsetX = width / 2;
+        view.OffsetY = height / 2;
+        return view;
+    }
+    const double pad = std::max(penWidth, 0.0) / 2;
+    const double boxWidth = bounds.MaxX - bounds.MinX + 2 * pad;
+    const double boxHeight = bounds.MaxY - bounds.MinY + 2 * pad;
+    const double areaWidth = std::max(width - 2 * margin, 1.0);
+    const double areaHeight = std::max(height - 2 * margin, 1.0);
+    double scale = 1e6;
+    if (boxWidth > 0)
+        scale = std::min(scale, areaWidth / boxWidth);
+    if (boxHeight > 0)
+        scale = std::min(scale, areaHeight / boxHeight);
+    view.Scale = std::clamp(scale, 1e-6, 1e6);
+    const double centreX = (bounds.MinX + bounds.MaxX) / 2;
+    const double centreY = (bounds.MinY + bounds.MaxY) / 2;
+    view.OffsetX = width / 2 - view.Scale * centreX;
+    view.OffsetY = height / 2 + view.Scale * centreY;
+    return view;
+}
+
+} // namespace kvirta

@@ -1,0 +1,340 @@
+// Tests of the kept trail: what a run records, the renderer against the live picture, the
+// bounds and the fitting view, the limit, and a resize that keeps the run.
+#include "LogoTrail.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Cp1251.h"
+#include "LogoCompiler.h"
+#include "LogoMachine.h"
+
+namespace kvirta {
+namespace {
+
+TLogoCommands Compile(const std::string& utf8) {
+    TLogoCompiler compiler;
+    compiler.Source = Utf8ToCp1251(utf8);
+    compiler.IncludeDir = "./";
+    compiler.Compile();
+    return compiler.Commands;
+}
+
+void Configure(TLogo& logo, int width, int height, double scale, bool antialias) {
+    logo.Pen().Width = 2;
+    logo.Pen().Color = 0x3060C0;
+    logo.Brush().Color = clSkyBlue;
+    logo.SetScaleFactor(scale);
+    logo.SetAntialiasing(antialias);
+    logo.SetShowLogo(false);
+    logo.SetSize(width, height);
+}
+
+// The trail drawn through `view` onto a new image of that size over the turtle's background.
+CairoSurfacePtr Redraw(const TLogo& logo, int width, int height, const TTrailView& view) {
+    CairoSurfacePtr surface =
+        AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    TCairoContext context(surface.get());
+    context.BrushColor = logo.Brush().Color;
+    context.FillRect(0, 0, width, height);
+    TTrailRenderOptions options;
+    options.Antialias = logo.Antialiasing();
+    DrawTrail(context.Handle(), logo.Trail(), view, options);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+// Number of pixels that differ between two image surfaces of the same size.
+int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int width = cairo_image_surface_get_width(a);
+    const int height = cairo_image_surface_get_height(a);
+    EXPECT_EQ(width, cairo_image_surface_get_width(b));
+    EXPECT_EQ(height, cairo_image_surface_get_height(b));
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x)
+            differing += rowA[x] != rowB[x];
+    }
+    return differing;
+}
+
+std::uint32_t Pixel(cairo_surface_t* surface, int x, int y) {
+    cairo_surface_flush(surface);
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                  y * cairo_image_surface_get_stride(surface))[x];
+}
+
+struct RedrawCase {
+    const char* name;
+    const char* program;
+    int width;
+    int height;
+    double scale;
+    bool antialias;
+};
+
+class TrailRedraw : public testing::TestWithParam<RedrawCase> {};
+
+TEST_P(TrailRedraw, RedrawAtTheSameSizeGivesTheLivePixels) {
+    const RedrawCase& c = GetParam();
+    TLogo logo;
+    Configure(logo, c.width, c.height, c.scale, c.antialias);
+    logo.Programme().Assign(Compile(c.program));
+    ASSERT_EQ(logo.Run(), kLogoGoOn);
+    ASSERT_FALSE(logo.Trail().Empty());
+    CairoSurfacePtr redrawn = Redraw(logo, c.width, c.height, logo.View());
+    EXPECT_EQ(DifferingPixels(logo.BackBuffer().Surface(), redrawn.get()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, TrailRedraw,
+    testing::Values(
+        RedrawCase{"Square", "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 300,
+                   200, 1.0, true},
+        RedrawCase{"SquareOddSizeNoAntialias",
+                   "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 509, 384,
+                   1.0, false},
+        RedrawCase{"StarScaled",
+                   "опустить перо\nцикл 50\n вперед 100\n направо 144\nконец цикла\n", 400, 300,
+                   1.5, true},
+        RedrawCase{"PenLiftsAndOddAngles",
+                   "цикл 36\n опустить перо\n вперед 40\n поднять перо\n вперед 7\n налево 17\n"
+                   "конец цикла\n",
+                   320, 240, 1.0, true},
+        RedrawCase{"FarOutside", "опустить перо\nвперед 2000000000\nнаправо 91\nвперед 5000000\n",
+                   200, 200, 1.0, true}),
+    [](const testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
+
+TEST(Trail, RecordsDrawnSegmentsInTurtleCoordinatesYUp) {
+    TLogo logo;
+    Configure(logo, 200, 200, 2.0, true);
+    logo.Programme().Assign(
+        Compile("вперед 10\nопустить перо\nвперед 30\nнаправо 90\nвперед 20\nподнять перо\n"
+                "назад 5\nопустить перо\nналево 90\nназад 40\n"));
+    ASSERT_EQ(logo.Run(), kLogoGoOn);
+    const TLogoTrail& trail = logo.Trail();
+    ASSERT_EQ(trail.Count(), 3u);
+    struct Expected {
+        double x0, y0, x1, y1;
+    };
+    const Expected expected[] = {{0, 10, 0, 40}, {0, 40, 20, 40}, {15, 40, 15, 0}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TTrailSegment s = trail.Segment(i);
+        EXPECT_EQ(s.X0, expected[i].x0) << i;
+        EXPECT_EQ(s.Y0, expected[i].y0) << i;
+        EXPECT_EQ(s.X1, expected[i].x1) << i;
+        EXPECT_EQ(s.Y1, expected[i].y1) << i;
+        EXPECT_EQ(s.Color, 0x3060C0u) << i;
+        EXPECT_EQ(s.Width, 2.0f) << i; // before the scale factor
+    }
+    const TTrailBounds bounds = trail.Bounds();
+    EXPECT_FALSE(bounds.Empty);
+    EXPECT_EQ(bounds.MinX, 0);
+    EXPECT_EQ(bounds.MaxX, 20);
+    EXPECT_EQ(bounds.MinY, 0);
+    EXPECT_EQ(bounds.MaxY, 40);
+    EXPECT_EQ(trail.MaxWidth(), 2.0f);
+    // The device position is the view applied to the turtle position.
+    EXPECT_EQ(logo.TurtleX(), 15);
+    EXPECT_EQ(logo.TurtleY(), 0);
+    EXPECT_EQ(logo.X(), 100 + 2 * 15);
+    EXPECT_EQ(logo.Y(), 100);
+
+    // A new run starts an empty trail.
+    logo.Programme().Assign(Compile("опустить перо\nвперед 1\n"));
+    logo.Run();
+    EXPECT_EQ(logo.Trail().Count(), 1u);
+    logo.Reset();
+    EXPECT_TRUE(logo.Trail().Empty());
+    EXPECT_TRUE(logo.Trail().Bounds().Empty);
+}
+
+TEST(Trail, SystemColoursAreKeptResolved) {
+    TLogo logo;
+    Configure(logo, 50, 50, 1.0, true);
+    logo.Pen().Color = clWindowText;
+    logo.Programme().Assign(Compile("опустить перо\nвперед 1\n"));
+    logo.Run();
+    ASSERT_EQ(logo.Trail().Count(), 1u);
+    EXPECT_EQ(logo.Trail().Segment(0).Color, ColorToRGB(clWindowText));
+}
+
+TEST(Trail, RangesAndSegmentsAcrossPolylinesAndPens) {
+    TLogoTrail trail;
+    std::vector<TTrailSegment> added;
+    auto add = [&](double x0, double y0, double x1, double y1, TColor color, float width) {
+        ASSERT_TRUE(trail.Add(x0, y0, x1, y1, color, width));
+        added.push_back(TTrailSegment{x0, y0, x1, y1, color, width});
+    };
+    add(0, 0, 1, 0, 1, 1);   // a polyline of three
+    add(1, 0, 1, 1, 1, 1);
+    add(1, 1, 0, 1, 1, 1);
+    add(5, 5, 6, 6, 1, 1);   // a jump starts another
+    add(6, 6, 7, 7, 2, 1);   // so does another colour
+    add(7, 7, 8, 8, 2, 3);   // and another width
+    add(8, 8, 9, 9, 1, 1);   // back to the first pen
+    add(9, 9, 9, 9, 1, 1);   // a segment of no length
+    EXPECT_TRUE(trail.Add(1, NAN, 2, 2, 1, 1)); // not finite: left out, not an error
+    EXPECT_TRUE(trail.Add(1, 1, INFINITY, 2, 1, 1));
+    ASSERT_EQ(trail.Count(), added.size());
+    for (std::size_t first = 0; first <= added.size(); ++first)
+        for (std::size_t last = first; last <= added.size() + 1; ++last) {
+            std::vector<TTrailSegment> seen;
+            trail.ForEach([&](const TTrailSegment& s) { seen.push_back(s); }, first, last);
+            ASSERT_EQ(seen.size(), std::min(last, added.size()) - first) << first << ".." << last;
+            for (std::size_t i = 0; i < seen.size(); ++i)
+                EXPECT_EQ(std::memcmp(&seen[i], &added[first + i], sizeof(TTrailSegment)), 0)
+                    << first + i;
+        }
+    EXPECT_EQ(trail.Bounds().MinX, 0);
+    EXPECT_EQ(trail.Bounds().MaxX, 9);
+    EXPECT_EQ(trail.MaxWidth(), 3.0f);
+
+    const TLogoTrail copy = trail;
+    ASSERT_EQ(copy.Count(), trail.Count());
+    EXPECT_EQ(copy.Segment(5).Width, 3.0f);
+}
+
+TEST(Trail, MemoryPerSegment) {
+    constexpr int kSegments = 100000;
+    TLogoTrail connected;
+    TLogoTrail scattered;
+    for (int i = 0; i < kSegments; ++i) {
+        connected.Add(i, 0, i + 1, 0, 0, 2);
+        scattered.Add(i, 0, i + 1, 1, 0, 2); // never continues the one before
+    }
+    const double connectedBytes = static_cast<double>(connected.MemoryBytes()) / kSegments;
+    const double scatteredBytes = static_cast<double>(scattered.MemoryBytes()) / kSegments;
+    EXPECT_LE(connectedBytes, 17.0);
+    EXPECT_LE(scatteredBytes, 41.0);
+}
+
+TEST(Trail, FullTrailStopsRecordingButTheRunGoesOn) {
+    TLogo logo;
+    Configure(logo, 100, 100, 1.0, true);
+    logo.SetTrailLimit(5);
+    logo.Programme().Assign(Compile("опустить перо\nцикл 8\n вперед 10\n направо 45\nконец цикла\n"
+                                    "направо 90\nвперед 1\n"));
+    EXPECT_EQ(logo.Run(), kLogoGoOn);
+    EXPECT_EQ(logo.Trail().Count(), 5u);
+    EXPECT_TRUE(logo.Trail().Truncated());
+    EXPECT_EQ(logo.HeadingDegrees(), 270); // every command ran
+    EXPECT_NEAR(logo.TurtleX(), 1, 1e-9);
+    logo.Reset();
+    EXPECT_FALSE(logo.Trail().Truncated());
+
+    TLogoTrail trail;
+    trail.SetMaxSegments(1);
+    EXPECT_TRUE(trail.Add(0, 0, 1, 1, 0, 1));
+    EXPECT_FALSE(trail.Add(1, 1, 2, 2, 0, 1));
+    EXPECT_TRUE(trail.Truncated());
+    EXPECT_EQ(trail.Count(), 1u);
+    trail.SetMaxSegments(TLogoTrail::kMaxSegments + 1);
+    EXPECT_EQ(trail.MaxSegments(), TLogoTrail::kMaxSegments);
+}
+
+TEST(Trail, TrailCanBeTurnedOff) {
+    TLogo logo;
+    Configure(logo, 100, 100, 1.0, true);
+    logo.SetKeepTrail(false);
+    logo.Programme().Assign(Compile("опустить перо\nвперед 10\n"));
+    logo.Run();
+    EXPECT_TRUE(logo.Trail().Empty());
+    EXPECT_NE(Pixel(logo.BackBuffer().Surface(), 50, 45), Pixel(logo.BackBuffer().Surface(), 5, 5));
+}
+
+TEST(Trail, FitViewPutsTheSquareCornersAtTheComputedPixels) {
+    TLogoTrail trail;
+    trail.Add(0, 0, 0, 100, 0, 2);
+    trail.Add(0, 100, 100, 100, 0, 2);
+    trail.Add(100, 100, 100, 0, 0, 2);
+    trail.Add(100, 0, 0, 0, 0, 2);
+    // 102 units with the pen into 400 - 2 * 10 = 380 pixels high.
+    const TTrailView view = FitView(trail.Bounds(), trail.MaxWidth(), 600, 400, 10);
+    const double scale = 380.0 / 102.0;
+    EXPECT_DOUBLE_EQ(view.Scale, scale);
+    EXPECT_NEAR(view.DeviceX(50), 300, 1e-9);
+    EXPECT_NEAR(view.DeviceY(50), 200, 1e-9);
+    EXPECT_NEAR(view.DeviceX(0), 300 - 50 * scale, 1e-9);
+    EXPECT_NEAR(view.DeviceY(100), 200 - 50 * scale, 1e-9); // Y up: the top edge
+    EXPECT_NEAR(view.TurtleX(view.DeviceX(12.5)), 12.5, 1e-9);
+    EXPECT_NEAR(view.TurtleY(view.DeviceY(-7)), -7, 1e-9);
+
+    CairoSurfacePtr surface =
+        AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, 400));
+    CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+    DrawTrail(cr.get(), trail, view);
+    const int left = static_cast<int>(view.DeviceX(0));
+    const int top = static_cast<int>(view.DeviceY(100));
+    EXPECT_EQ(Pixel(surface.get(), left, 200), 0xFF000000u);  // the left side, opaque black
+    EXPECT_EQ(Pixel(surface.get(), 300, top), 0xFF000000u);   // the top side
+    EXPECT_EQ(Pixel(surface.get(), 300, 200), 0u);            // the inside, untouched
+    EXPECT_EQ(Pixel(surface.get(), 5, 5), 0u);                // the margin
+
+    const TTrailView empty = FitView(TTrailBounds{}, 0, 600, 400, 10);
+    EXPECT_EQ(empty.Scale, 1);
+    EXPECT_EQ(empty.DeviceX(0), 300);
+    EXPECT_EQ(empty.DeviceY(0), 200);
+    TTrailBounds point;
+    point.Empty = false;
+    const TTrailView dot = FitView(point, 0, 600, 400, 10);
+    EXPECT_TRUE(std::isfinite(dot.Scale));
+}
+
+TEST(Trail, VectorSurfacesReceiveTheSegments) {
+    TLogoTrail trail;
+    trail.Add(0, 0, 10, 0, 0x0000FF, 1);
+    trail.Add(10, 0, 10, 10, 0x0000FF, 1);
+    CairoSurfacePtr recording =
+        AdoptCairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    CairoContextPtr cr = AdoptCairoContext(cairo_create(recording.get()));
+    DrawTrail(cr.get(), trail, TTrailView{2, 50, 50});
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_recording_surface_ink_extents(recording.get(), &x, &y, &w, &h);
+    // From (50, 50) to (70, 50) to (70, 30), a line 2 wide.
+    EXPECT_NEAR(x, 50, 1.01);
+    EXPECT_NEAR(y, 30, 1.01);
+    EXPECT_NEAR(x + w, 71, 1.01);
+    EXPECT_NEAR(y + h, 51, 1.01);
+    EXPECT_EQ(cairo_status(cr.get()), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(Trail, ResizeKeepsTheRunAndRedrawsThePictureFromTheTrail) {
+    TLogo logo;
+    Configure(logo, 200, 150, 1.0, true);
+    logo.Programme().Assign(Compile("опустить перо\nцикл 5\n вперед 50\n направо 144\n"
+                                    "конец цикла\nвперед 30\n"));
+    int resizes = 0;
+    logo.OnNotify = [&](TLogo& l) {
+        if (!l.Stopped() && l.CommandIndex() == 4 && resizes++ == 2) // inside the loop
+            l.Resize(321, 243);
+    };
+    ASSERT_EQ(logo.Run(), kLogoGoOn);
+    EXPECT_EQ(resizes, 5);
+    EXPECT_EQ(logo.Width(), 321);
+    EXPECT_EQ(logo.Trail().Count(), 6u); // nothing was lost nor drawn twice
+    EXPECT_EQ(logo.View().OffsetX, 160.5);
+    EXPECT_EQ(logo.View().OffsetY, 121.5);
+    CairoSurfacePtr redrawn = Redraw(logo, 321, 243, logo.View());
+    EXPECT_EQ(DifferingPixels(logo.BackBuffer().Surface(), redrawn.get()), 0);
+
+    // The same programme run at that size from the start gives the same picture.
+    TLogo fresh;
+    Configure(fresh, 321, 243, 1.0, true);
+    fresh.Programme().Assign(logo.Programme());
+    fresh.Run();
+    EXPECT_EQ(DifferingPixels(logo.BackBuffer().Surface(), fresh.BackBuffer().Surface()), 0);
+}
+
+} // namespace
+} // namespace kvirta
