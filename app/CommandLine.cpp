@@ -157,6 +157,18 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
                 return std::nullopt;
             }
             renderOptionGiven = true;
+        } else if (arg == "--format") {
+            if (!value(v))
+                return std::nullopt;
+            if (v != "png" && v != "svg" && v != "pdf") {
+                error = "--format must be png, svg or pdf: " + v;
+                return std::nullopt;
+            }
+            options.Format = v;
+            renderOptionGiven = true;
+        } else if (arg == "--fit") {
+            options.Fit = true;
+            renderOptionGiven = true;
         } else if (arg == "--no-antialias") {
             options.Antialias = false;
             renderOptionGiven = true;
@@ -249,6 +261,9 @@ std::string UsageText() {
            "  --exam                the program is written as exam tasks print it\n"
            "  --include-dir DIR     folder of included files (default: the folder of FILE)\n"
            "  -o, --output OUT.png  the picture to write\n"
+           "  --format FORMAT       png, svg or pdf (default: from the output's extension,\n"
+           "                        png for any other); svg and pdf are drawn as vectors\n"
+           "  --fit                 scale and centre the whole picture into the size\n"
            "  --size WxH            picture size in pixels (default 800x600)\n"
            "  --scale F             scale of distances and line widths (default 1)\n"
            "  --pen-width N         line width (default 2)\n"

@@ -15,7 +15,9 @@ struct CommandLineOptions {
     RunMode Mode = RunMode::Window;
     std::string File;                      ///< program file; for Window, the file to open
     std::optional<std::string> IncludeDir; ///< --include-dir
-    std::string Output;                    ///< --output PNG
+    std::string Output;                    ///< --output PNG, SVG or PDF file
+    std::string Format;                    ///< --format png|svg|pdf; empty: from the output's name
+    bool Fit = false;                      ///< --fit: the whole picture scaled into the size
     int Width = 800;                       ///< --size WxH
     int Height = 600;
     double Scale = 1.0;                    ///< --scale

@@ -1,21 +1,50 @@
-// The turtle on the screen: painting, resizing and the host side of a run.
+// The turtle on the screen: painting, the view (zoom, moving, grid), drawing the picture again
+// from the trail, and the host side of a run.
 #include "LogoView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "Cp1251.h"
 #include "DiagnosticTexts.h"
+#include "UserTexts.h"
 
 namespace kvirta {
 
 namespace {
+
+constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
+    "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
+
+// The zoom steps of zoomIn and zoomOut and of the mouse wheel, in percent.
+constexpr int kZoomSteps[] = {10,  15,  20,  25,  33,  50,   67,   75,   100,  125,  150,  200,
+                              250, 300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
+
+// The trail is drawn in the background in pieces of this many segments, so that a newer
+// drawing need not wait long for an older one to give up.
+constexpr std::size_t kRedrawPiece = 4096;
+
+// Frames of the crawl along a segment: at most this often, and only in pauses that hold
+// at least two of them.
+constexpr int kMinCrawlFrameMs = 16;
+constexpr int kMaxCrawlFrameMs = 40;
+
+// Half the sprite's size, with a margin for antialiasing: legs of 13 and a head 10 + 3 ahead.
+constexpr int kSpriteReach = 18;
 
 TColor FromQColor(const QColor& colour) {
     return static_cast<TColor>(colour.red()) | static_cast<TColor>(colour.green()) << 8 |
@@ -74,18 +103,50 @@ void InstallPaletteColours(QWidget* view) {
     });
 }
 
+bool SameView(const TTrailView& a, const TTrailView& b) {
+    return a.Scale == b.Scale && a.OffsetX == b.OffsetX && a.OffsetY == b.OffsetY;
+}
+
+// A Cairo surface over a QImage's pixels (Format_ARGB32_Premultiplied has Cairo's layout).
+CairoSurfacePtr SurfaceOver(QImage& image) {
+    return AdoptCairoSurface(cairo_image_surface_create_for_data(
+        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
+        static_cast<int>(image.bytesPerLine())));
+}
+
+// Copies the pixels of `area` from one image of the same size and depth to another.
+void CopyArea(const unsigned char* from, int fromStride, QImage& to, const QRect& area) {
+    const int bytes = area.width() * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + area.left() * 4, from + std::ptrdiff_t(y) * fromStride +
+                                                          area.left() * 4,
+                    bytes);
+}
+
 } // namespace
+
+// A drawing of the whole trail made by a worker thread into its own image.
+struct TLogoView::TRedraw {
+    std::thread Thread;
+    std::atomic<bool> Cancel{false};
+};
 
 TLogoView::TLogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     InstallPaletteColours(this);
     logo_.Brush().Color = kBackground;
     logo_.Pen().Width = kPenWidth;
     logo_.SetScaleFactor(1.0);
     logo_.SetDoubleBuffered(true);
+    crawlTimer_ = new QTimer(this);
+    crawlTimer_->setTimerType(Qt::PreciseTimer);
+    connect(crawlTimer_, &QTimer::timeout, this, &TLogoView::CrawlFrame);
 }
 
 TLogoView::~TLogoView() {
+    CancelRedraw();
     logo_.OnNotify = nullptr;
     logo_.SetHost(nullptr);
 }
@@ -94,40 +155,500 @@ QSize TLogoView::sizeHint() const {
     return QSize(509, 384);
 }
 
-void TLogoView::RenderFrame() {
+// --- The view ---
+
+int TLogoView::ZoomPercent() const {
+    return static_cast<int>(std::lround(zoom_ * 100));
+}
+
+TTrailView TLogoView::DisplayView() const {
+    TTrailView view = logo_.View();
+    view.Scale *= zoom_;
+    view.OffsetX = width() / 2.0 + pan_.x();
+    view.OffsetY = height() / 2.0 + pan_.y();
+    return view;
+}
+
+bool TLogoView::Direct() const {
+    return zoom_ == 1.0 && pan_.isNull() && !grid_ && logo_.Width() == width() &&
+           logo_.Height() == height() && logo_.BackBuffer().Data() != nullptr;
+}
+
+void TLogoView::SetView(double zoom, QPointF pan) {
+    zoom = std::clamp(zoom, kMinZoomPercent / 100.0, kMaxZoomPercent / 100.0);
+    if (!std::isfinite(pan.x()) || !std::isfinite(pan.y()))
+        pan = QPointF();
+    if (zoom == zoom_ && pan == pan_)
+        return;
+    const int before = ZoomPercent();
+    zoom_ = zoom;
+    pan_ = pan;
+    update();
+    if (ZoomPercent() != before)
+        emit zoomChanged(ZoomPercent());
+}
+
+void TLogoView::setZoom(double factor, std::optional<QPointF> anchor) {
+    if (!std::isfinite(factor))
+        return;
+    factor = std::clamp(factor, kMinZoomPercent / 100.0, kMaxZoomPercent / 100.0);
+    const QPointF at = anchor.value_or(QPointF(width() / 2.0, height() / 2.0));
+    // The turtle point under the anchor stays there.
+    const TTrailView view = DisplayView();
+    const double x = view.TurtleX(at.x());
+    const double y = view.TurtleY(at.y());
+    const double scale = logo_.View().Scale * factor;
+    const QPointF offset(at.x() - scale * x, at.y() + scale * y);
+    SetView(factor, offset - QPointF(width() / 2.0, height() / 2.0));
+}
+
+void TLogoView::zoomIn() {
+    for (const int step : kZoomSteps) {
+        if (step > zoom_ * 100 * 1.001) {
+            setZoom(step / 100.0);
+            return;
+        }
+    }
+}
+
+void TLogoView::zoomOut() {
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (*it < zoom_ * 100 * 0.999) {
+            setZoom(*it / 100.0);
+            return;
+        }
+    }
+}
+
+void TLogoView::zoomReset() {
+    SetView(1.0, QPointF());
+}
+
+void TLogoView::fitPicture() {
+    const TLogoTrail& trail = logo_.Trail();
+    if (trail.Empty()) {
+        zoomReset();
+        return;
+    }
+    const TTrailBounds bounds = trail.Bounds();
+    const TTrailView fit = FitView(bounds, trail.MaxWidth(), width(), height(), 16);
+    const double zoom = std::clamp(fit.Scale / logo_.View().Scale, kMinZoomPercent / 100.0,
+                                   kMaxZoomPercent / 100.0);
+    const double scale = logo_.View().Scale * zoom;
+    const double centreX = (bounds.MinX + bounds.MaxX) / 2;
+    const double centreY = (bounds.MinY + bounds.MaxY) / 2;
+    SetView(zoom, QPointF(-scale * centreX, scale * centreY));
+}
+
+void TLogoView::setGridVisible(bool visible) {
+    if (grid_ == visible)
+        return;
+    grid_ = visible;
+    update();
+    emit gridVisibleChanged(grid_);
+}
+
+// --- The picture ---
+
+std::shared_ptr<const TLogoTrail> TLogoView::Snapshot() {
+    // The worker draws a copy: the run may add segments, or a new run clear them, meanwhile.
+    return std::make_shared<const TLogoTrail>(logo_.Trail());
+}
+
+void TLogoView::CancelRedraw() {
+    if (!redraw_)
+        return;
+    redraw_->Cancel = true;
+    if (redraw_->Thread.joinable())
+        redraw_->Thread.join();
+    redraw_.reset();
+}
+
+bool TLogoView::Redrawing() const {
+    return redraw_ != nullptr;
+}
+
+void TLogoView::StartRedraw() {
+    CancelRedraw();
+    auto redraw = std::make_unique<TRedraw>();
+    const std::uint64_t job = ++redrawJob_;
+    std::shared_ptr<const TLogoTrail> trail = Snapshot();
+    TPictureSpec spec = Spec(1.0, grid_);
+    std::atomic<bool>* cancel = &redraw->Cancel;
+    redraw->Thread = std::thread([this, job, trail, spec, cancel] {
+        QImage image(spec.Width, spec.Height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return;
+        CairoSurfacePtr surface = SurfaceOver(image);
+        CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+        TPictureSpec background = spec;
+        TLogoTrail empty;
+        DrawPicture(cr.get(), empty, background);
+        TTrailRenderOptions options;
+        options.Antialias = spec.Antialias;
+        const std::size_t count = trail->Count();
+        for (std::size_t first = 0; first < count; first += kRedrawPiece) {
+            if (cancel->load(std::memory_order_relaxed))
+                return;
+            DrawTrail(cr.get(), *trail, spec.View, options, first, first + kRedrawPiece);
+        }
+        cr.reset();
+        surface.reset();
+        if (cancel->load())
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, job, image, count] { RedrawDone(job, image, count); },
+            Qt::QueuedConnection);
+    });
+    redraw_ = std::move(redraw);
+}
+
+void TLogoView::RedrawDone(std::uint64_t job, QImage image, std::size_t segments) {
+    if (job != redrawJob_ || !redraw_)
+        return;
+    if (redraw_->Thread.joinable())
+        redraw_->Thread.join();
+    redraw_.reset();
+    if (image.size() != size() || pictureResets_ != logo_.Resets() ||
+        !SameView(pictureView_, DisplayView()))
+        return;
+    picture_ = image;
+    pictureExact_ = true;
+    pictureSegments_ = std::min(segments, logo_.Trail().Count());
+    update();
+}
+
+void TLogoView::FinishRedraw() {
+    if (redraw_ && redraw_->Thread.joinable())
+        redraw_->Thread.join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    redraw_.reset();
+}
+
+TPictureSpec TLogoView::Spec(double scale, bool grid) const {
+    TPictureSpec spec;
+    spec.Width = std::max(1, static_cast<int>(std::lround(width() * scale)));
+    spec.Height = std::max(1, static_cast<int>(std::lround(height() * scale)));
+    spec.View = DisplayView();
+    spec.View.Scale *= scale;
+    spec.View.OffsetX *= scale;
+    spec.View.OffsetY *= scale;
+    spec.Background = ColorToRGB(logo_.Brush().Color) & 0xFFFFFF;
+    spec.Grid = grid;
+    spec.Antialias = logo_.Antialiasing();
+    return spec;
+}
+
+void TLogoView::SyncPicture(const QRect& area) {
+    if (picture_.size() != size()) {
+        picture_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        pictureValid_ = false;
+    }
+    if (picture_.isNull())
+        return;
+    const TLogoTrail& trail = logo_.Trail();
+    const std::size_t count = trail.Count();
+
+    if (Direct()) {
+        // The back buffer is the picture; during a crawl it already holds the segment that
+        // the crawl is still drawing, so the picture keeps the pixels from before it.
+        const bool current = pictureValid_ && pictureDirect_ && pictureResets_ == logo_.Resets();
+        if (crawl_.Active && current)
+            return;
+        CancelRedraw();
+        if (!current && crawl_.Active && crawl_.Drawn && count > 0 &&
+            count <= backgroundThreshold_) {
+            // The picture from before the crawl's segment, drawn again from the trail.
+            picture_.fill(ToQColor(logo_.Brush().Color));
+            CairoSurfacePtr surface = SurfaceOver(picture_);
+            CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+            TTrailRenderOptions options;
+            options.Antialias = logo_.Antialiasing();
+            DrawTrail(cr.get(), trail, logo_.View(), options, 0, count - 1);
+        } else {
+            TCairoBitmap& buffer = logo_.BackBuffer();
+            cairo_surface_flush(buffer.Surface());
+            CopyArea(buffer.Data(), buffer.Stride(), picture_, current ? area & rect() : rect());
+        }
+        pictureValid_ = pictureExact_ = pictureDirect_ = true;
+        pictureView_ = DisplayView();
+        pictureGrid_ = false;
+        pictureSegments_ = count;
+        pictureResets_ = logo_.Resets();
+        return;
+    }
+
+    const TTrailView view = DisplayView();
+    const bool fresh =
+        pictureValid_ && pictureResets_ == logo_.Resets() && count >= pictureSegments_;
+    // The segment being crawled along is drawn by the frames, not into the picture.
+    const std::size_t upTo = count - (crawl_.Active && crawl_.Drawn && count > 0 ? 1 : 0);
+    if (!fresh || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
+        if (count <= backgroundThreshold_) {
+            CancelRedraw();
+            TPictureSpec spec = Spec(1.0, grid_);
+            CairoSurfacePtr surface = SurfaceOver(picture_);
+            CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+            TLogoTrail empty;
+            DrawPicture(cr.get(), empty, spec);
+            TTrailRenderOptions options;
+            options.Antialias = spec.Antialias;
+            DrawTrail(cr.get(), trail, view, options, 0, upTo);
+            pictureSegments_ = upTo;
+            pictureExact_ = true;
+        } else {
+            // A preview at once: the picture shown so far moved and scaled to the new view
+            // (or the bare background for a new picture); the exact one follows.
+            QImage preview(size(), QImage::Format_ARGB32_Premultiplied);
+            preview.fill(ToQColor(logo_.Brush().Color));
+            if (fresh) {
+                QPainter painter(&preview);
+                const double k = view.Scale / pictureView_.Scale;
+                painter.translate(view.OffsetX - k * pictureView_.OffsetX,
+                                  view.OffsetY - k * pictureView_.OffsetY);
+                painter.scale(k, k);
+                painter.drawImage(0, 0, picture_);
+            }
+            picture_ = preview;
+            pictureSegments_ = upTo;
+            pictureExact_ = false;
+            pictureView_ = view;
+            pictureGrid_ = grid_;
+            pictureResets_ = logo_.Resets();
+            if (!panning_)
+                StartRedraw();
+        }
+        pictureView_ = view;
+        pictureGrid_ = grid_;
+        pictureResets_ = logo_.Resets();
+        pictureValid_ = true;
+        pictureDirect_ = false;
+        return;
+    }
+    if (!pictureExact_ && !redraw_ && !panning_)
+        StartRedraw();
+    if (pictureSegments_ < upTo) {
+        CairoSurfacePtr surface = SurfaceOver(picture_);
+        CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+        TTrailRenderOptions options;
+        options.Antialias = logo_.Antialiasing();
+        DrawTrail(cr.get(), trail, view, options, pictureSegments_, upTo);
+        pictureSegments_ = upTo;
+    }
+}
+
+void TLogoView::ComposeFrame(const QRect& area) {
     if (frame_.size() != size())
         frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    if (frame_.isNull())
+    if (frame_.isNull() || picture_.size() != frame_.size())
         return;
-    if (logo_.Width() < width() || logo_.Height() < height())
-        frame_.fill(ToQColor(logo_.Brush().Color));
-    logo_.PaintTo(frame_.bits(), frame_.width(), frame_.height(),
-                  static_cast<int>(frame_.bytesPerLine()));
+    const QRect dirty = area & rect();
+    if (dirty.isEmpty())
+        return;
+    CopyArea(picture_.constBits(), static_cast<int>(picture_.bytesPerLine()), frame_, dirty);
+
+    const TTrailView view = DisplayView();
+    double x = logo_.TurtleX();
+    double y = logo_.TurtleY();
+    {
+        TCairoContext context(SurfaceOver(frame_));
+        cairo_t* cr = context.Handle();
+        cairo_rectangle(cr, dirty.x(), dirty.y(), dirty.width(), dirty.height());
+        cairo_clip(cr);
+        if (crawl_.Active) {
+            const double t = crawl_.Fraction;
+            x = crawl_.X0 + t * (crawl_.X1 - crawl_.X0);
+            y = crawl_.Y0 + t * (crawl_.Y1 - crawl_.Y0);
+            const TLogoTrail& trail = logo_.Trail();
+            if (crawl_.Drawn && !trail.Empty() && t > 0) {
+                const TTrailSegment segment = trail.Segment(trail.Count() - 1);
+                cairo_save(cr);
+                cairo_set_antialias(cr, logo_.Antialiasing() ? CAIRO_ANTIALIAS_GRAY
+                                                             : CAIRO_ANTIALIAS_NONE);
+                cairo_set_source_rgb(cr, (segment.Color & 0xFF) / 255.0,
+                                     ((segment.Color >> 8) & 0xFF) / 255.0,
+                                     ((segment.Color >> 16) & 0xFF) / 255.0);
+                cairo_set_line_width(cr, segment.Width * view.Scale);
+                StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
+                                    view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
+                cairo_restore(cr);
+            }
+        }
+        spriteX_ = view.DeviceX(x);
+        spriteY_ = view.DeviceY(y);
+        logo_.DrawLogo(context, spriteX_, spriteY_);
+    }
 }
 
 QImage TLogoView::Frame() {
-    RenderFrame();
+    SyncPicture(rect());
+    ComposeFrame(rect());
     return frame_;
 }
 
+QRect TLogoView::SpriteRect(double x, double y) const {
+    if (!(std::fabs(x) < 1e7 && std::fabs(y) < 1e7))
+        return QRect();
+    return QRect(static_cast<int>(std::floor(x)) - kSpriteReach,
+                 static_cast<int>(std::floor(y)) - kSpriteReach, 2 * kSpriteReach + 1,
+                 2 * kSpriteReach + 1) &
+           rect();
+}
+
+QRect TLogoView::SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
+                             double width) const {
+    const double reach = std::fabs(width * view.Scale) / 2 + 2;
+    const double left = std::min(view.DeviceX(x0), view.DeviceX(x1)) - reach;
+    const double right = std::max(view.DeviceX(x0), view.DeviceX(x1)) + reach;
+    const double top = std::min(view.DeviceY(y0), view.DeviceY(y1)) - reach;
+    const double bottom = std::max(view.DeviceY(y0), view.DeviceY(y1)) + reach;
+    if (!(right >= 0 && bottom >= 0 && left <= this->width() && top <= height()))
+        return QRect();
+    const auto clampTo = [](double v, int high) {
+        return static_cast<int>(std::clamp(std::floor(v), -1.0, static_cast<double>(high) + 1));
+    };
+    return QRect(QPoint(clampTo(left, this->width()), clampTo(top, height())),
+                 QPoint(clampTo(right, this->width()), clampTo(bottom, height()))) &
+           rect();
+}
+
+QImage TLogoView::PictureImage(double scale, bool grid) const {
+    const TPictureSpec spec = Spec(scale, grid);
+    QImage image(spec.Width, spec.Height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    CairoSurfacePtr surface = SurfaceOver(image);
+    CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+    DrawPicture(cr.get(), logo_.Trail(), spec);
+    cr.reset();
+    surface.reset();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool TLogoView::PictureFile(TPictureFormat format, double scale, bool grid, std::string& bytes,
+                            std::string& error) const {
+    return MakePictureFile(format, logo_.Trail(),
+                           Spec(format == TPictureFormat::Png ? scale : 1.0, grid), bytes, error);
+}
+
+void TLogoView::copyPicture(bool grid) {
+    QGuiApplication::clipboard()->setImage(PictureImage(1.0, grid));
+}
+
+// --- Painting ---
+
 void TLogoView::paintEvent(QPaintEvent* event) {
-    RenderFrame();
+    const QRect area = event->rect() & rect();
+    SyncPicture(area);
+    ComposeFrame(area);
     QPainter painter(this);
-    if (frame_.isNull()) {
+    if (frame_.isNull() || frame_.size() != size()) {
         painter.fillRect(event->rect(), ToQColor(logo_.Brush().Color));
         return;
     }
-    painter.drawImage(event->rect(), frame_, event->rect());
+    painter.drawImage(area, frame_, area);
+    if (logo_.Trail().Truncated() && (!Direct() || logo_.Resets() == resizedAtReset_)) {
+        const QString text = Tr(kTooLargeToRedraw);
+        const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -4, 6, 4);
+        const QRect place = box.translated(8 - box.left(), 8 - box.top());
+        painter.fillRect(place, QColor(255, 255, 224));
+        painter.setPen(Qt::black);
+        painter.drawText(place, Qt::AlignCenter, text);
+    }
+    if (logo_.HeadingDegrees() != lastHeading_) {
+        lastHeading_ = logo_.HeadingDegrees();
+        emit headingChanged(lastHeading_);
+    }
 }
 
 void TLogoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    logo_.SetSize(width(), height());
+    // The run goes on; the back buffer is drawn again from the trail at the new size with
+    // the start point at the centre.
+    logo_.Resize(width(), height());
+    if (!logo_.Trail().Empty())
+        resizedAtReset_ = logo_.Resets();
+    lastSegments_ = logo_.Trail().Count();
 }
 
-void TLogoView::PaintNow(TLogo&) {
-    repaint();
+void TLogoView::PaintNow(TLogo& logo) {
+    // What changed since the engine's last paint: the sprite's old and new places and the
+    // segments drawn since.
+    const TTrailView view = DisplayView();
+    const TLogoTrail& trail = logo.Trail();
+    const std::size_t count = trail.Count();
+    const double x = logo.TurtleX();
+    const double y = logo.TurtleY();
+    const bool sameRun = lastResets_ == logo.Resets() && count >= lastSegments_;
+    QRect dirty = SpriteRect(spriteX_, spriteY_) | SpriteRect(view.DeviceX(x), view.DeviceY(y));
+    if (!sameRun) {
+        // A new picture: its turtle set out from the start point.
+        lastX_ = lastY_ = 0;
+        lastSegments_ = 0;
+        dirty = rect();
+    } else if (count - lastSegments_ > 64) {
+        dirty = rect();
+    } else {
+        trail.ForEach(
+            [&](const TTrailSegment& s) {
+                dirty |= SegmentRect(view, s.X0, s.Y0, s.X1, s.Y1, s.Width);
+            },
+            lastSegments_, count);
+    }
+
+    // An animated move: the turtle crawls along it during the pause that follows.
+    crawl_.Active = false;
+    const std::uint32_t pause = 1000u - static_cast<std::uint32_t>(std::clamp(logo.Speed(), 0, 1000));
+    if (logo.Animation() && !logo.Stopped() && (x != lastX_ || y != lastY_) &&
+        pause >= 2u * kMinCrawlFrameMs && count - lastSegments_ <= 1) {
+        crawl_.Active = true;
+        crawl_.X0 = lastX_;
+        crawl_.Y0 = lastY_;
+        crawl_.X1 = x;
+        crawl_.Y1 = y;
+        crawl_.Drawn = count == lastSegments_ + 1;
+        crawl_.Fraction = 0;
+    }
+    lastX_ = x;
+    lastY_ = y;
+    lastSegments_ = count;
+    lastResets_ = logo.Resets();
+    if (!dirty.isEmpty())
+        repaint(dirty);
 }
+
+void TLogoView::ShowRunProgress() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRunFrame_ < kRunFrameInterval)
+        return;
+    lastRunFrame_ = now;
+    update();
+}
+
+void TLogoView::CrawlFrame() {
+    if (!crawl_.Active) {
+        crawlTimer_->stop();
+        return;
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - crawl_.Start;
+    const double t = crawl_.Duration.count() > 0
+                         ? std::chrono::duration<double>(elapsed) /
+                               std::chrono::duration<double>(crawl_.Duration)
+                         : 1.0;
+    const TTrailView view = DisplayView();
+    QRect dirty = SpriteRect(spriteX_, spriteY_);
+    crawl_.Fraction = std::clamp(t, 0.0, 1.0);
+    const double x = crawl_.X0 + crawl_.Fraction * (crawl_.X1 - crawl_.X0);
+    const double y = crawl_.Y0 + crawl_.Fraction * (crawl_.Y1 - crawl_.Y0);
+    dirty |= SpriteRect(view.DeviceX(x), view.DeviceY(y));
+    if (crawl_.Drawn)
+        dirty |= SegmentRect(view, crawl_.X0, crawl_.Y0, x, y, logo_.Pen().Width);
+    if (crawl_.Fraction >= 1)
+        crawlTimer_->stop();
+    update(dirty);
+}
+
+// --- The host of a run ---
 
 void TLogoView::ProcessEvents(TLogo&) {
     QCoreApplication::processEvents();
@@ -137,16 +658,35 @@ void TLogoView::Delay(TLogo&, std::uint32_t ms) {
     if (ms == 0 || delayLoop_)
         return;
     // Sleeps in an event loop until the deadline; events (Stop, resizing, closing) are
-    // handled meanwhile and closing the window ends the pause at once.
+    // handled meanwhile and closing the window ends the pause at once. A move is shown as a
+    // crawl of the turtle along it, a few clock-paced frames over the pause.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     delayLoop_ = &loop;
-    deadline.start(static_cast<int>(std::min<std::uint32_t>(ms, 1000000)));
+    const int wait = static_cast<int>(std::min<std::uint32_t>(ms, 1000000));
+    deadline.start(wait);
+    if (crawl_.Active) {
+        const int frame = std::clamp(wait / 8, kMinCrawlFrameMs, kMaxCrawlFrameMs);
+        crawl_.Start = std::chrono::steady_clock::now();
+        crawl_.Duration = std::chrono::milliseconds(std::max(wait - frame, 1));
+        crawlTimer_->start(frame);
+    }
     loop.exec();
     delayLoop_ = nullptr;
+    crawlTimer_->stop();
+    if (crawl_.Active) {
+        // The whole segment is on the screen before the next command.
+        crawl_.Fraction = 1;
+        crawl_.Active = false;
+        const TTrailView view = DisplayView();
+        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1,
+                            logo_.Pen().Width) |
+                SpriteRect(spriteX_, spriteY_) |
+                SpriteRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)));
+    }
 }
 
 void TLogoView::AbortDelay() {
@@ -157,6 +697,136 @@ void TLogoView::AbortDelay() {
 void TLogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
     QMessageBox::critical(window(), QCoreApplication::applicationName(),
                           DisplayedDiagnostic(QString::fromStdString(Cp1251ToUtf8(messageCp1251))));
+}
+
+// --- Input ---
+
+bool TLogoView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The zoom keys belong to the view while it has the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::ControlModifier) {
+            switch (key->key()) {
+            case Qt::Key_Equal:
+            case Qt::Key_Plus:
+            case Qt::Key_Minus:
+            case Qt::Key_0:
+                event->accept();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TLogoView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_Equal:
+        case Qt::Key_Plus:
+            zoomIn();
+            return;
+        case Qt::Key_Minus:
+            zoomOut();
+            return;
+        case Qt::Key_0:
+            zoomReset();
+            return;
+        default:
+            break;
+        }
+    }
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = true;
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TLogoView::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld_ = false;
+        if (!panning_)
+            unsetCursor();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void TLogoView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    wheelSteps_ += event->angleDelta().y();
+    while (std::abs(wheelSteps_) >= 120) {
+        const bool in = wheelSteps_ > 0;
+        wheelSteps_ += in ? -120 : 120;
+        double next = zoom_;
+        if (in) {
+            for (const int step : kZoomSteps) {
+                if (step > zoom_ * 100 * 1.001) {
+                    next = step / 100.0;
+                    break;
+                }
+            }
+        } else {
+            for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+                if (*it < zoom_ * 100 * 0.999) {
+                    next = *it / 100.0;
+                    break;
+                }
+            }
+        }
+        setZoom(next, event->position());
+    }
+    event->accept();
+}
+
+void TLogoView::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::MiddleButton ||
+        (event->button() == Qt::LeftButton && spaceHeld_)) {
+        panning_ = true;
+        panFrom_ = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TLogoView::mouseMoveEvent(QMouseEvent* event) {
+    if (panning_) {
+        const QPointF delta = event->position() - panFrom_;
+        panFrom_ = event->position();
+        SetView(zoom_, pan_ + delta);
+    }
+    const TTrailView view = DisplayView();
+    emit pointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TLogoView::mouseReleaseEvent(QMouseEvent* event) {
+    if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+        panning_ = false;
+        if (spaceHeld_)
+            setCursor(Qt::OpenHandCursor);
+        else
+            unsetCursor();
+        update(); // the exact picture at the new place
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TLogoView::leaveEvent(QEvent* event) {
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
 }
 
 } // namespace kvirta

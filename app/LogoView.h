@@ -1,21 +1,33 @@
 // The turtle on the screen: a widget that shows the turtle machine's picture and hosts its
-// runs (painting, event pumping, the animation pause and run-time error messages).
+// runs (painting, event pumping, the animation pause and run-time error messages). The picture
+// can be zoomed, moved and shown over a grid; it is drawn again from the kept trail whenever
+// the view changes, so that nothing is lost by a resize.
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "LogoMachine.h"
+#include "PictureExport.h"
 
 class QEventLoop;
+class QTimer;
 
 namespace kvirta {
 
-/// The turtle control: a widget over a TLogo. A paint shows the back buffer with exactly one
-/// sprite on top; every resize resets the turtle (the picture is lost).
+/// The turtle control: a widget over a TLogo. A paint shows the picture with exactly one
+/// sprite on top. At 100% without a grid the picture is the turtle's back buffer itself;
+/// zoomed, moved or with the grid it is drawn from the trail (in the background for large
+/// trails, with the current image scaled as a preview meanwhile).
 class TLogoView : public QWidget, public ILogoHost {
     Q_OBJECT
 
@@ -24,6 +36,11 @@ public:
     static constexpr TColor kBackground = clSkyBlue;
     /// Width of the trail in pixels.
     static constexpr int kPenWidth = 2;
+    /// Zoom limits, in percent.
+    static constexpr int kMinZoomPercent = 10;
+    static constexpr int kMaxZoomPercent = 3200;
+    /// During a run without animation the picture on the screen follows the run this often.
+    static constexpr std::chrono::milliseconds kRunFrameInterval{40};
 
     /// Creates the turtle with the window's colours: sky-blue background, black trail 2 pixels
     /// wide, scale 1. Animation, speed and the sprite keep the turtle's own defaults.
@@ -38,11 +55,64 @@ public:
     /// True while a run waits in an animation pause.
     bool InDelay() const { return delayLoop_ != nullptr; }
 
-    /// The frame a paint shows now: back buffer and sprite, at the widget's size.
+    /// The frame a paint shows now: picture and sprite, at the widget's size.
     QImage Frame();
 
     QSize sizeHint() const override;
 
+    // The view.
+    /// The zoom as a factor (1 = 100%) and in whole percent.
+    double Zoom() const { return zoom_; }
+    int ZoomPercent() const;
+    bool GridVisible() const { return grid_; }
+    /// The transform from turtle coordinates to the widget's pixels.
+    TTrailView DisplayView() const;
+    /// True while the picture on the screen is a preview whose exact drawing is still being
+    /// made in the background.
+    bool Redrawing() const;
+    /// Waits for the drawing made in the background and shows it.
+    void FinishRedraw();
+    /// Trails with more segments than this are drawn again in the background.
+    void SetBackgroundRedrawThreshold(std::size_t segments) { backgroundThreshold_ = segments; }
+
+    /// The picture as the view frames it (without the sprite), `scale` times the view's size,
+    /// drawn from the trail; with the grid only when `grid` is true.
+    QImage PictureImage(double scale = 1.0, bool grid = false) const;
+    /// The picture as the view frames it, as a file of `format` (SVG and PDF: vectors, one
+    /// point per pixel of the view; PNG: `scale` times the view's size).
+    bool PictureFile(TPictureFormat format, double scale, bool grid, std::string& bytes,
+                     std::string& error) const;
+
+    /// Called by the window's run workflow while a run without animation serves the window:
+    /// the growing picture is shown at most every kRunFrameInterval.
+    void ShowRunProgress();
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    /// 100%, with the start point back at the centre.
+    void zoomReset();
+    /// The zoom and place that show the whole picture.
+    void fitPicture();
+    /// Sets the zoom (a factor, clamped to the limits), keeping the point under `anchor` (in
+    /// widget pixels; the centre when not given) where it is.
+    void setZoom(double factor, std::optional<QPointF> anchor = std::nullopt);
+    void setGridVisible(bool visible);
+    /// Copies the picture as the view frames it to the clipboard as an image.
+    void copyPicture(bool grid = false);
+
+signals:
+    void zoomChanged(int percent);
+    void gridVisibleChanged(bool visible);
+    /// The point under the mouse pointer in turtle coordinates (origin at the start point,
+    /// Y up, one unit per step).
+    void pointerMoved(double x, double y);
+    /// The pointer has left the view.
+    void pointerLeft();
+    /// The turtle's heading in degrees (0 up, counter-clockwise), whenever a paint shows a new one.
+    void headingChanged(int degrees);
+
+public:
     // The turtle's host.
     void PaintNow(TLogo& logo) override;
     void ProcessEvents(TLogo& logo) override;
@@ -50,15 +120,85 @@ public:
     void ShowRunTimeError(TLogo& logo, const std::string& messageCp1251) override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
-    void RenderFrame();
+    struct TRedraw;
+    // The segment the turtle crawls along during an animation pause, in turtle coordinates.
+    struct TCrawl {
+        bool Active = false;
+        double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+        bool Drawn = false; // a segment was drawn (the pen was down)
+        double Fraction = 1;
+        std::chrono::steady_clock::time_point Start;
+        std::chrono::milliseconds Duration{0};
+    };
+
+    bool Direct() const;
+    void SetView(double zoom, QPointF pan);
+    void SyncPicture(const QRect& area);
+    void StartRedraw();
+    void RedrawDone(std::uint64_t job, QImage image, std::size_t segments);
+    void CancelRedraw();
+    std::shared_ptr<const TLogoTrail> Snapshot();
+    void ComposeFrame(const QRect& area);
+    QRect SpriteRect(double x, double y) const;
+    QRect SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
+                      double width) const;
+    void CrawlFrame();
+    TPictureSpec Spec(double scale, bool grid) const;
 
     TLogo logo_;
-    QImage frame_;                    // reused between paints while the size stays
+    QImage frame_;   // what the last paint showed: picture and sprite
+    QImage picture_; // the picture as shown, without the sprite
     QEventLoop* delayLoop_ = nullptr; // the pause in progress, if any
+
+    // The view: zoom factor, place of the start point relative to the centre, the grid.
+    double zoom_ = 1.0;
+    QPointF pan_;
+    bool grid_ = false;
+
+    // What picture_ holds.
+    bool pictureValid_ = false;
+    bool pictureExact_ = false;   // drawn at pictureView_, not a scaled preview
+    TTrailView pictureView_;
+    std::size_t pictureSegments_ = 0; // segments of the trail drawn into it
+    std::uint64_t pictureResets_ = 0; // the turtle's Resets() when it was drawn
+    bool pictureDirect_ = false;      // a copy of the back buffer
+    bool pictureGrid_ = false;
+
+    // Drawing in the background.
+    std::unique_ptr<TRedraw> redraw_;
+    std::uint64_t redrawJob_ = 0;
+    std::size_t backgroundThreshold_ = 20000;
+    std::shared_ptr<const TLogoTrail> snapshot_;
+    std::uint64_t snapshotResets_ = 0;
+
+    // Painting of a run.
+    double spriteX_ = 0, spriteY_ = 0; // where the last frame put the sprite (widget pixels)
+    double lastX_ = 0, lastY_ = 0;     // the turtle at the last engine paint (turtle units)
+    std::size_t lastSegments_ = 0;
+    std::uint64_t lastResets_ = 0;
+    std::uint64_t resizedAtReset_ = ~std::uint64_t{0}; // the picture was drawn again from the trail
+    int lastHeading_ = -1;
+    TCrawl crawl_;
+    QTimer* crawlTimer_ = nullptr;
+    std::chrono::steady_clock::time_point lastRunFrame_{};
+
+    // Moving the picture with the mouse.
+    bool spaceHeld_ = false;
+    bool panning_ = false;
+    QPointF panFrom_;
+    int wheelSteps_ = 0;
 };
 
 } // namespace kvirta

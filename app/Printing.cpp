@@ -1,14 +1,15 @@
-// Printing: the program's drawing on one page, made by an off-screen turtle the size of the
-// printable area.
+// Printing: the program's drawing on one page, drawn as lines from the trail an off-screen
+// turtle kept.
 #include "Printing.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImage>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -31,8 +32,6 @@ namespace {
 // Texts of the print routine and its dialogs.
 constexpr const char* kCannotBeginPrint =
     QT_TRANSLATE_NOOP("kvirta", "Не удалось начать печать: %s");
-constexpr const char* kPageTooLarge =
-    QT_TRANSLATE_NOOP("kvirta", "Не хватает памяти для рисунка страницы %s x %s точек.");
 constexpr const char* kPrinting = QT_TRANSLATE_NOOP("kvirta", "Печать...");
 constexpr const char* kCancel = QT_TRANSLATE_NOOP("kvirta", "Отмена");
 constexpr const char* kUnknownError = QT_TRANSLATE_NOOP("kvirta", "Неизвестная ошибка");
@@ -41,6 +40,9 @@ constexpr const char* kUnknownError = QT_TRANSLATE_NOOP("kvirta", "Неизве�
 // pen of width 3 gives lines 25 device pixels wide.
 constexpr double kPrintScaleFactor = 25.0 / 3.0;
 constexpr int kPrintPenWidth = 3;
+// The resolution at which one pixel of the printed picture is one device pixel; on other
+// printers the picture keeps the same size on paper.
+constexpr double kPictureDpi = 600;
 
 // How often a long print run lets events run (the progress dialog, its Cancel button), and
 // after how long the dialog shows itself.
@@ -90,6 +92,41 @@ void ShowPrintError(QWidget* window, const QString& text) {
     QMessageBox::critical(window, QCoreApplication::applicationName(), text);
 }
 
+// Draws the trail on the page as lines: every distance and width scaled as the picture's
+// pixels at 600 dots per inch are, whatever the printer's resolution, with the start point at
+// the centre of the printable area.
+void DrawTrailOnPage(QPainter& painter, const TLogoTrail& trail, QSize page, int resolution) {
+    const TTrailView view{kPrintScaleFactor * resolution / kPictureDpi, page.width() / 2.0,
+                          page.height() / 2.0};
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen;
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    bool haveStyle = false;
+    TColor color = 0;
+    float width = 0;
+    double margin = 0;
+    trail.ForEach([&](const TTrailSegment& s) {
+        if (!haveStyle || s.Color != color || s.Width != width) {
+            haveStyle = true;
+            color = s.Color;
+            width = s.Width;
+            pen.setColor(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+            pen.setWidthF(width * view.Scale);
+            painter.setPen(pen);
+            margin = std::min(std::fabs(width * view.Scale) + 16.0, 4194304.0);
+        }
+        double x0 = view.DeviceX(s.X0);
+        double y0 = view.DeviceY(s.Y0);
+        double x1 = view.DeviceX(s.X1);
+        double y1 = view.DeviceY(s.Y1);
+        // Only what can reach the page, so that far-away coordinates stay representable.
+        if (ClipSegment(-margin, -margin, page.width() + margin, page.height() + margin, x0, y0,
+                        x1, y1))
+            painter.drawLine(QLineF(x0, y0, x1, y1));
+    });
+}
+
 } // namespace
 
 QString PrintDocumentTitle(const QString& fileName) {
@@ -111,10 +148,10 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
     // document ends last, however the block is left.
     TDocumentGuard document(printer, painter);
     // The painter works in device pixels of the printable area: its window is that size and
-    // nothing is scaled.
+    // nothing is scaled. The turtle only keeps the trail: its own picture is one pixel.
     const QRect page = painter.window();
     auto logo = std::make_unique<TLogo>();
-    logo->SetSize(page.width(), page.height());
+    logo->SetSize(1, 1);
     logo->SetAntialiasing(false);
     auto compiler = std::make_unique<TLogoCompiler>();
 
@@ -144,19 +181,7 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
         return result;
     }
     result.RunTimeError = QString::fromStdString(Cp1251ToUtf8(logo->LastRunTimeError()));
-
-    TCairoBitmap& picture = logo->BackBuffer();
-    cairo_surface_flush(picture.Surface());
-    const unsigned char* pixels = picture.Data();
-    if (!pixels || picture.Width() != page.width() || picture.Height() != page.height())
-        throw std::runtime_error(
-            Message(kPageTooLarge, QString::number(page.width()), QString::number(page.height()))
-                .toStdString());
-    // The picture's own pixels, not a copy. Cairo's ARGB32 and QImage's RGB32 share one
-    // layout; as RGB32 every pixel lands opaque on the page, as the bitmap's block copy does.
-    const QImage image(pixels, picture.Width(), picture.Height(), picture.Stride(),
-                       QImage::Format_RGB32);
-    painter.drawImage(QPoint(0, 0), image);
+    DrawTrailOnPage(painter, logo->Trail(), page.size(), printer.resolution());
     return result;
 }
 

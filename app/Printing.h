@@ -1,6 +1,6 @@
-// Printing: the program is compiled afresh and run on an off-screen turtle the size of the
-// printable area, and its picture is put on one page pixel for pixel. The turtle on the
-// screen, the editor and the message list are not touched.
+// Printing: the program is compiled afresh and run on an off-screen turtle, and the trail it
+// kept is drawn on one page as lines, at the size its picture has on a 600-dpi printer. The
+// turtle on the screen, the editor and the message list are not touched.
 #pragma once
 
 #include <exception>
@@ -34,15 +34,16 @@ QString PrintDocumentTitle(const QString& fileName);
 
 /// The print routine. Sets the document title from `fileName`, begins the document, compiles
 /// `sourceCp1251` (include folder from IncludeDirFor(fileName), no diagnostics shown), runs
-/// the commands on an off-screen turtle of the printable area's size in device pixels
-/// (scale 25/3, pen width 3, no antialiasing, no sprite, no animation) and draws its picture
-/// at the page's top-left corner, one picture pixel per device pixel. The document is ended
-/// in every case, also when something is thrown.
+/// the commands on an off-screen turtle (scale 25/3, pen width 3, no sprite, no animation)
+/// and draws the segments it kept as lines, with the start point at the centre of the
+/// printable area: at 600 dpi one pixel of the picture is one device pixel, at other
+/// resolutions the picture has the same size on paper. The document is ended in every case,
+/// also when something is thrown.
 ///
 /// Throws, after the document has ended (empty): ECompilerError for a rejected program,
 /// EConvertError for a number out of range, std::runtime_error for an unreadable include
-/// file, for a document that cannot be begun (no printer, unwritable output file) and for a
-/// page too large to draw in memory. Warnings and non-fatal errors do not stop printing.
+/// file and for a document that cannot be begun (no printer, unwritable output file).
+/// Warnings and non-fatal errors do not stop printing.
 /// A run-time error of the turtle is returned in the result, not thrown.
 TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
                           const QString& fileName, const TPrintProgress& progress = {});

@@ -20,6 +20,7 @@
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "LogoMachine.h"
+#include "PictureExport.h"
 
 namespace kvirta {
 namespace {
@@ -46,20 +47,62 @@ cairo_status_t AppendPngBytes(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-// Writes the picture a paint would show (with the sprite only when it is shown) as a PNG
-// file, through a temporary file beside it, so that the file is either whole or untouched.
-bool WritePicture(TLogo& logo, const std::string& path, std::string& error) {
-    CairoSurfacePtr frame = AdoptCairoSurface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height()));
-    logo.PaintTo(frame.get());
-    std::string bytes;
-    cairo_status_t status = cairo_surface_status(frame.get());
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_write_to_png_stream(frame.get(), AppendPngBytes, &bytes);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = "cannot make the picture: " + std::string(cairo_status_to_string(status));
-        return false;
+// Room left around a picture scaled with --fit, in pixels (points for SVG and PDF).
+constexpr double kFitMargin = 10;
+
+// The picture as the bytes of its file: the turtle's own picture (what a paint shows) for a
+// PNG of the run's size, otherwise the kept trail drawn as the format needs, through the
+// turtle's view or the view that fits the whole picture into the size.
+bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& bytes,
+                  std::string& error, std::ostream& errors) {
+    const TPictureFormat format = !options.Format.empty()
+                                      ? PictureFormatFromName(options.Format).value_or(TPictureFormat::Png)
+                                      : PictureFormatFromPath(options.Output).value_or(TPictureFormat::Png);
+    if (format == TPictureFormat::Png && !options.Fit) {
+        CairoSurfacePtr frame = AdoptCairoSurface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height()));
+        logo.PaintTo(frame.get());
+        cairo_status_t status = cairo_surface_status(frame.get());
+        if (status == CAIRO_STATUS_SUCCESS)
+            status = cairo_surface_write_to_png_stream(frame.get(), AppendPngBytes, &bytes);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            error = "cannot make the picture: " + std::string(cairo_status_to_string(status));
+            return false;
+        }
+        return true;
     }
+
+    const TLogoTrail& trail = logo.Trail();
+    if (trail.Truncated())
+        errors << "kvirta: the picture is too large to draw again from its segments; only its "
+                  "beginning is in "
+               << options.Output << '\n';
+    TPictureSpec spec;
+    spec.Width = logo.Width();
+    spec.Height = logo.Height();
+    spec.View = options.Fit ? FitView(trail.Bounds(), trail.MaxWidth(), spec.Width, spec.Height,
+                                      kFitMargin)
+                            : logo.View();
+    spec.Background = ColorToRGB(logo.Brush().Color) & 0xFFFFFF;
+    spec.Antialias = options.Antialias;
+    if (logo.ShowLogo()) {
+        const TTrailView view = spec.View;
+        spec.Overlay = [&logo, view](cairo_t* cr) {
+            TCairoContext context(cairo_get_target(cr));
+            logo.DrawLogo(context, view.DeviceX(logo.TurtleX()), view.DeviceY(logo.TurtleY()));
+        };
+    }
+    return MakePictureFile(format, trail, spec, bytes, error);
+}
+
+// Writes the picture (see PictureBytes) through a temporary file beside the output, so that
+// the file is either whole or untouched.
+bool WritePicture(TLogo& logo, const CommandLineOptions& options, std::string& error,
+                  std::ostream& errors) {
+    const std::string& path = options.Output;
+    std::string bytes;
+    if (!PictureBytes(logo, options, bytes, error, errors))
+        return false;
 
     namespace fs = std::filesystem;
     const fs::path target(path);
@@ -136,7 +179,7 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
 
     if (!options.Output.empty()) {
         std::string error;
-        if (!WritePicture(logo, options.Output, error)) {
+        if (!WritePicture(logo, options, error, errors)) {
             errors << "kvirta: " << error << '\n';
             return kExitUsage;
         }

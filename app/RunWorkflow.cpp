@@ -208,6 +208,8 @@ void RunWorkflow::Notify(TLogo& logo) {
         statusPending_ = false;
         ShowCommand(logo, logo.CommandIndex());
         ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
+        if (!logo.Animation())
+            window_.LogoView()->ShowRunProgress();
         QCoreApplication::processEvents();
     } else if (!running) {
         // The run has ended: the last command notified stays in the status bar.

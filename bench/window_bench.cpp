@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QImage>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
@@ -22,6 +23,7 @@
 
 #include "Cp1251.h"
 #include "LogoCompiler.h"
+#include "LogoTrail.h"
 #include "LogoView.h"
 #include "MainActions.h"
 #include "MainWindow.h"
@@ -131,6 +133,64 @@ double StopLatency(MainWindow& form, const QString& program, int afterMs) {
     return Seconds(ended - Clock::time_point(Clock::duration(pressedAt.load())));
 }
 
+// The picture drawn again from the kept trail: the memory the trail takes, the time one
+// drawing of it at 800x600 takes against the live run's, and how long the window keeps input
+// waiting while a zoom draws it in the background.
+void MeasureRedraw(MainWindow& form, const QString& program) {
+    TLogoView& view = *form.LogoView();
+    const TTimes live = WindowRun(form, program);
+    const TLogoTrail& trail = view.Logo().Trail();
+    std::printf("trail: %zu segments, %zu bytes, %.1f bytes per segment (goal <= 40)\n",
+                trail.Count(), trail.MemoryBytes(),
+                trail.Count() ? double(trail.MemoryBytes()) / trail.Count() : 0.0);
+
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const double thread = ThreadSeconds();
+    const auto start = Clock::now();
+    {
+        CairoSurfacePtr surface = AdoptCairoSurface(cairo_image_surface_create_for_data(
+            image.bits(), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
+            static_cast<int>(image.bytesPerLine())));
+        CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+        DrawTrail(cr.get(), trail, view.Logo().View());
+    }
+    const double redraw = Seconds(Clock::now() - start);
+    const double redrawThread = ThreadSeconds() - thread;
+    std::printf("redraw of the trail at %dx%d: %.3f s (processor %.3f s); the live run %.3f s "
+                "(processor %.3f s): redraw/run %.2f by processor time\n",
+                kWidth, kHeight, redraw, redrawThread, live.Wall, live.Thread,
+                redrawThread / live.Thread);
+
+    // A zoom: the preview at once, the exact picture in the background. A timer that should
+    // fire every 10 ms measures how late the window answers meanwhile.
+    const auto zoomStart = Clock::now();
+    view.setZoom(2.0);
+    view.repaint();
+    const double preview = Seconds(Clock::now() - zoomStart);
+    double worstLate = 0;
+    int ticks = 0;
+    auto last = Clock::now();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        worstLate = std::max(worstLate, Seconds(now - last) - 0.010);
+        last = now;
+        ++ticks;
+    });
+    timer.start(10);
+    last = Clock::now();
+    while (view.Redrawing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timer.stop();
+    const double total = Seconds(Clock::now() - zoomStart);
+    std::printf("zoom to 200%%: preview on the screen in %.1f ms, exact picture after %.2f s; "
+                "meanwhile %d timer ticks, the latest %.1f ms late (goal: answers within 100 ms)\n",
+                preview * 1000, total, ticks, worstLate * 1000);
+    view.zoomReset();
+    view.repaint();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +212,7 @@ int main(int argc, char** argv) {
     std::printf("star program, %ld passes (%ld commands), %dx%d\n", passes, 3 * passes + 1, kWidth,
                 kHeight);
     CompareWithHeadless(form, "star", program);
+    MeasureRedraw(form, program);
     const long penUpCommands = 10 * passes;
     std::printf("pen-up program, %ld commands\n", penUpCommands);
     CompareWithHeadless(form, "pen up", PenUpProgram(penUpCommands));

@@ -123,6 +123,7 @@ void TLogo::Reset() {
     headingDeg_ = 0;
     view_ = TTrailView{scaleFactor_, width_ / 2.0, height_ / 2.0};
     trail_.Clear();
+    ++resets_;
     penRgb_ = ColorToRGB(pen_.Color) & 0xFFFFFF;
     ClearPicture();
     penDown_ = false;

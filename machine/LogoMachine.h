@@ -140,6 +140,9 @@ public:
     TTrailView View() const { return view_; }
     /// Most segments the trail keeps (TLogoTrail::kMaxSegments unless lowered).
     void SetTrailLimit(std::size_t segments) { trail_.SetMaxSegments(segments); }
+    /// How many times Reset has run: a view that drew the trail's first segments tells by this
+    /// whether they are still the same segments.
+    std::uint64_t Resets() const { return resets_; }
     /// Whether runs record the trail (default true). Turning it off does not clear it.
     bool KeepTrail() const { return keepTrail_; }
     void SetKeepTrail(bool value) { keepTrail_ = value; }
@@ -231,6 +234,7 @@ private:
 
     TTrailView view_;
     TLogoTrail trail_;
+    std::uint64_t resets_ = 0;
     bool keepTrail_ = true;
     TColor penRgb_ = clBlack; // the pen's colour at the last Reset, resolved
     double tx_ = 0;

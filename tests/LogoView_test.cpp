@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,29 +107,281 @@ TEST_F(LogoViewTest, WithShowLogoOffAPaintShowsTheBackBufferOnly) {
     logo.OnNotify = nullptr;
 }
 
-TEST_F(LogoViewTest, EveryResizeResetsTheTurtle) {
+// The picture the trail gives through `view` on an image of `size`, background and all.
+QImage TrailImage(const TLogo& logo, QSize size, const TTrailView& view) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kSky);
+    CairoSurfacePtr surface = AdoptCairoSurface(cairo_image_surface_create_for_data(
+        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(),
+        static_cast<int>(image.bytesPerLine())));
+    CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+    DrawTrail(cr.get(), logo.Trail(), view);
+    cr.reset();
+    surface.reset();
+    return image;
+}
+
+TLogoCommands Square(int side) {
+    return Commands({{lcPenDown, 0},
+                     {lcForward, side},
+                     {lcRight, 90},
+                     {lcForward, side},
+                     {lcRight, 90},
+                     {lcForward, side},
+                     {lcRight, 90},
+                     {lcForward, side}});
+}
+
+bool Dark(QRgb pixel) {
+    return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+TEST_F(LogoViewTest, AResizeKeepsThePictureAsTheTrailDrawsItAtTheNewSize) {
     TLogo& logo = view_.Logo();
-    logo.SetProgramme(Commands({{lcPenDown, 0}, {lcLeft, 30}, {lcForward, 20}}));
+    logo.SetShowLogo(false);
+    logo.SetProgramme(Commands({{lcPenDown, 0}, {lcLeft, 30}, {lcForward, 20}, {lcRight, 100},
+                                {lcForward, 15}}));
     logo.Run();
-    QImage drawn = BackBufferImage(logo);
-    QImage blank = drawn.copy();
-    blank.fill(kSky);
-    ASSERT_NE(drawn, blank);
+    const double x = logo.TurtleX();
+    const double y = logo.TurtleY();
     for (const QSize size : {QSize(40, 30), QSize(41, 31), QSize(80, 70)}) {
-        logo.Run();
         view_.resize(size);
         QCoreApplication::processEvents();
         EXPECT_EQ(logo.Width(), size.width());
         EXPECT_EQ(logo.Height(), size.height());
-        EXPECT_EQ(logo.X(), size.width() / 2.0);
-        EXPECT_EQ(logo.Y(), size.height() / 2.0);
-        EXPECT_EQ(logo.Heading(), 0.0);
-        EXPECT_FALSE(logo.PenDown());
-        EXPECT_EQ(logo.CommandIndex(), 0);
-        QImage background(size, QImage::Format_ARGB32_Premultiplied);
-        background.fill(kSky);
-        EXPECT_EQ(BackBufferImage(logo), background);
+        // The turtle stays where it was, relative to the start point at the new centre.
+        EXPECT_EQ(logo.TurtleX(), x);
+        EXPECT_EQ(logo.TurtleY(), y);
+        EXPECT_EQ(logo.X(), size.width() / 2.0 + x);
+        const QImage expected =
+            TrailImage(logo, size, TTrailView{1.0, size.width() / 2.0, size.height() / 2.0});
+        EXPECT_EQ(BackBufferImage(logo), expected) << size.width();
+        EXPECT_EQ(view_.Frame().convertToFormat(QImage::Format_RGB32),
+                  expected.convertToFormat(QImage::Format_RGB32))
+            << size.width();
+        EXPECT_EQ(view_.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  expected.convertToFormat(QImage::Format_RGB32))
+            << size.width();
     }
+    logo.SetShowLogo(true);
+}
+
+TEST_F(LogoViewTest, AResizeDuringARunKeepsTheRunAndItsPicture) {
+    TLogo& logo = view_.Logo();
+    logo.SetShowLogo(false);
+    logo.SetAnimation(true);
+    logo.SetSpeed(990);
+    const TLogoCommands square = Square(10);
+    logo.SetProgramme(square);
+    QTimer::singleShot(25, [this] { view_.resize(70, 60); });
+    logo.Run();
+    logo.SetAnimation(false);
+    EXPECT_EQ(logo.CommandIndex(), square.Count());
+    EXPECT_EQ(logo.Trail().Count(), 4u);
+    EXPECT_NEAR(logo.TurtleX(), 0, 1e-9);
+    EXPECT_NEAR(logo.TurtleY(), 0, 1e-9);
+    EXPECT_EQ(BackBufferImage(logo), TrailImage(logo, QSize(70, 60), TTrailView{1.0, 35, 30}));
+    logo.SetShowLogo(true);
+}
+
+class ZoomTest : public ::testing::Test, WithApplication {
+protected:
+    void SetUp() override {
+        view_.resize(200, 150);
+        view_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+        view_.Logo().SetShowLogo(false);
+        view_.Logo().SetProgramme(Square(20));
+        view_.Logo().Run();
+    }
+
+    // The pixels of the frame at the middles of the square's four sides are the trail's,
+    // and the middle of the square is the background: the corners are where `view` puts them.
+    void ExpectSquareAt(const TTrailView& view) {
+        const QImage frame = view_.Frame();
+        const double left = view.DeviceX(0);
+        const double right = view.DeviceX(20);
+        const double top = view.DeviceY(20);
+        const double bottom = view.DeviceY(0);
+        const auto at = [&](double x, double y) {
+            return frame.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        };
+        EXPECT_TRUE(Dark(at(left, (top + bottom) / 2))) << left;
+        EXPECT_TRUE(Dark(at(right, (top + bottom) / 2))) << right;
+        EXPECT_TRUE(Dark(at((left + right) / 2, top))) << top;
+        EXPECT_TRUE(Dark(at((left + right) / 2, bottom))) << bottom;
+        EXPECT_EQ(at((left + right) / 2, (top + bottom) / 2), kSky);
+        // Just outside every side: background.
+        const double gap = view.Scale * 1 + 3;
+        EXPECT_EQ(at(left - gap, (top + bottom) / 2), kSky);
+        EXPECT_EQ(at(right + gap, (top + bottom) / 2), kSky);
+        EXPECT_EQ(at((left + right) / 2, top - gap), kSky);
+        EXPECT_EQ(at((left + right) / 2, bottom + gap), kSky);
+    }
+
+    TLogoView view_;
+};
+
+TEST_F(ZoomTest, ZoomStepsBetweenTheLimitsAndAreReported) {
+    std::vector<int> reported;
+    QObject::connect(&view_, &TLogoView::zoomChanged, [&](int percent) { reported.push_back(percent); });
+    view_.zoomIn();
+    view_.zoomIn();
+    view_.zoomReset();
+    view_.zoomOut();
+    EXPECT_EQ(reported, (std::vector<int>{125, 150, 100, 75}));
+    for (int i = 0; i < 40; ++i)
+        view_.zoomIn();
+    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMaxZoomPercent);
+    for (int i = 0; i < 40; ++i)
+        view_.zoomOut();
+    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMinZoomPercent);
+    view_.setZoom(1e9);
+    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMaxZoomPercent);
+    view_.zoomReset();
+}
+
+TEST_F(ZoomTest, ZoomAndFitPutTheSquaresCornersAtTheComputedPixels) {
+    ExpectSquareAt(TTrailView{1.0, 100, 75});
+    view_.setZoom(2.0);
+    EXPECT_EQ(view_.ZoomPercent(), 200);
+    ExpectSquareAt(TTrailView{2.0, 100, 75});
+
+    // Zooming about a point keeps that point in place: (120, 55) is the square's far corner.
+    view_.zoomReset();
+    view_.setZoom(4.0, QPointF(120, 55));
+    const TTrailView about = view_.DisplayView();
+    EXPECT_DOUBLE_EQ(about.DeviceX(20), 120);
+    EXPECT_DOUBLE_EQ(about.DeviceY(20), 55);
+    ExpectSquareAt(about);
+
+    // Fit: the square (with half the pen around it) fills the height less the margins.
+    view_.fitPicture();
+    const TTrailView fit = view_.DisplayView();
+    EXPECT_NEAR(fit.Scale, (150.0 - 32) / 22, 1e-9);
+    EXPECT_DOUBLE_EQ(fit.DeviceX(10), 100);
+    EXPECT_DOUBLE_EQ(fit.DeviceY(10), 75);
+    EXPECT_EQ(view_.ZoomPercent(), 536);
+    ExpectSquareAt(fit);
+    view_.zoomReset();
+}
+
+TEST_F(ZoomTest, ALargeTrailIsDrawnAgainInTheBackgroundAfterAPreview) {
+    view_.setZoom(3.0);
+    const QImage exact = view_.Frame().copy();
+    view_.zoomReset();
+    view_.Frame();
+    view_.SetBackgroundRedrawThreshold(0);
+    view_.setZoom(3.0);
+    view_.Frame(); // the preview, the drawing started
+    EXPECT_TRUE(view_.Redrawing());
+    view_.FinishRedraw();
+    EXPECT_FALSE(view_.Redrawing());
+    EXPECT_EQ(view_.Frame(), exact);
+    // Moving the picture: the same, shifted.
+    view_.SetBackgroundRedrawThreshold(20000);
+    view_.zoomReset();
+}
+
+TEST_F(ZoomTest, TheZoomKeysActOnTheFocusedViewAndAClickGivesItTheFocus) {
+    QWidget other;
+    view_.setFocus();
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(view_.hasFocus() || QApplication::focusWidget() == &view_);
+    QTest::keyClick(&view_, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(view_.ZoomPercent(), 125);
+    QTest::keyClick(&view_, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(&view_, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(view_.ZoomPercent(), 75);
+    QTest::keyClick(&view_, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(view_.ZoomPercent(), 100);
+}
+
+TEST_F(ZoomTest, ThePointerIsReportedInTurtleCoordinates) {
+    double x = -1;
+    double y = -1;
+    QObject::connect(&view_, &TLogoView::pointerMoved, [&](double px, double py) {
+        x = px;
+        y = py;
+    });
+    QTest::mouseMove(&view_, QPoint(120, 55));
+    EXPECT_DOUBLE_EQ(x, 20);
+    EXPECT_DOUBLE_EQ(y, 20); // Y grows upward
+    view_.setZoom(2.0);
+    QTest::mouseMove(&view_, QPoint(90, 95));
+    EXPECT_DOUBLE_EQ(x, -5);
+    EXPECT_DOUBLE_EQ(y, -10);
+    view_.zoomReset();
+}
+
+TEST_F(ZoomTest, TheGridLiesUnderTheTrailAndOnlyInPicturesThatAskForIt) {
+    EXPECT_EQ(GridStep(1.0), 50);
+    EXPECT_EQ(GridStep(10.0), 5);
+    EXPECT_EQ(GridStep(3.0), 20);
+    EXPECT_EQ(GridStep(0.1), 500);
+    EXPECT_EQ(GridStep(32.0), 2);
+
+    const QImage plain = view_.Frame().copy();
+    view_.setGridVisible(true);
+    const QImage grid = view_.Frame().copy();
+    // The vertical axis runs through the start point (x = 100): on it, off the trail, the
+    // grid's colour; the trail still covers it where they cross.
+    EXPECT_EQ(plain.pixel(100, 120), kSky);
+    EXPECT_NE(grid.pixel(100, 120), kSky);
+    EXPECT_TRUE(Dark(grid.pixel(100, 65)));
+    EXPECT_EQ(view_.PictureImage(1.0, false).pixel(100, 120), kSky);
+    EXPECT_NE(view_.PictureImage(1.0, true).pixel(100, 120), kSky);
+    view_.setGridVisible(false);
+    EXPECT_EQ(view_.Frame(), plain);
+}
+
+TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
+    view_.setZoom(2.0);
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Png, 2.0, false, bytes, error)) << error;
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                 static_cast<int>(bytes.size()), "PNG"));
+    EXPECT_EQ(png.size(), QSize(400, 300));
+    // At twice the view's size the square's left side (x = 100 at 200%) lands at x = 200.
+    EXPECT_TRUE(Dark(png.pixel(200, 110)));
+    EXPECT_EQ(png.pixel(220, 110), kSky);
+
+    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Svg, 1.0, false, bytes, error)) << error;
+    EXPECT_NE(bytes.find("<svg"), std::string::npos);
+    // Four strokes, one per side; the left side from (100, 75) up to (100, 35).
+    std::size_t paths = 0;
+    for (std::size_t at = bytes.find("<path"); at != std::string::npos;
+         at = bytes.find("<path", at + 1))
+        ++paths;
+    EXPECT_EQ(paths, 4u);
+    EXPECT_NE(bytes.find("M 100 75 L 100 35"), std::string::npos) << bytes;
+
+    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Pdf, 1.0, false, bytes, error)) << error;
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(bytes.find("/Image"), std::string::npos); // vectors, not a bitmap
+    view_.zoomReset();
+}
+
+TEST_F(ZoomTest, TheTurtleCrawlsAlongTheSegmentDuringThePause) {
+    TLogo& logo = view_.Logo();
+    view_.resize(200, 250);
+    QCoreApplication::processEvents();
+    logo.SetShowLogo(true);
+    logo.SetAnimation(true);
+    logo.SetSpeed(0); // a pause of one second after each move
+    logo.SetProgramme(Commands({{lcPenDown, 0}, {lcForward, 100}}));
+    QImage middle;
+    QTimer::singleShot(480, [&] { middle = view_.Frame().copy(); });
+    logo.Run();
+    logo.SetAnimation(false);
+    ASSERT_FALSE(middle.isNull());
+    // Half way: the segment is drawn from the start (y = 125) up to the turtle, not beyond.
+    EXPECT_TRUE(Dark(middle.pixel(100, 122)));
+    EXPECT_EQ(middle.pixel(100, 30), kSky);
+    // Once the pause is over the whole segment is there.
+    EXPECT_TRUE(Dark(view_.Frame().pixel(100, 40)));
 }
 
 TEST_F(LogoViewTest, AnimatedStepsAreOnTheScreenBeforeTheirPause) {

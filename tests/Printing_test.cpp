@@ -130,44 +130,57 @@ int CountDark(const QImage& image) {
     return count;
 }
 
-// The square of side 100 at scale 25/3: sides of 833 printer pixels, lines 25 wide, its
-// lower left corner at the centre of the printable area; at any resolution.
+// The square of side 100 at scale 25/3: on a 600-dpi printer sides of 833 printer pixels and
+// lines 25 wide, its lower left corner at the centre of the printable area; the same size on
+// paper at any other resolution (a 1200-dpi printer must not halve it). The page is drawn
+// back at 150 dpi, where those figures are a quarter.
 class PrintedSquareTest : public PrintingTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PrintedSquareTest, SidesLinesAndCornerInPrinterPixels) {
+TEST_P(PrintedSquareTest, SidesLinesAndCornerAtTheSizeOf600Dpi) {
     const int dpi = GetParam();
     const QString pdf = Path(QStringLiteral("square.pdf"));
     const TPrintResult result = Print(Cp1251(kSquare), QString(), dpi, pdf);
     EXPECT_TRUE(result.RunTimeError.isEmpty());
     EXPECT_FALSE(result.Cancelled);
-    const QImage page = Render(pdf, dpi);
+    constexpr int kRenderDpi = 150;
+    const double k = double(kRenderDpi) / dpi;
+    printableOrigin_ = QPoint(qRound(printableOrigin_.x() * k), qRound(printableOrigin_.y() * k));
+    printableSize_ = QSize(qRound(printableSize_.width() * k), qRound(printableSize_.height() * k));
+    const QImage page = Render(pdf, kRenderDpi);
     ASSERT_EQ(page.size(), printableSize_);
 
     const double cx = page.width() / 2.0;
     const double cy = page.height() / 2.0;
-    const double side = 100 * 25.0 / 3.0;
+    const double side = 100 * 25.0 / 3.0 * kRenderDpi / 600;
+    const double line = 25.0 * kRenderDpi / 600;
     const auto expectEdges = [&](bool row, int at, double near) {
         const auto runs = DarkRuns(page, row, at);
         ASSERT_EQ(runs.size(), 2u) << (row ? "row " : "column ") << at;
         for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_NEAR(runs[i].second, 25, 2) << "line width";
-            EXPECT_NEAR(runs[i].first + runs[i].second / 2.0, near + i * side, 2) << "line centre";
+            EXPECT_NEAR(runs[i].second, line, 1.5) << "line width";
+            EXPECT_NEAR(runs[i].first + runs[i].second / 2.0, near + i * side, 1.5)
+                << "line centre";
         }
     };
     // Through the middle of the square: the left and right sides, then the top and bottom.
     expectEdges(true, static_cast<int>(cy - side / 2), cx);
     expectEdges(false, static_cast<int>(cx + side / 2), cy - side);
     // Nothing outside the square and its line width.
-    const QRect square(static_cast<int>(cx - 15), static_cast<int>(cy - side - 15),
-                       static_cast<int>(side + 30), static_cast<int>(side + 30));
+    const QRect square(static_cast<int>(cx - 5), static_cast<int>(cy - side - 5),
+                       static_cast<int>(side + 10), static_cast<int>(side + 10));
     int outside = 0;
-    for (int y = 0; y < page.height(); y += 4)
-        for (int x = 0; x < page.width(); x += 4)
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
             outside += Dark(page, x, y) && !square.contains(x, y);
     EXPECT_EQ(outside, 0);
+    // Lines, not a picture of the page.
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("/Subtype /Image"));
+    EXPECT_LT(file.size(), 20000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, PrintedSquareTest, ::testing::Values(300, 600));
+INSTANTIATE_TEST_SUITE_P(Resolutions, PrintedSquareTest, ::testing::Values(300, 600, 1200));
 
 // Programs that put nothing on the page: a blank white page, with or without an error.
 struct BlankCase {

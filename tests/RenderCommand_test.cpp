@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -131,6 +132,75 @@ TEST_F(RenderCommandTest, PictureHasTheSizeColoursAndTrail) {
     EXPECT_EQ(picture.At(5, 5), 0xA6CAF0u);     // the default background
     EXPECT_EQ(picture.At(254, 150), 0xFF0000u); // the trail, red
     EXPECT_EQ(picture.At(154, 92), 0x008000u);  // the sprite at the end, green
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::stringstream bytes;
+    bytes << std::ifstream(path, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+TEST_F(RenderCommandTest, FormatsFromTheOptionOrTheExtensionRoundTrip) {
+    // From the centre (400, 300) up to (400, 200), then left to (300, 200).
+    const std::string file = Write("corner.logo", kSquareCorner);
+
+    const std::string svg = (folder / "corner.svg").string();
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + svg + "'"), 0) << err;
+    const std::string svgText = ReadAll(svg);
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+    EXPECT_NE(svgText.find("M 400 300 L 400 200"), std::string::npos) << svgText;
+    EXPECT_NE(svgText.find("M 400 200 L 300 200"), std::string::npos) << svgText;
+
+    // --format wins over the extension; the PDF holds vectors, which poppler draws back.
+    const std::string pdf = (folder / "corner.picture").string();
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + pdf + "' --format pdf"), 0) << err;
+    const std::string pdfBytes = ReadAll(pdf);
+    EXPECT_EQ(pdfBytes.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfBytes.find("/Image"), std::string::npos);
+    const std::string raster = (folder / "raster").string();
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + raster + "'").c_str()),
+              0);
+    Picture drawn(raster + ".png");
+    ASSERT_TRUE(drawn.Ok());
+    EXPECT_EQ(drawn.Width(), 800);
+    EXPECT_EQ(drawn.At(400, 250), 0u);
+    EXPECT_EQ(drawn.At(350, 200), 0u);
+    EXPECT_EQ(drawn.At(450, 250), 0xA6CAF0u);
+
+    // A PNG named by the option although the name says otherwise.
+    const std::string png = (folder / "corner.svg.out").string();
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + png + "' --format png"), 0) << err;
+    EXPECT_TRUE(Picture(png).Ok());
+
+    EXPECT_EQ(Kvirta("--render '" + file + "' -o '" + png + "' --format gif"), 2);
+    EXPECT_NE(err.find("--format"), std::string::npos) << err;
+}
+
+TEST_F(RenderCommandTest, FitScalesAndCentresThePictureIntoTheSize) {
+    // A square of side 10 from the start point: with --fit it fills the height of a 200x100
+    // picture less a margin of 10 on each side (pen 2: half a unit around it).
+    const std::string file = Write("small.logo", "опустить перо\nцикл 4\nвперед 10\nнаправо 90\n"
+                                                 "конец цикла\n");
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + Png() + "' --size 200x100 --fit"), 0) << err;
+    Picture picture(Png());
+    ASSERT_TRUE(picture.Ok());
+    const double scale = 80.0 / 12; // (100 - 2 * 10) / (10 + 2 * 1)
+    const double left = 100 - scale * 5;
+    const double top = 50 - scale * 5;
+    const double right = 100 + scale * 5;
+    const double bottom = 50 + scale * 5;
+    EXPECT_EQ(picture.At(static_cast<int>(left), 50), 0u);
+    EXPECT_EQ(picture.At(static_cast<int>(right), 50), 0u);
+    EXPECT_EQ(picture.At(100, static_cast<int>(top)), 0u);
+    EXPECT_EQ(picture.At(100, static_cast<int>(bottom)), 0u);
+    EXPECT_EQ(picture.At(100, 50), 0xA6CAF0u);
+    EXPECT_EQ(picture.At(static_cast<int>(left) - 12, 50), 0xA6CAF0u);
+    EXPECT_EQ(picture.At(static_cast<int>(right) + 12, 50), 0xA6CAF0u);
+
+    // The same fitted picture as an SVG: the left side at x = left.
+    const std::string svg = (folder / "small.svg").string();
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + svg + "' --size 200x100 --fit"), 0) << err;
+    EXPECT_NE(ReadAll(svg).find("<path"), std::string::npos);
 }
 
 TEST_F(RenderCommandTest, TraceShowsEachCommandThenTheFinalPosition) {

@@ -1,0 +1,53 @@
+// The picture as a file: a PNG image, or SVG and PDF drawings made of the kept trail's
+// segments as vectors; and the grid with labelled axes that the view can show under the trail.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "LogoTrail.h"
+
+namespace kvirta {
+
+enum class TPictureFormat { Png, Svg, Pdf };
+
+/// "png", "svg" or "pdf" in any letter case; nothing for another name.
+std::optional<TPictureFormat> PictureFormatFromName(const std::string& name);
+/// The format that the file name's extension names; nothing for another or no extension.
+std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path);
+
+/// What a picture shows and how large it is.
+struct TPictureSpec {
+    /// Size in pixels (PNG) or in points (SVG, PDF).
+    int Width = 800;
+    int Height = 600;
+    /// Where the trail lands: turtle coordinates to the picture's units.
+    TTrailView View;
+    /// Plain RGB (0x00BBGGRR).
+    TColor Background = clWhite;
+    bool Grid = false;
+    bool Antialias = true;
+    /// Drawn last, over the trail (the turtle's sprite); may be empty.
+    std::function<void(cairo_t*)> Overlay;
+};
+
+/// Turtle units between two grid lines at `scale` device units per turtle unit: 1, 2 or 5
+/// times a power of ten, the smallest that puts the lines at least `minGap` units apart.
+double GridStep(double scale, double minGap = 48);
+
+/// Draws the grid of `view` over the area 0..width x 0..height: thin lines every GridStep,
+/// the two axes through the start point darker, the axes labelled in turtle units.
+void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height);
+
+/// Paints the whole picture on `cr`: background, grid when asked, the trail, the overlay.
+void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureSpec& spec);
+
+/// The picture as the bytes of a file of `format`. False, with `error` set, when Cairo
+/// cannot make it (the size too large for memory, say).
+bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureSpec& spec,
+                     std::string& bytes, std::string& error);
+
+} // namespace kvirta
