@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 
 #include "AboutDialog.h"
 #include "CommandLine.h"
 #include "Language.h"
+#include "LogoView.h"
 #include "MainWindow.h"
 #include "Settings.h"
 #include "UserTexts.h"
@@ -23,6 +25,20 @@ void ScheduleScreenshot(MainWindow& form, const QString& path) {
     form.setGeometry(form.screen()->availableGeometry());
     QTimer::singleShot(500, &form, [&form, path] {
         form.Action(ActionId::Run)->trigger();
+        QCoreApplication::processEvents();
+        // KVIRTA_SCREENSHOT_GRID=1 and KVIRTA_SCREENSHOT_ZOOM=percent: the view as asked,
+        // with the mouse pointer over a point of the picture.
+        TLogoView* view = form.LogoView();
+        if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
+            view->setGridVisible(true);
+        if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)
+            view->setZoom(zoom / 100.0);
+        view->repaint();
+        view->FinishRedraw();
+        const QPointF at(view->width() * 0.7, view->height() * 0.3);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &move);
         QCoreApplication::processEvents();
         form.grab().save(path);
         QCoreApplication::quit();
