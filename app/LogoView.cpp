@@ -273,24 +273,24 @@ void TLogoView::StartRedraw() {
     auto redraw = std::make_unique<TRedraw>();
     const std::uint64_t job = ++redrawJob_;
     std::shared_ptr<const TLogoTrail> trail = Snapshot();
-    TPictureSpec spec = Spec(1.0, grid_);
+    TPictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
-    redraw->Thread = std::thread([this, job, trail, spec, cancel] {
-        QImage image(spec.Width, spec.Height, QImage::Format_ARGB32_Premultiplied);
+    redraw->Thread = std::thread([this, job, trail, layout, cancel] {
+        QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return;
         CairoSurfacePtr surface = SurfaceOver(image);
         CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-        TPictureSpec background = spec;
+        TPictureLayout background = layout;
         TLogoTrail empty;
         DrawPicture(cr.get(), empty, background);
         TTrailRenderOptions options;
-        options.Antialias = spec.Antialias;
+        options.Antialias = layout.Antialias;
         const std::size_t count = trail->Count();
         for (std::size_t first = 0; first < count; first += kRedrawPiece) {
             if (cancel->load(std::memory_order_relaxed))
                 return;
-            DrawTrail(cr.get(), *trail, spec.View, options, first, first + kRedrawPiece);
+            DrawTrail(cr.get(), *trail, layout.View, options, first, first + kRedrawPiece);
         }
         cr.reset();
         surface.reset();
@@ -325,18 +325,18 @@ void TLogoView::FinishRedraw() {
     redraw_.reset();
 }
 
-TPictureSpec TLogoView::Spec(double scale, bool grid) const {
-    TPictureSpec spec;
-    spec.Width = std::max(1, static_cast<int>(std::lround(width() * scale)));
-    spec.Height = std::max(1, static_cast<int>(std::lround(height() * scale)));
-    spec.View = DisplayView();
-    spec.View.Scale *= scale;
-    spec.View.OffsetX *= scale;
-    spec.View.OffsetY *= scale;
-    spec.Background = ColorToRGB(logo_.Brush().Color) & 0xFFFFFF;
-    spec.Grid = grid;
-    spec.Antialias = logo_.Antialiasing();
-    return spec;
+TPictureLayout TLogoView::Layout(double scale, bool grid) const {
+    TPictureLayout layout;
+    layout.Width = std::max(1, static_cast<int>(std::lround(width() * scale)));
+    layout.Height = std::max(1, static_cast<int>(std::lround(height() * scale)));
+    layout.View = DisplayView();
+    layout.View.Scale *= scale;
+    layout.View.OffsetX *= scale;
+    layout.View.OffsetY *= scale;
+    layout.Background = ColorToRGB(logo_.Brush().Color) & 0xFFFFFF;
+    layout.Grid = grid;
+    layout.Antialias = logo_.Antialiasing();
+    return layout;
 }
 
 void TLogoView::SyncPicture(const QRect& area) {
@@ -386,13 +386,13 @@ void TLogoView::SyncPicture(const QRect& area) {
     if (!fresh || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
         if (count <= backgroundThreshold_) {
             CancelRedraw();
-            TPictureSpec spec = Spec(1.0, grid_);
+            TPictureLayout layout = Layout(1.0, grid_);
             CairoSurfacePtr surface = SurfaceOver(picture_);
             CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
             TLogoTrail empty;
-            DrawPicture(cr.get(), empty, spec);
+            DrawPicture(cr.get(), empty, layout);
             TTrailRenderOptions options;
-            options.Antialias = spec.Antialias;
+            options.Antialias = layout.Antialias;
             DrawTrail(cr.get(), trail, view, options, 0, upTo);
             pictureSegments_ = upTo;
             pictureExact_ = true;
@@ -513,13 +513,13 @@ QRect TLogoView::SegmentRect(const TTrailView& view, double x0, double y0, doubl
 }
 
 QImage TLogoView::PictureImage(double scale, bool grid) const {
-    const TPictureSpec spec = Spec(scale, grid);
-    QImage image(spec.Width, spec.Height, QImage::Format_ARGB32_Premultiplied);
+    const TPictureLayout layout = Layout(scale, grid);
+    QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     CairoSurfacePtr surface = SurfaceOver(image);
     CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-    DrawPicture(cr.get(), logo_.Trail(), spec);
+    DrawPicture(cr.get(), logo_.Trail(), layout);
     cr.reset();
     surface.reset();
     return image.convertToFormat(QImage::Format_RGB32);
@@ -528,7 +528,7 @@ QImage TLogoView::PictureImage(double scale, bool grid) const {
 bool TLogoView::PictureFile(TPictureFormat format, double scale, bool grid, std::string& bytes,
                             std::string& error) const {
     return MakePictureFile(format, logo_.Trail(),
-                           Spec(format == TPictureFormat::Png ? scale : 1.0, grid), bytes, error);
+                           Layout(format == TPictureFormat::Png ? scale : 1.0, grid), bytes, error);
 }
 
 void TLogoView::copyPicture(bool grid) {

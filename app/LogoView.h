@@ -155,7 +155,7 @@ private:
     QRect SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
                       double width) const;
     void CrawlFrame();
-    TPictureSpec Spec(double scale, bool grid) const;
+    TPictureLayout Layout(double scale, bool grid) const;
 
     TLogo logo_;
     QImage frame_;   // what the last paint showed: picture and sprite

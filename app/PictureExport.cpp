@@ -151,43 +151,43 @@ void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height) 
     cairo_restore(cr);
 }
 
-void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureSpec& spec) {
+void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureLayout& layout) {
     cairo_save(cr);
-    SetRgb(cr, spec.Background);
-    cairo_rectangle(cr, 0, 0, spec.Width, spec.Height);
+    SetRgb(cr, layout.Background);
+    cairo_rectangle(cr, 0, 0, layout.Width, layout.Height);
     cairo_fill(cr);
     cairo_restore(cr);
-    if (spec.Grid)
-        DrawGrid(cr, spec.View, spec.Width, spec.Height);
+    if (layout.Grid)
+        DrawGrid(cr, layout.View, layout.Width, layout.Height);
     TTrailRenderOptions options;
-    options.Antialias = spec.Antialias;
-    DrawTrail(cr, trail, spec.View, options);
-    if (spec.Overlay)
-        spec.Overlay(cr);
+    options.Antialias = layout.Antialias;
+    DrawTrail(cr, trail, layout.View, options);
+    if (layout.Overlay)
+        layout.Overlay(cr);
 }
 
-bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureSpec& spec,
+bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureLayout& layout,
                      std::string& bytes, std::string& error) {
     bytes.clear();
     CairoSurfacePtr surface;
     switch (format) {
     case TPictureFormat::Png:
         surface = AdoptCairoSurface(
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.Width, spec.Height));
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.Width, layout.Height));
         break;
     case TPictureFormat::Svg:
         surface = AdoptCairoSurface(
-            cairo_svg_surface_create_for_stream(AppendBytes, &bytes, spec.Width, spec.Height));
+            cairo_svg_surface_create_for_stream(AppendBytes, &bytes, layout.Width, layout.Height));
         break;
     case TPictureFormat::Pdf:
         surface = AdoptCairoSurface(
-            cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, spec.Width, spec.Height));
+            cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, layout.Width, layout.Height));
         break;
     }
     cairo_status_t status = cairo_surface_status(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) {
         CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-        DrawPicture(cr.get(), trail, spec);
+        DrawPicture(cr.get(), trail, layout);
         status = cairo_status(cr.get());
     }
     if (status == CAIRO_STATUS_SUCCESS) {

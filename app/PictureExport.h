@@ -20,7 +20,7 @@ std::optional<TPictureFormat> PictureFormatFromName(const std::string& name);
 std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path);
 
 /// What a picture shows and how large it is.
-struct TPictureSpec {
+struct TPictureLayout {
     /// Size in pixels (PNG) or in points (SVG, PDF).
     int Width = 800;
     int Height = 600;
@@ -43,11 +43,11 @@ double GridStep(double scale, double minGap = 48);
 void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height);
 
 /// Paints the whole picture on `cr`: background, grid when asked, the trail, the overlay.
-void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureSpec& spec);
+void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureLayout& layout);
 
 /// The picture as the bytes of a file of `format`. False, with `error` set, when Cairo
 /// cannot make it (the size too large for memory, say).
-bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureSpec& spec,
+bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureLayout& layout,
                      std::string& bytes, std::string& error);
 
 } // namespace kvirta

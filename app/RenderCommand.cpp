@@ -77,22 +77,22 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
         errors << "kvirta: the picture is too large to draw again from its segments; only its "
                   "beginning is in "
                << options.Output << '\n';
-    TPictureSpec spec;
-    spec.Width = logo.Width();
-    spec.Height = logo.Height();
-    spec.View = options.Fit ? FitView(trail.Bounds(), trail.MaxWidth(), spec.Width, spec.Height,
+    TPictureLayout layout;
+    layout.Width = logo.Width();
+    layout.Height = logo.Height();
+    layout.View = options.Fit ? FitView(trail.Bounds(), trail.MaxWidth(), layout.Width, layout.Height,
                                       kFitMargin)
                             : logo.View();
-    spec.Background = ColorToRGB(logo.Brush().Color) & 0xFFFFFF;
-    spec.Antialias = options.Antialias;
+    layout.Background = ColorToRGB(logo.Brush().Color) & 0xFFFFFF;
+    layout.Antialias = options.Antialias;
     if (logo.ShowLogo()) {
-        const TTrailView view = spec.View;
-        spec.Overlay = [&logo, view](cairo_t* cr) {
+        const TTrailView view = layout.View;
+        layout.Overlay = [&logo, view](cairo_t* cr) {
             TCairoContext context(cairo_get_target(cr));
             logo.DrawLogo(context, view.DeviceX(logo.TurtleX()), view.DeviceY(logo.TurtleY()));
         };
     }
-    return MakePictureFile(format, trail, spec, bytes, error);
+    return MakePictureFile(format, trail, layout, bytes, error);
 }
 
 // Writes the picture (see PictureBytes) through a temporary file beside the output, so that
