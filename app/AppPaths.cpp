@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "SourceFile.h"
+
 namespace kvirta {
 namespace {
 
@@ -70,13 +72,12 @@ QString ResolveDataPath(const QString& value) {
     return QDir::cleanPath(ApplicationDir() + QLatin1Char('/') + path);
 }
 
-QString IncludeDirFor(const QString& fileName) {
-    if (fileName.isEmpty())
-        return ApplicationDir() + QStringLiteral("/Include/");
-    QString dir = QDir::cleanPath(QFileInfo(WithSlashes(fileName)).absolutePath());
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir;
+std::string ProgramIncludeDir(const QString& fileName) {
+    const QString absolute =
+        fileName.isEmpty() ? QString() : QFileInfo(WithSlashes(fileName)).absoluteFilePath();
+    return IncludeDirFor(QFile::encodeName(absolute).toStdString(),
+                         QFile::encodeName(ApplicationDir() + QStringLiteral("/Include/"))
+                             .toStdString());
 }
 
 } // namespace kvirta

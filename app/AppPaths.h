@@ -1,6 +1,8 @@
 // Where the program and its data files are, and how data-file names are resolved.
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 namespace kvirta {
@@ -28,9 +30,9 @@ void SetApplicationDir(const QString& dir);
 /// ".\Default.logo") is resolved against ApplicationDir(). Empty stays empty.
 QString ResolveDataPath(const QString& value);
 
-/// The folder a program's include files are looked for in, with a trailing "/": the folder
-/// of `fileName` (made absolute against the current folder), or ApplicationDir() + "/Include/"
-/// for an untitled program (empty `fileName`).
-QString IncludeDirFor(const QString& fileName);
+/// The include folder of the window's program, as the compiler takes it (the file system's
+/// bytes, with a trailing "/"): IncludeDirFor() of `fileName` made absolute against the
+/// current folder, or ApplicationDir() + "/Include/" for an untitled program (empty name).
+std::string ProgramIncludeDir(const QString& fileName);
 
 } // namespace kvirta

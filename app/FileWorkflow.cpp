@@ -25,6 +25,17 @@ constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP("kvirta", "Logo file|*.log
 constexpr const char* kUnencodable =
     QT_TRANSLATE_NOOP("kvirta", "Эти знаки нельзя сохранить в кодировке Windows-1251: %s.\n\n"
                                 "Сохранить программу в кодировке UTF-8?");
+/// Said when a file opened holds bytes that are not UTF-8 after a UTF-8 byte-order mark.
+constexpr const char* kReplacedBytes = QT_TRANSLATE_NOOP(
+    "kvirta", "В файле «%s» после метки UTF-8 есть байты, которые не читаются как UTF-8. "
+              "Они показаны знаком «?» и при сохранении будут заменены им.");
+/// Asked before saving over a file that another program changed since it was read or saved.
+constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
+    "kvirta", "Файл «%s» изменён на диске после того, как был открыт или сохранён здесь.\n\n"
+              "Сохранить поверх него?");
+/// Offered when the open file changes on disk and the window holds no unsaved edits.
+constexpr const char* kReloadChanged =
+    QT_TRANSLATE_NOOP("kvirta", "Файл «%s» изменён на диске. Загрузить его заново?");
 /// At most this many characters are listed in that question.
 constexpr int kMaxListedCharacters = 20;
 
@@ -133,6 +144,7 @@ void FileWorkflow::New() {
         window_.SetEditorLines({});
     }
     SetFileName(QString());
+    diskStamp_ = FileStamp();
 }
 
 // The open dialog starts at the last name chosen or given on the command line.
@@ -152,16 +164,41 @@ void FileWorkflow::OpenFile(const QString& fileName) {
     window_.Logo().Stop();
     window_.Logo().Reset();
     window_.LogoView()->update();
+    const FileStamp stamp = StampOf(FileSystemName(fileName));
+    bool replaced = false;
     try {
         const ProgramText text = ReadProgramFile(fileName);
         lineEnd_ = text.Style;
         encoding_ = text.Encoding;
+        replaced = text.Replaced;
         window_.SetEditorLines(text.Lines);
     } catch (const UserError& error) {
         window_.ShowErrorMessage(error.Text());
         return;
     }
     SetFileName(fileName);
+    diskStamp_ = stamp;
+    if (replaced)
+        window_.ShowMessage(QMessageBox::Warning, Message(kReplacedBytes, ShownName(fileName)),
+                    QMessageBox::Ok);
+}
+
+// The open file was changed by another program: with no unsaved edits here, reloading it is
+// offered (once for each change).
+void FileWorkflow::CheckFileOnDisk() {
+    if (fileName_.isEmpty() || asking_ || window_.IsModified() || !window_.Logo().Stopped())
+        return;
+    const FileStamp stamp = StampOf(FileSystemName(fileName_));
+    if (!stamp.Regular || stamp == diskStamp_)
+        return;
+    diskStamp_ = stamp;
+    asking_ = true;
+    const QMessageBox::StandardButton answer = window_.ShowMessage(
+        QMessageBox::Question, Message(kReloadChanged, ShownName(fileName_)),
+        QMessageBox::Yes | QMessageBox::No);
+    asking_ = false;
+    if (answer == QMessageBox::Yes)
+        OpenFile(fileName_);
 }
 
 bool FileWorkflow::Save() {
@@ -251,6 +288,16 @@ bool FileWorkflow::MayDiscardChanges() {
 // encoding. A text that Windows-1251 cannot hold is written as UTF-8 if the user agrees,
 // otherwise not at all. On success the text counts as unmodified.
 bool FileWorkflow::WriteProgram(const QString& fileName) {
+    if (fileName == fileName_) {
+        const FileStamp stamp = StampOf(FileSystemName(fileName));
+        if (stamp.Regular && stamp != diskStamp_) {
+            const QMessageBox::StandardButton answer = window_.ShowMessage(
+                QMessageBox::Warning, Message(kChangedOnDisk, ShownName(fileName)),
+                QMessageBox::Save | QMessageBox::Cancel);
+            if (answer != QMessageBox::Save)
+                return false;
+        }
+    }
     const QStringList lines = window_.EditorLines();
     TextEncoding encoding = encoding_;
     if (encoding == TextEncoding::Cp1251) {
@@ -271,6 +318,7 @@ bool FileWorkflow::WriteProgram(const QString& fileName) {
         return false;
     }
     encoding_ = encoding;
+    diskStamp_ = StampOf(FileSystemName(fileName));
     window_.Editor()->setModified(false);
     return true;
 }

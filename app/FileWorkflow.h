@@ -61,6 +61,10 @@ public:
     /// cancelled.
     bool MayDiscardChanges();
 
+    /// Offers to reload the program's file when another program changed it and nothing is
+    /// unsaved here; done whenever the window becomes active.
+    void CheckFileOnDisk();
+
 private:
     bool WriteProgram(const QString& fileName);
     QString ShowFileDialog(DialogKind kind, const QString& initialName);
@@ -72,6 +76,8 @@ private:
     DialogHook dialogHook_;
     LineEnd lineEnd_ = LineEnd::CrLf;
     TextEncoding encoding_ = TextEncoding::Cp1251;
+    FileStamp diskStamp_; // the program's file as it was last read or written here
+    bool asking_ = false; // the offer to reload is up
 };
 
 } // namespace kvirta

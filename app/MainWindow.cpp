@@ -21,6 +21,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -214,6 +215,9 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && speeds_)
         SetTexts();
+    // Coming back to the window: the open file may have been changed meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_ && !closing_)
+        QTimer::singleShot(0, files_, &FileWorkflow::CheckFileOnDisk);
 }
 
 // A language of the "Язык / Language" menu: the interface changes at once, and the settings
@@ -438,8 +442,8 @@ void MainWindow::CreateCompletion() {
     completion_ = new TCompletionPopup(editor_);
     connect(completion_, &TCompletionPopup::AboutToOpen, this, [this] {
         const QString listFile = ResolveDataPath(settings_->ReadSetting(kCompleteList));
-        RebuildCompletionList(completion_->List(), EditorSource(),
-                              IncludeDirFor(FileName()).toStdString(), listFile.toStdString());
+        RebuildCompletionList(completion_->List(), EditorSource(), ProgramIncludeDir(FileName()),
+                              listFile.toStdString());
     });
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
@@ -508,8 +512,16 @@ QStringList MainWindow::EditorLines() const {
     QStringList lines;
     const int count = editor_->lines();
     lines.reserve(count);
+    QByteArray bytes;
     for (int i = 0; i < count; ++i) {
-        QString line = editor_->text(i);
+        // Taken with its length, so that a NUL character does not end the line.
+        const long length = editor_->SendScintilla(QsciScintillaBase::SCI_LINELENGTH,
+                                                   static_cast<unsigned long>(i));
+        bytes.resize(length);
+        if (length > 0)
+            editor_->SendScintilla(QsciScintillaBase::SCI_GETLINE, static_cast<unsigned long>(i),
+                                   bytes.data());
+        QString line = QString::fromUtf8(bytes);
         qsizetype end = line.size();
         while (end > 0 &&
                (line[end - 1] == QLatin1Char('\n') || line[end - 1] == QLatin1Char('\r')))
@@ -528,7 +540,16 @@ std::string MainWindow::EditorSource() const {
 }
 
 void MainWindow::SetEditorLines(const QStringList& lines) {
-    editor_->setText(lines.join(QLatin1Char('\n')));
+    // Given with its length, so that a NUL character does not end the text.
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    const bool readOnly = editor_->isReadOnly();
+    editor_->setReadOnly(false);
+    editor_->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor_->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                           static_cast<unsigned long>(text.size()), text.constData());
+    editor_->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+    editor_->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    editor_->setReadOnly(readOnly);
     editor_->setModified(false);
     running_->ShowMarker(RunWorkflow::kFatalMarker, 0);
 }

@@ -121,7 +121,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    /// On a change of language, sets every text of the window again.
+    /// On a change of language, sets every text of the window again; on coming back to the
+    /// window, looks whether the open file was changed meanwhile.
     void changeEvent(QEvent* event) override;
 
 private:

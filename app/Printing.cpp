@@ -21,6 +21,7 @@
 
 #include "AppPaths.h"
 #include "CommonCompiler.h"
+#include "CompileProgram.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "LogoMachine.h"
@@ -155,10 +156,18 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
     logo->SetAntialiasing(false);
     auto compiler = std::make_unique<TLogoCompiler>();
 
-    compiler->Source = sourceCp1251;
-    compiler->IncludeDir = IncludeDirFor(fileName).toStdString();
-    compiler->Commands.Clear();
-    compiler->Compile();
+    const CompileResult compiled =
+        CompileProgramText(*compiler, sourceCp1251, ProgramIncludeDir(fileName));
+    switch (compiled.Outcome) {
+    case CompileOutcome::Accepted:
+        break;
+    case CompileOutcome::Rejected:
+        throw ECompilerError(compiler->Messages.empty() ? std::string() : compiler->Messages.back());
+    case CompileOutcome::NumberOutOfRange:
+        throw EConvertError(compiled.Message);
+    case CompileOutcome::FileError:
+        throw std::runtime_error(compiled.Message);
+    }
 
     logo->SetDoubleBuffered(false);
     logo->SetAnimation(false);

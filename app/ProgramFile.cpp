@@ -1,14 +1,12 @@
 // Program files: bytes to lines and back, with the line-end style and encoding of the read.
 #include "ProgramFile.h"
 
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "Cp1251.h"
@@ -17,22 +15,37 @@
 namespace kvirta {
 namespace {
 
-const QByteArray kBom("\xEF\xBB\xBF");
-
 std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), size_t(bytes.size())};
 }
 
-QByteArray LineEndBytes(LineEnd style) {
+QString LineEndText(LineEnd style) {
     switch (style) {
     case LineEnd::Lf:
-        return "\n";
+        return QStringLiteral("\n");
     case LineEnd::Cr:
-        return "\r";
+        return QStringLiteral("\r");
     case LineEnd::CrLf:
         break;
     }
-    return "\r\n";
+    return QStringLiteral("\r\n");
+}
+
+// A reason of the file layer as the messages show it: the table's texts where there is one,
+// otherwise the system's own words.
+QString ReadReason(const FileBytes& file, std::size_t limit) {
+    switch (file.Failure) {
+    case ReadFailure::NotRegular:
+        return Tr(texts::kNotRegularFile);
+    case ReadFailure::TooLarge:
+        return Message(texts::kFileTooLarge, QString::number(limit / (1024 * 1024)));
+    case ReadFailure::TimedOut:
+        return Message(texts::kFileDoesNotAnswer,
+                       QString::number(std::chrono::duration<double>(kReadTimeout).count()));
+    default:
+        break;
+    }
+    return QString::fromStdString(file.Reason);
 }
 
 [[noreturn]] void FailOpen(const QString& path, const QString& reason) {
@@ -50,36 +63,17 @@ template <typename Add> void ForEachCodePoint(const QString& text, Add add) {
 
 } // namespace
 
-LineEnd DecideLineEnd(const QByteArray& bytes) {
-    const bool hasCr = bytes.contains('\r');
-    const bool hasLf = bytes.contains('\n');
-    if (hasCr && !hasLf)
-        return LineEnd::Cr;
-    if (hasLf && !hasCr)
-        return LineEnd::Lf;
-    return LineEnd::CrLf;
-}
-
 ProgramText ParseProgramBytes(const QByteArray& bytes) {
+    const ProgramFileText decoded = DecodeProgramBytes(View(bytes));
     ProgramText result;
-    result.Style = DecideLineEnd(bytes);
+    result.Style = decoded.Style;
+    result.Encoding = decoded.Encoding;
+    result.Replaced = decoded.Replaced;
+    result.HasNul = decoded.HasNul;
 
-    QString text;
-    // The decoder would drop a second byte-order mark as it drops the first; the text keeps it.
+    // The decoded text is valid UTF-8; a second byte-order mark stays in it as U+FEFF.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QByteArray afterBom = bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : QByteArray();
-    if (bytes.startsWith(kBom) && IsValidUtf8(View(afterBom))) {
-        result.Encoding = TextEncoding::Utf8Bom;
-        text = utf8(afterBom);
-    } else if (!bytes.startsWith(kBom) && LooksLikeUtf8File(View(bytes))) {
-        result.Encoding = TextEncoding::Utf8;
-        text = utf8(bytes);
-    } else {
-        // Every Windows-1251 byte has a code point, so this is exact (a malformed UTF-8 file
-        // with a byte-order mark included).
-        text = QString::fromStdString(Cp1251ToUtf8(View(bytes)));
-    }
-
+    const QString text = utf8(QByteArrayView(decoded.Utf8.data(), qsizetype(decoded.Utf8.size())));
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -95,69 +89,51 @@ ProgramText ParseProgramBytes(const QByteArray& bytes) {
 }
 
 QByteArray ProgramBytes(const QStringList& lines, LineEnd style, TextEncoding encoding) {
-    const QByteArray utf8 = lines.join(QString::fromLatin1(LineEndBytes(style))).toUtf8();
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return utf8;
-    case TextEncoding::Utf8Bom:
-        return kBom + utf8;
-    case TextEncoding::Cp1251:
-        break;
-    }
-    const std::string bytes = Utf8ToCp1251(View(utf8));
+    const QByteArray utf8 = lines.join(LineEndText(style)).toUtf8();
+    const std::string bytes = EncodeProgramText(View(utf8), encoding);
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-ProgramText ReadProgramFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        FailOpen(path, Tr(texts::kNotRegularFile));
-    const QString limit = QString::number(kMaxProgramFileSize / (1024 * 1024));
-    if (info.exists() && info.size() > kMaxProgramFileSize)
-        FailOpen(path, Message(texts::kFileTooLarge, limit));
+std::string FileSystemName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        FailOpen(path, file.errorString());
-    if (file.isSequential())
-        FailOpen(path, Tr(texts::kNotRegularFile));
-    const QByteArray bytes = file.read(kMaxProgramFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        FailOpen(path, file.errorString());
-    if (bytes.size() > kMaxProgramFileSize)
-        FailOpen(path, Message(texts::kFileTooLarge, limit));
-    return ParseProgramBytes(bytes);
+ProgramText ReadProgramFile(const QString& path) {
+    const FileBytes file = ReadFileBytes(FileSystemName(path), kMaxProgramFileBytes);
+    if (!file.Ok())
+        FailOpen(path, ReadReason(file, kMaxProgramFileBytes));
+    return ParseProgramBytes(QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size())));
+}
+
+QByteArray ReadSmallFile(const QString& path) {
+    const FileBytes file = ReadFileBytes(FileSystemName(path), kMaxSmallFileBytes);
+    if (file.Failure == ReadFailure::Missing)
+        return {};
+    if (!file.Ok())
+        FailOpen(path, ReadReason(file, kMaxSmallFileBytes));
+    return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
 }
 
 void WriteProgramFile(const QString& path, const QStringList& lines, LineEnd style,
                       TextEncoding encoding) {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        FailCreate(path, Tr(texts::kNotRegularFile));
-
     const QString reason = WriteWholeFile(path, ProgramBytes(lines, style, encoding));
     if (!reason.isEmpty())
         FailCreate(path, reason);
 }
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    errno = 0;
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        // A short write sets no error on the device; errno tells why it stopped.
-        const int cause = errno;
-        QString reason = file.error() != QFileDevice::NoError || cause == 0
-                             ? file.errorString()
-                             : QString::fromLocal8Bit(std::strerror(cause));
-        file.cancelWriting();
-        return reason;
+    const WriteResult written = WriteFileSafely(FileSystemName(path), View(bytes));
+    switch (written.Failure) {
+    case WriteFailure::None:
+        return {};
+    case WriteFailure::NotRegular:
+        return Tr(texts::kNotRegularFile);
+    case WriteFailure::ReadOnly:
+        return Tr(texts::kReadOnlyFile);
+    default:
+        break;
     }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return QString::fromStdString(written.Reason);
 }
 
 QString UnencodableCharacters(const QString& text) {

@@ -1,50 +1,39 @@
 // Reading and writing program files: lines, line-end style and text encoding.
 #pragma once
 
-#include <cstdint>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include "SourceFile.h"
+
 namespace kvirta {
-
-/// The line end a program file is written with.
-enum class LineEnd { CrLf, Lf, Cr };
-
-/// The encoding a program file is written in. Windows-1251 unless the file read was UTF-8.
-enum class TextEncoding { Cp1251, Utf8, Utf8Bom };
-
-/// Files above this size are refused rather than read.
-inline constexpr std::int64_t kMaxProgramFileSize = 64 * 1024 * 1024;
 
 /// A program file as read: its lines and how to write it back the same way.
 struct ProgramText {
     QStringList Lines;             ///< never empty: an empty file is one empty line
     LineEnd Style = LineEnd::CrLf; ///< decided by the read
     TextEncoding Encoding = TextEncoding::Cp1251;
+    bool Replaced = false; ///< bytes that are not UTF-8 after a byte-order mark read as "?"
+    bool HasNul = false;   ///< the text holds a NUL character (kept in the lines)
 };
 
-/// The line-end style of a file's bytes: CR if it holds CRs but no LF, LF if it holds LFs but
-/// no CR, CR LF otherwise (both kinds, or none).
-LineEnd DecideLineEnd(const QByteArray& bytes);
-
 /// Splits a file's bytes into lines (CR LF, LF and CR all end a line; a line end at the very
-/// end gives an extra empty last line) and decides style and encoding: a UTF-8 byte-order
-/// mark, or valid UTF-8 holding non-ASCII bytes, means UTF-8; anything else is Windows-1251.
+/// end gives an extra empty last line) and decides style and encoding by the rules of
+/// DecodeProgramBytes, which every reader of program files follows.
 ProgramText ParseProgramBytes(const QByteArray& bytes);
 
 /// The bytes of a program: a line end after every line but the last, in the given encoding.
 /// Characters that Windows-1251 cannot hold become "?" (check UnencodableCharacters first).
 QByteArray ProgramBytes(const QStringList& lines, LineEnd style, TextEncoding encoding);
 
-/// Reads a program file. Only regular files up to kMaxProgramFileSize are read. On failure
-/// throws UserError "Cannot open file \"<full path>\". <reason>".
+/// Reads a program file (ReadFileBytes: regular files up to kMaxProgramFileBytes, bounded in
+/// time). On failure throws UserError "Cannot open file \"<full path>\". <reason>".
 ProgramText ReadProgramFile(const QString& path);
 
-/// Writes a program file atomically: on failure the old file is untouched and UserError
-/// "Cannot create file \"<full path>\". <reason>" is thrown. A name that exists but is not a
-/// regular file is refused.
+/// Writes a program file with WriteFileSafely (whole or not at all; owner, mode and links
+/// kept): on failure the old file is untouched and UserError "Cannot create file \"<full
+/// path>\". <reason>" is thrown. A name that exists but is not a regular file is refused.
 void WriteProgramFile(const QString& path, const QStringList& lines, LineEnd style,
                       TextEncoding encoding);
 
@@ -53,10 +42,18 @@ inline void WriteProgramFile(const QString& path, const ProgramText& text) {
     WriteProgramFile(path, text.Lines, text.Style, text.Encoding);
 }
 
-/// Replaces the file at `path` with `bytes` atomically (QSaveFile, unbuffered, so that a short
-/// write on a full disk is noticed): either the whole new content is in place or the old file
-/// is untouched. Returns an empty string on success, otherwise the reason.
+/// Replaces the content of the file at `path` with `bytes` by WriteFileSafely: either the whole
+/// new content is in place or the old content is untouched; owner, mode and links stay.
+/// Returns an empty string on success, otherwise the reason as the user sees it.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+/// The file system's bytes of a file name.
+std::string FileSystemName(const QString& path);
+
+/// Reads a small text file (settings, lists, mimeapps.list, help pages) whole: a regular file
+/// of at most kMaxSmallFileBytes, bounded in time. A missing file is empty; any other failure
+/// throws UserError "Cannot open file \"<full path>\". <reason>".
+QByteArray ReadSmallFile(const QString& path);
 
 /// The distinct characters of `text` that Windows-1251 cannot hold, in order of first
 /// appearance; empty when the text can be saved in Windows-1251 without loss.

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <random>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <string>
 
 #include "CheckCommand.h"
@@ -21,6 +21,7 @@
 #include "LogoCompiler.h"
 #include "LogoMachine.h"
 #include "PictureExport.h"
+#include "SourceFile.h"
 
 namespace kvirta {
 namespace {
@@ -95,48 +96,85 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
     return MakePictureFile(format, trail, layout, bytes, error);
 }
 
-// Writes the picture (see PictureBytes) through a temporary file beside the output, so that
-// the file is either whole or untouched.
-bool WritePicture(TLogo& logo, const CommandLineOptions& options, std::string& error,
-                  std::ostream& errors) {
-    const std::string& path = options.Output;
-    std::string bytes;
-    if (!PictureBytes(logo, options, bytes, error, errors))
-        return false;
-
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::random_device random;
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
-                                                       std::to_string(random()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            const int code = errno;
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            error = "cannot write " + path + ": " + std::strerror(code ? code : EIO);
-            return false;
-        }
-    }
-    std::error_code renamed;
-    fs::rename(temporary, target, renamed);
-    if (renamed) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        error = "cannot write " + path + ": " + renamed.message();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
+// Stops the whole command once its time is up, whatever it is doing: reading, compiling,
+// encoding. The run itself stops on its own at the deadline so that the picture drawn so far
+// is still written; that gets a short grace. Writing the output file is never cut short.
+class CommandDeadline {
+public:
+    static constexpr std::chrono::seconds kGrace{2};
+
+    CommandDeadline(double seconds, std::ostream& errors)
+        : seconds_(seconds), errors_(errors),
+          deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(seconds))) {
+        if (seconds > 0)
+            watchdog_ = std::thread([this] { Watch(); });
+    }
+    ~CommandDeadline() {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+        if (watchdog_.joinable())
+            watchdog_.join();
+    }
+    CommandDeadline(const CommandDeadline&) = delete;
+    CommandDeadline& operator=(const CommandDeadline&) = delete;
+
+    /// Seconds left until the deadline (at least a millisecond), for the run's own stop.
+    double SecondsLeft() const {
+        const std::chrono::duration<double> left = deadline_ - Clock::now();
+        return std::max(left.count(), 0.001);
+    }
+    /// The run begins: the watchdog waits for the run's own stop, and then some.
+    void RunStarts() { Extend(deadline_ + kGrace); }
+    /// The output file is being written: nothing stops the command now.
+    void Disarm() { Extend(Clock::time_point::max()); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void Extend(Clock::time_point until) {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            hardDeadline_ = until;
+        }
+        changed_.notify_all();
+    }
+
+    void Watch() {
+        std::unique_lock<std::mutex> lock(lock_);
+        hardDeadline_ = deadline_;
+        while (!finished_) {
+            if (hardDeadline_ == Clock::time_point::max()) {
+                changed_.wait(lock);
+                continue;
+            }
+            if (changed_.wait_until(lock, hardDeadline_) == std::cv_status::timeout &&
+                !finished_ && Clock::now() >= hardDeadline_) {
+                errors_ << "kvirta: the command was stopped after " << seconds_ << " seconds"
+                        << std::endl;
+                std::fflush(stdout);
+                std::_Exit(kExitTimeout);
+            }
+        }
+    }
+
+    double seconds_;
+    std::ostream& errors_;
+    Clock::time_point deadline_;
+    Clock::time_point hardDeadline_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool finished_ = false;
+    std::thread watchdog_;
+};
+
 int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
-                    std::ostream& out, std::ostream& errors) {
+                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {
     const bool trace = options.Mode == RunMode::Trace;
     THeadlessLogoHost host(errors);
     TLogo logo(&host);
@@ -157,7 +195,9 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
         host.ProcessEvents(l);
     };
     if (options.TimeoutSeconds > 0)
-        host.SetTimeout(options.TimeoutSeconds);
+        host.SetTimeout(deadline ? deadline->SecondsLeft() : options.TimeoutSeconds);
+    if (deadline)
+        deadline->RunStarts();
     const std::uint8_t result = logo.Run();
     if (trace)
         out << PositionText(logo) << '\n';
@@ -178,9 +218,17 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
     }
 
     if (!options.Output.empty()) {
+        std::string bytes;
         std::string error;
-        if (!WritePicture(logo, options, error, errors)) {
+        if (!PictureBytes(logo, options, bytes, error, errors)) {
             errors << "kvirta: " << error << '\n';
+            return kExitUsage;
+        }
+        if (deadline)
+            deadline->Disarm();
+        const WriteResult written = WriteFileSafely(options.Output, bytes, options.File);
+        if (!written.Ok()) {
+            errors << "kvirta: cannot write " << options.Output << ": " << written.Reason << '\n';
             return kExitUsage;
         }
     }
@@ -189,12 +237,23 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
 }
 
 int RunRenderCommand(const CommandLineOptions& options) {
+    CommandDeadline deadline(options.TimeoutSeconds, std::cerr);
+    // An output that can never be written is refused before any work is done.
+    if (!options.Output.empty()) {
+        const WriteResult refused = CheckWritableTarget(options.Output, options.File);
+        if (!refused.Ok()) {
+            std::cerr << "kvirta: cannot write " << options.Output << ": " << refused.Reason
+                      << '\n';
+            return kExitUsage;
+        }
+    }
     // The trace owns standard output; diagnostics of a traced program go to standard error.
     const bool trace = options.Mode == RunMode::Trace;
     TLogoCommands commands;
-    if (const int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands))
-        return code;
-    return RenderProgramme(options, commands, std::cout, std::cerr);
+    int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands);
+    if (code == kExitOk)
+        code = RenderProgramme(options, commands, std::cout, std::cerr, &deadline);
+    return FinishStandardOutput(code);
 }
 
 } // namespace kvirta

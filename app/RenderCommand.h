@@ -8,10 +8,13 @@
 
 namespace kvirta {
 
+class CommandDeadline;
+
 /// Runs `commands` on an off-screen turtle set up from the options, prints the trace to `out`
 /// (for --trace), run-time errors and failures to `errors`, and writes the picture when
-/// options.Output names a file. Returns the process's exit code.
+/// options.Output names a file (never over options.File). `deadline`, when given, stops the
+/// whole command at the --timeout. Returns the process's exit code.
 int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
-                    std::ostream& out, std::ostream& errors);
+                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline = nullptr);
 
 } // namespace kvirta

@@ -12,6 +12,7 @@
 
 #include "AppPaths.h"
 #include "CommonCompiler.h"
+#include "CompileProgram.h"
 #include "Cp1251.h"
 #include "ExamCompiler.h"
 #include "ExamMode.h"
@@ -87,9 +88,6 @@ void RunWorkflow::Start() {
     TExamCompiler examCompiler;
     const bool exam = window_.Exam().On();
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
-    compiler.Source = window_.EditorSource();
-    compiler.IncludeDir = IncludeDirFor(window_.FileName()).toStdString();
-    compiler.Commands.Clear();
     window_.MessageList()->clear();
     ShowMarker(kFatalMarker, 0);
     compiler.OnMessage = [this, &compiler, &examCompiler](const std::string& line) {
@@ -98,22 +96,16 @@ void RunWorkflow::Start() {
                                                             : examCompiler.MessageColumns.back());
     };
 
-    bool failed = false;
     compiling_ = true;
-    try {
-        compiler.Compile();
-    } catch (const ECompilerError&) {
-        failed = true;
-    } catch (const std::exception& error) {
-        compiling_ = false;
-        window_.ShowErrorMessage(DisplayedDiagnostic(ExceptionText(error.what())));
-        return;
-    } catch (...) {
-        compiling_ = false;
-        window_.ShowErrorMessage(tr("Unknown error"));
+    const CompileResult result = CompileProgramText(compiler, window_.EditorSource(),
+                                                    ProgramIncludeDir(window_.FileName()));
+    compiling_ = false;
+    const bool failed = result.Outcome == CompileOutcome::Rejected;
+    if (result.Outcome == CompileOutcome::NumberOutOfRange ||
+        result.Outcome == CompileOutcome::FileError) {
+        window_.ShowErrorMessage(DisplayedDiagnostic(ExceptionText(result.Message.c_str())));
         return;
     }
-    compiling_ = false;
 
     QListWidget* messages = window_.MessageList();
     messages->setVisible(messages->count() > 0);

@@ -39,6 +39,10 @@ inline constexpr const char* kSaveChanges =
     QT_TRANSLATE_NOOP("kvirta", "Сохранить изменения в «%s»?");
 /// Reasons given as the second %s of kCannotOpenFile / kCannotCreateFile.
 inline constexpr const char* kNotRegularFile = QT_TRANSLATE_NOOP("kvirta", "Not a regular file.");
+inline constexpr const char* kReadOnlyFile = QT_TRANSLATE_NOOP("kvirta", "The file is read-only.");
+inline constexpr const char* kFileDoesNotAnswer =
+    QT_TRANSLATE_NOOP("kvirta", "The file did not answer within %s seconds.");
+inline constexpr const char* kUnableToRead = QT_TRANSLATE_NOOP("kvirta", "Unable to read %s");
 inline constexpr const char* kFolderNotCreated =
     QT_TRANSLATE_NOOP("kvirta", "The folder cannot be created.");
 inline constexpr const char* kFileTooLarge =

@@ -156,6 +156,27 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string ReplaceMalformedUtf8(std::string_view text, char replacement, bool* replaced) {
+    std::string out;
+    out.reserve(text.size());
+    bool any = false;
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t cp = 0;
+        const size_t len = DecodeUtf8(text, pos, cp);
+        if (len == 0) {
+            out += replacement;
+            any = true;
+            ++pos;
+            continue;
+        }
+        out.append(text.substr(pos, len));
+        pos += len;
+    }
+    if (replaced)
+        *replaced = any;
+    return out;
+}
+
 bool LooksLikeUtf8File(std::string_view bytes) {
     if (bytes.starts_with(kBom))
         return true;

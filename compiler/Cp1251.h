@@ -42,6 +42,11 @@ bool StartsWithTextCp1251(std::string_view text, std::string_view prefix);
 /// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
+/// The text with each byte of a malformed UTF-8 sequence replaced by `replacement`, so that
+/// the result is valid UTF-8; `replaced` (when given) tells whether that happened.
+std::string ReplaceMalformedUtf8(std::string_view text, char replacement = '?',
+                                 bool* replaced = nullptr);
+
 /// True when the bytes of a file are to be read as UTF-8 rather than Windows-1251: they
 /// start with a UTF-8 byte-order mark, or they are valid UTF-8 holding non-ASCII bytes.
 bool LooksLikeUtf8File(std::string_view bytes);

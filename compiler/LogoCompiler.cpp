@@ -11,31 +11,10 @@
 
 #include "CompilerTexts.h"
 #include "Cp1251.h"
+#include "SourceFile.h"
 
 namespace kvirta {
 namespace {
-
-// The bytes of a regular file, at most `limit` + 1 of them (more than `limit` means the file
-// is too long); throws std::runtime_error naming the file when it cannot be read.
-std::string ReadFileBytes(const std::string& path, std::size_t limit) {
-    auto fail = [&path](int code) {
-        throw std::runtime_error("Cannot read file \"" + path + "\". " + std::strerror(code));
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        fail(errno);
-    std::string bytes;
-    char chunk[65536];
-    std::size_t read = 0;
-    while (bytes.size() <= limit &&
-           (read = std::fread(chunk, 1, std::min(sizeof chunk, limit + 1 - bytes.size()),
-                              file.get())) > 0)
-        bytes.append(chunk, read);
-    if (std::ferror(file.get()))
-        fail(errno ? errno : EIO);
-    return bytes;
-}
 
 } // namespace
 
@@ -60,6 +39,7 @@ void TLogoCompiler::Init() {
     repeatDepth_ = 0;
     directiveDepth_ = 0;
     includedBytes_ = 0;
+    includedTexts_.clear();
     includes_ = 0;
     skipLine_ = 0;
     skipping_ = false;
@@ -220,23 +200,39 @@ void TLogoCompiler::IncludeFile() {
     const std::string path = full ? Cp1251ToUtf8(name) : IncludeDir + Cp1251ToUtf8(name);
     TokenText = full ? name : Utf8ToCp1251(IncludeDir) + name;
 
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        Fatal(CompilerText(ctIncludeNotFoundHead) + TokenText +
-              CompilerText(ctIncludeNotFoundTail));
+    const std::string notFound =
+        CompilerText(ctIncludeNotFoundHead) + TokenText + CompilerText(ctIncludeNotFoundTail);
+    // A file included again is taken from the first reading.
+    const std::size_t budget = kMaxProgramFileBytes - includedBytes_;
+    auto cached = includedTexts_.find(path);
+    FileBytes file;
+    if (cached == includedTexts_.end()) {
+        file = ReadFileBytes(path, budget);
+        if (file.Failure == ReadFailure::Missing || file.Failure == ReadFailure::NotRegular)
+            Fatal(notFound);
+    }
     const int depth = directiveDepth_ + 1;
     if (depth > kMaxIncludeDepth)
         Fatal(CompilerText(ctIncludeTooDeep));
     if (++includes_ > kMaxIncludes)
         Fatal(CompilerText(ctIncludeTooMany));
-    std::string bytes = ReadFileBytes(path, kMaxIncludedBytes - includedBytes_);
-    if (bytes.size() > kMaxIncludedBytes - includedBytes_)
+    if (cached == includedTexts_.end()) {
+        if (file.Failure == ReadFailure::TooLarge)
+            Fatal(CompilerText(ctIncludeTooMuchText));
+        if (!file.Ok())
+            throw std::runtime_error("Cannot read file \"" + path + "\". " + file.Reason);
+        cached = includedTexts_
+                     .emplace(path, IncludedText{ProgramSourceFromBytes(file.Bytes),
+                                                 file.Bytes.size()})
+                     .first;
+    } else if (cached->second.Bytes > budget) {
         Fatal(CompilerText(ctIncludeTooMuchText));
-    includedBytes_ += bytes.size();
+    }
+    includedBytes_ += cached->second.Bytes;
 
     // The included text is read in place of the directive: CurrentChar, the character after
     // the file name, comes again after it.
-    SpliceText(ProgramTextFromFileBytes(bytes), depth);
+    SpliceText(cached->second.Text, depth);
     NextChar();
 }
 

@@ -10,6 +10,7 @@
 #include "CommonCompiler.h"
 #include "LogoCommands.h"
 #include "LogoKeywords.h"
+#include "SourceFile.h"
 
 namespace kvirta {
 
@@ -22,11 +23,9 @@ class TLogoCompiler : public TCustomCompiler {
 public:
     /// Deepest nesting of included files.
     static constexpr int kMaxIncludeDepth = 32;
-    /// Most bytes of included files read by one compilation. With the directive count below, it
-    /// bounds the work of files that include the next ones several times each, whose text
-    /// grows exponentially with the depth.
-    static constexpr std::size_t kMaxIncludedBytes = 64 * 1024 * 1024;
-    /// Most include directives carried out by one compilation.
+    /// Most include directives carried out by one compilation. With the bound on the bytes of
+    /// included files of one compilation (kMaxProgramFileBytes), it bounds the work of files
+    /// that include the next ones several times each, whose text grows exponentially.
     static constexpr int kMaxIncludes = 100000;
     /// Deepest nesting of loops.
     static constexpr int kMaxRepeatDepth = 1000;
@@ -91,6 +90,11 @@ private:
     int repeatDepth_ = 0;
     int directiveDepth_ = 0;        // input depth of the text holding the current directive
     std::size_t includedBytes_ = 0; // bytes of included files read so far
+    struct IncludedText {
+        std::string Text;  // Windows-1251
+        std::size_t Bytes; // size of the file
+    };
+    std::unordered_map<std::string, IncludedText> includedTexts_; // by path, read once
     int includes_ = 0;              // include directives carried out so far
     int skipLine_ = 0;              // while skipping white space, diagnostics use this line if set
     bool skipping_ = false;

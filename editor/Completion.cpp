@@ -1,13 +1,12 @@
 // The completion list of the program editor without its window.
 #include "Completion.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "Cp1251.h"
+#include "CompileProgram.h"
 #include "LogoCompiler.h"
+#include "SourceFile.h"
 
 namespace kvirta {
 namespace {
@@ -134,12 +133,7 @@ void RebuildCompletionList(TCompletionList& list, const std::string& source,
     // The compilation only gathers the declared names: a rejected program still names the
     // subroutines declared before the point where it stopped, and no diagnostic is shown.
     TLogoCompiler compiler;
-    compiler.Source = source;
-    compiler.IncludeDir = includeDir;
-    try {
-        compiler.Compile();
-    } catch (...) {
-    }
+    CompileProgramText(compiler, source, includeDir);
     try {
         list.ClearProposals();
         for (const std::string& name : compiler.Subroutines)
@@ -151,17 +145,10 @@ void RebuildCompletionList(TCompletionList& list, const std::string& source,
 }
 
 std::string ReadListFile(const std::string& path) {
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        throw std::runtime_error("Cannot open file " + path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open file " + path);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw std::runtime_error("Cannot read file " + path);
-    return ProgramTextFromFileBytes(bytes);
+    const FileBytes file = ReadFileBytes(path, kMaxSmallFileBytes);
+    if (!file.Ok())
+        throw std::runtime_error("Cannot open file " + path + ": " + file.Reason);
+    return ProgramSourceFromBytes(file.Bytes);
 }
 
 std::vector<std::string> SplitListLines(std::string_view text) {

@@ -94,8 +94,9 @@ private:
 void RebuildCompletionList(TCompletionList& list, const std::string& source,
                            const std::string& includeDir, const std::string& completionFile);
 
-/// The Windows-1251 text of a completion list or template file (UTF-8 path). A file in
-/// UTF-8 is converted. Throws std::runtime_error when the file is missing or unreadable.
+/// The Windows-1251 text of a completion list or template file (UTF-8 path), read as program
+/// files are (ReadFileBytes, DecodeProgramBytes) but at most kMaxSmallFileBytes. Throws
+/// std::runtime_error when the file is missing, not a regular file, too large or unreadable.
 std::string ReadListFile(const std::string& path);
 
 /// The lines of a list file's text: lines end with CR LF, LF or CR; a line break at the end

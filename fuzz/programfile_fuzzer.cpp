@@ -1,5 +1,6 @@
 // Fuzz target of the program-file reader: any bytes split into lines and written back give the
-// same bytes, save that every line break takes the style the read decided on.
+// same bytes, save that every line break takes the style the read decided on (and that bytes
+// which are not UTF-8 after a UTF-8 byte-order mark read as "?", which the read reports).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray lineEnd = text.Style == kvirta::LineEnd::Lf   ? "\n"
                                : text.Style == kvirta::LineEnd::Cr ? "\r"
                                                                    : "\r\n";
-    if (kvirta::ProgramBytes(text.Lines, text.Style, text.Encoding) != WithLineEnds(bytes, lineEnd))
+    if (!text.Replaced &&
+        kvirta::ProgramBytes(text.Lines, text.Style, text.Encoding) != WithLineEnds(bytes, lineEnd))
         std::abort();
     // Whatever was read as Windows-1251 can be written as Windows-1251 again.
     if (text.Encoding == kvirta::TextEncoding::Cp1251 &&

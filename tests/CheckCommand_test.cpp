@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CheckCommand.h"
+#include "SourceFile.h"
 #include "Cp1251.h"
 
 namespace kvirta {
@@ -263,22 +264,11 @@ TEST_F(CheckCommandTest, UnreadableIncludeFile) {
 TEST(CheckCommandHelpers, IncludeFolders) {
     EXPECT_EQ(IncludeDirFor("prog.logo"), "./");
     EXPECT_EQ(IncludeDirFor("/home/u/prog.logo"), "/home/u/");
+    EXPECT_EQ(IncludeDirFor("/prog.logo"), "/");
     EXPECT_EQ(IncludeDirFor("dir/prog.logo"), "dir/");
+    EXPECT_EQ(IncludeDirFor("", "/opt/kvirta/Include"), "/opt/kvirta/Include/");
     EXPECT_EQ(IncludeDirFromOption("/lib"), "/lib/");
     EXPECT_EQ(IncludeDirFromOption("/lib/"), "/lib/");
-}
-
-TEST(CheckCommandHelpers, ReadProgramFileKeepsLineEnds) {
-    const fs::path path =
-        fs::temp_directory_path() / ("kvirta-read-" + std::to_string(::getpid()) + ".logo");
-    std::ofstream(path, std::ios::binary) << "a\r\nb\rc\n";
-    std::string text;
-    std::string error;
-    EXPECT_TRUE(ReadProgramFile(path.string(), text, error));
-    EXPECT_EQ(text, "a\r\nb\rc\n");
-    fs::remove(path);
-    EXPECT_FALSE(ReadProgramFile(path.string(), text, error));
-    EXPECT_NE(error.find(path.string()), std::string::npos);
 }
 
 } // namespace

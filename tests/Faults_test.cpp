@@ -239,8 +239,9 @@ TEST_F(FaultsTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     } cases[] = {
         {"full disk", Dir() / "full" / "program.logo", Dir() / "full" / "program.logo", 4096,
          "File too large", true},
+        // The file itself can be written: it is, in place.
         {"read-only folder", Dir() / "locked" / "program.logo", Dir() / "locked" / "program.logo",
-         0, ::geteuid() == 0 ? "Operation not permitted" : "Permission denied", locked.Made()},
+         0, "", locked.Made()},
         {"parent is a file", Dir() / "plain.logo" / "program.logo", Dir() / "plain.logo", 0,
          "Not a directory", true},
     };
@@ -252,8 +253,14 @@ TEST_F(FaultsTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         }
         const auto before = Entries(c.Kept.parent_path());
         const std::string message = SaveInChild(Q(c.Path), lines, c.FileSizeLimit);
-        EXPECT_EQ(message, "Cannot create file \"" + c.Path.string() + "\". " + c.Reason);
-        EXPECT_EQ(ReadText(c.Kept), old);
+        if (std::string(c.Reason).empty()) {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(ReadText(c.Kept),
+                      Utf8ToCp1251(lines.join(QStringLiteral("\r\n")).toStdString()));
+        } else {
+            EXPECT_EQ(message, "Cannot create file \"" + c.Path.string() + "\". " + c.Reason);
+            EXPECT_EQ(ReadText(c.Kept), old);
+        }
         EXPECT_EQ(Entries(c.Kept.parent_path()), before); // no temporary file left behind
     }
     // The same save goes through once the disk has room.
@@ -292,7 +299,7 @@ TEST_F(FaultsTest, OpeningHugeBinaryOrMissingFilesGivesAClearMessage) {
     } cases[] = {
         {"big.logo", "", 0, "", ""},
         {"image.png", "", 1, "ФАТАЛЬНАЯ ОШИБКА: Недопустимый символ: ‰\n", ""},
-        {"gone.logo", "No such file or directory", 2, "", ": no such file\n"},
+        {"gone.logo", "No such file or directory", 2, "", ": no such file or directory\n"},
         {"pipe.logo", "Not a regular file.", 2, "", ": not a regular file\n"},
         {"huge.logo", "The file is larger than 64 MB.", 2, "", ": the file is larger than 64 MB\n"},
     };

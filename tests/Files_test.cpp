@@ -662,5 +662,93 @@ TEST_F(FilesTest, UnencodableTextIsOfferedAsUtf8) {
     EXPECT_EQ(messages_.size(), 2);
 }
 
+// A NUL byte anywhere in a file is held by the editor like any other character: the whole
+// text is shown, compiled as the command line compiles it, and saved back unchanged.
+TEST_F(FilesTest, NulBytesAreKeptWholeAndSavedBack) {
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"first.logo", QByteArray(1, '\0') + "вперед 10\r\nналево 90"},
+        {"middle-utf8.logo", "вперед 10\n" + QByteArray(1, '\0') + "\nналево 90 {✓}"},
+        {"cr-only.logo", Cp1251("вперед 10\rналево") + QByteArray("\0", 1) + Cp1251(" 90\r")},
+    };
+    ShowWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put(c.Name, c.Bytes);
+        Open(Path(c.Name));
+        EXPECT_FALSE(form_->IsModified());
+        const QStringList lines = form_->EditorLines();
+        const qsizetype nuls = lines.join(QLatin1Char('\n')).count(QChar(0));
+        EXPECT_EQ(nuls, 1);
+        // The compiler gets the whole text too, and stops at the NUL as --check does.
+        EXPECT_EQ(form_->EditorSource().find('\0') != std::string::npos, true);
+        Edit(" ");
+        Save();
+        EXPECT_EQ(Get(c.Name), c.Bytes);
+    }
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(U("\n")).toStdString();
+}
+
+// A file with a UTF-8 byte-order mark followed by text that is not UTF-8 reads as the command
+// line reads it, one "?" for each such byte, and the window says so.
+TEST_F(FilesTest, BytesThatAreNotUtf8AfterAMarkAreNamed) {
+    Put("marked.logo", "\xEF\xBB\xBF" + Cp1251("вперед 10"));
+    ShowWindow();
+    answers_.push_back(Button::Ok);
+    Open(Path("marked.logo"));
+    EXPECT_EQ(form_->EditorLines(), Lines({"?????? 10"}));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].contains(U("marked.logo"))) << messages_[0].toStdString();
+}
+
+// Two windows on one file: the second save asks before it overwrites the first one's change,
+// and a window without unsaved edits offers to reload a file changed on disk.
+TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
+    Put("shared.logo", "вперед 10");
+    ShowWindow();
+    Open(Path("shared.logo"));
+    Edit(" {здесь}");
+
+    // Another window saves its own change; the file's size differs, so the change shows.
+    Put("shared.logo", "вперед 10 {там, в другом окне}");
+    answers_.push_back(Button::Cancel);
+    EXPECT_FALSE(form_->Files().Save());
+    EXPECT_EQ(Get("shared.logo"), "вперед 10 {там, в другом окне}");
+    EXPECT_TRUE(form_->IsModified());
+
+    answers_.push_back(Button::Save);
+    EXPECT_TRUE(form_->Files().Save());
+    EXPECT_EQ(Get("shared.logo"), "вперед 10 {здесь}");
+    EXPECT_EQ(messages_.size(), 2);
+
+    // Saved: no further question, and the next save asks nothing.
+    Edit(" {ещё}");
+    EXPECT_TRUE(form_->Files().Save());
+    EXPECT_EQ(messages_.size(), 2);
+
+    // Changed on disk while nothing is unsaved here: reloading is offered once.
+    Put("shared.logo", "налево 90 {новое}");
+    answers_.push_back(Button::No);
+    form_->Files().CheckFileOnDisk();
+    EXPECT_EQ(messages_.size(), 3);
+    EXPECT_EQ(form_->EditorLines(), Lines({"вперед 10 {здесь} {ещё}"}));
+    form_->Files().CheckFileOnDisk();
+    EXPECT_EQ(messages_.size(), 3);
+
+    Put("shared.logo", "налево 90 {новее}");
+    answers_.push_back(Button::Yes);
+    form_->Files().CheckFileOnDisk();
+    EXPECT_EQ(form_->EditorLines(), Lines({"налево 90 {новее}"}));
+    EXPECT_FALSE(form_->IsModified());
+
+    // With unsaved edits, nothing is offered; the save asks.
+    Edit(" {правка}");
+    Put("shared.logo", "назад 5 {снова другое окно}");
+    form_->Files().CheckFileOnDisk();
+    EXPECT_EQ(messages_.size(), 4);
+}
+
 } // namespace
 } // namespace kvirta

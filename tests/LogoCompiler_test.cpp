@@ -550,7 +550,7 @@ TEST_F(IncludeTest, IncludedTextIsBounded) {
     Write("heavy.logo", "#подключить \"heavy.logo\"\n{" + std::string(4 << 20, ' ') + "}\n");
     // One file a byte above the bound (a sparse file of NUL bytes).
     std::ofstream(dir_ / "huge.logo");
-    fs::resize_file(dir_ / "huge.logo", TLogoCompiler::kMaxIncludedBytes + 1);
+    fs::resize_file(dir_ / "huge.logo", kMaxProgramFileBytes + 1);
 
     const std::string tooMuch = "ФАТАЛЬНАЯ ОШИБКА: Слишком много текста подключено директивами "
                                 "#подключить (больше 64 МБ).";

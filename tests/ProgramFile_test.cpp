@@ -74,8 +74,6 @@ TEST_F(ProgramFileTest, ReadAndWrittenBackByteForByte) {
          "\xEF\xBB\xBF\xEF\xBB\xBF"
          "a",
          QStringList{QStringLiteral("\uFEFFa")}, LineEnd::CrLf, TextEncoding::Utf8Bom},
-        {"bom, not utf-8", "\xEF\xBB\xBF\xE0\n", Lines({"п»їа", ""}), LineEnd::Lf,
-         TextEncoding::Cp1251},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.Name) + QStringLiteral(".logo");
@@ -102,7 +100,7 @@ TEST_F(ProgramFileTest, FailedReadNamesTheFileAndWhy) {
     QDir().mkdir(Path("folder.logo"));
     Put("huge.logo", {});
     QFile huge(Path("huge.logo"));
-    ASSERT_TRUE(huge.resize(kMaxProgramFileSize + 1));
+    ASSERT_TRUE(huge.resize(kMaxProgramFileBytes + 1));
     const struct {
         QString Path;
         QString Reason;
@@ -110,7 +108,6 @@ TEST_F(ProgramFileTest, FailedReadNamesTheFileAndWhy) {
         {Path("missing.logo"), QStringLiteral("No such file or directory")},
         {Path("folder.logo"), QStringLiteral("Not a regular file.")},
         {Path("huge.logo"), QStringLiteral("The file is larger than 64 MB.")},
-        {QStringLiteral("/dev/null"), QStringLiteral("Not a regular file.")},
     };
     for (const auto& c : cases) {
         try {

@@ -162,11 +162,11 @@ TEST_F(SettingsTest, RelativeValuesResolveAgainstTheApplicationFolder) {
     for (const auto& c : cases)
         EXPECT_EQ(ResolveDataPath(QString::fromUtf8(c.Value)), QString::fromUtf8(c.Path))
             << c.Value;
-    EXPECT_EQ(IncludeDirFor(QString()), QStringLiteral("/opt/kvirta/share/kvirta/Include/"));
-    EXPECT_EQ(IncludeDirFor(QStringLiteral("/home/pupil/square.logo")),
-              QStringLiteral("/home/pupil/"));
-    EXPECT_EQ(IncludeDirFor(QStringLiteral("/square.logo")), QStringLiteral("/"));
-    EXPECT_EQ(IncludeDirFor(QStringLiteral("square.logo")), QDir::currentPath() + QLatin1Char('/'));
+    EXPECT_EQ(ProgramIncludeDir(QString()), "/opt/kvirta/share/kvirta/Include/");
+    EXPECT_EQ(ProgramIncludeDir(QStringLiteral("/home/pupil/square.logo")), "/home/pupil/");
+    EXPECT_EQ(ProgramIncludeDir(QStringLiteral("/square.logo")), "/");
+    EXPECT_EQ(ProgramIncludeDir(QStringLiteral("square.logo")),
+              QFile::encodeName(QDir::currentPath()).toStdString() + "/");
     SetApplicationDir(QString());
 }
 

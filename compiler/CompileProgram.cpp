@@ -1,0 +1,44 @@
+// Compiling a program text or file and sorting out how it ended.
+#include "CompileProgram.h"
+
+#include <cctype>
+#include <exception>
+#include <utility>
+
+#include "SourceFile.h"
+
+namespace kvirta {
+
+CompileResult CompileProgramText(TLogoCompiler& compiler, std::string source,
+                                 std::string includeDir) {
+    compiler.Source = std::move(source);
+    compiler.IncludeDir = std::move(includeDir);
+    compiler.Commands.Clear();
+    try {
+        compiler.Compile();
+    } catch (const ECompilerError&) {
+        return {CompileOutcome::Rejected, {}};
+    } catch (const EConvertError& error) {
+        return {CompileOutcome::NumberOutOfRange, error.what()};
+    } catch (const std::exception& error) {
+        // An include file that exists but cannot be read; memory that ran out.
+        return {CompileOutcome::FileError, error.what()};
+    }
+    return {};
+}
+
+CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& path,
+                                 const std::string& includeDir) {
+    const FileBytes file = ReadFileBytes(path, kMaxProgramFileBytes);
+    if (!file.Ok()) {
+        std::string reason = file.Reason;
+        if (!reason.empty())
+            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        return {CompileOutcome::FileError, "cannot read " + path + ": " + reason};
+    }
+    return CompileProgramText(compiler, ProgramSourceFromBytes(file.Bytes),
+                              includeDir.empty() ? IncludeDirFor(path)
+                                                 : IncludeDirFromOption(includeDir));
+}
+
+} // namespace kvirta

@@ -1,0 +1,396 @@
+// Reading and writing the program's files with POSIX calls: regular files only, bounded in
+// size and time, written so that a failure never leaves a part of the new content.
+#include "SourceFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "Cp1251.h"
+
+namespace kvirta {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr const char* kNotRegular = "Not a regular file";
+
+std::string SystemError(int code) {
+    return std::strerror(code != 0 ? code : EIO);
+}
+
+std::string Megabytes(std::size_t bytes) {
+    return std::to_string(bytes / (1024 * 1024));
+}
+
+std::string Seconds(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(time.count()) / 1000.0);
+    return text;
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now; the result of close() (a write-back failure shows here on some systems).
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+FileBytes Failed(ReadFailure failure, std::string reason) {
+    FileBytes result;
+    result.Failure = failure;
+    result.Reason = std::move(reason);
+    return result;
+}
+
+// The read itself, on whatever thread calls it.
+FileBytes ReadNow(const std::string& path, std::size_t limit) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return Failed(errno == ENOENT || errno == ENOTDIR ? ReadFailure::Missing
+                                                           : ReadFailure::Unreadable,
+                      SystemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return Failed(ReadFailure::NotRegular, kNotRegular);
+    const std::string tooLarge = "The file is larger than " + Megabytes(limit) + " MB";
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
+        return Failed(ReadFailure::TooLarge, tooLarge);
+
+    // Not blocking: should the name have become a FIFO meanwhile, the open does not wait.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return Failed(errno == ENOENT ? ReadFailure::Missing : ReadFailure::Unreadable,
+                      SystemError(errno));
+    if (::fstat(file.Get(), &info) != 0)
+        return Failed(ReadFailure::Unreadable, SystemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return Failed(ReadFailure::NotRegular, kNotRegular);
+
+    // At most one byte more than the limit: a file that grows while it is read is refused too.
+    FileBytes result;
+    std::string& bytes = result.Bytes;
+    bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), limit) + 1);
+    char chunk[65536];
+    while (bytes.size() <= limit) {
+        const std::size_t want = std::min(sizeof chunk, limit + 1 - bytes.size());
+        const ssize_t got = ::read(file.Get(), chunk, want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed(ReadFailure::Unreadable, SystemError(errno));
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (bytes.size() > limit)
+        return Failed(ReadFailure::TooLarge, tooLarge);
+    return result;
+}
+
+// The state a read shares with the thread that does it; whoever finishes last frees it.
+struct ReadJob {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    FileBytes Result;
+};
+
+bool WriteAll(int fd, std::string_view bytes, off_t offset, bool positioned) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1 << 30);
+        const ssize_t wrote =
+            positioned ? ::pwrite(fd, bytes.data() + done, chunk,
+                                  offset + static_cast<off_t>(done))
+                       : ::write(fd, bytes.data() + done, chunk);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+mode_t CurrentUmask() {
+    static const mode_t mask = [] {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+WriteResult Failure(int code) {
+    return {WriteFailure::System, SystemError(code)};
+}
+
+// What a name to be written leads to.
+struct Target {
+    std::string Path; // the file to write: the name, or the file its links lead to
+    bool Exists = false;
+    struct stat Info {};
+};
+
+// The checks made before anything is written.
+WriteResult ResolveTarget(const std::string& path, const std::string& notThisFile, Target& target) {
+    target = Target{};
+    target.Path = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        if (errno != ENOENT)
+            return Failure(errno);
+        struct stat folder {};
+        if (::stat(FolderOf(path).c_str(), &folder) != 0)
+            return Failure(errno);
+        if (!S_ISDIR(folder.st_mode))
+            return Failure(ENOTDIR);
+        return {};
+    }
+    if (S_ISLNK(link.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr)
+            return {WriteFailure::NotRegular, kNotRegular}; // a link that leads nowhere
+        target.Path = resolved;
+        std::free(resolved);
+    }
+    if (::stat(target.Path.c_str(), &target.Info) != 0)
+        return Failure(errno);
+    target.Exists = true;
+    if (!S_ISREG(target.Info.st_mode))
+        return {WriteFailure::NotRegular, kNotRegular};
+    struct stat other {};
+    if (!notThisFile.empty() && ::stat(notThisFile.c_str(), &other) == 0 &&
+        other.st_dev == target.Info.st_dev && other.st_ino == target.Info.st_ino)
+        return {WriteFailure::SameFile, "It is the program file"};
+    // The superuser may write anything; a file whose mode lets nobody write it is still left
+    // alone, as its owner meant it.
+    if (::geteuid() == 0 ? (target.Info.st_mode & 0222) == 0
+                         : ::access(target.Path.c_str(), W_OK) != 0)
+        return {WriteFailure::ReadOnly, "The file is read-only"};
+    return {};
+}
+
+// A new file through a temporary one beside it, so that it appears whole or not at all.
+// `like` gives owner and mode of the file to be replaced; nullptr for a new file.
+WriteResult WriteThroughTemporary(const std::string& path, std::string_view bytes,
+                                  const struct stat* like, bool& mayWriteInPlace) {
+    mayWriteInPlace = false;
+    std::string temporary = FolderOf(path) + "/.kvirta-XXXXXX";
+    Descriptor file(::mkstemp(temporary.data()));
+    if (file.Get() < 0) {
+        mayWriteInPlace = true;
+        return Failure(errno);
+    }
+    auto fail = [&temporary](int code) {
+        ::unlink(temporary.c_str());
+        return Failure(code);
+    };
+    if (like != nullptr) {
+        struct stat mine {};
+        if (::fstat(file.Get(), &mine) != 0)
+            return fail(errno);
+        if ((mine.st_uid != like->st_uid || mine.st_gid != like->st_gid) &&
+            ::fchown(file.Get(), like->st_uid, like->st_gid) != 0) {
+            // Only the superuser may give a file away: write the old file in place instead.
+            mayWriteInPlace = true;
+            return fail(errno);
+        }
+        if (::fchmod(file.Get(), like->st_mode & 07777) != 0)
+            return fail(errno);
+    } else if (::fchmod(file.Get(), 0666 & ~CurrentUmask()) != 0) {
+        return fail(errno);
+    }
+    if (!WriteAll(file.Get(), bytes, 0, false) || ::fsync(file.Get()) != 0)
+        return fail(errno);
+    if (file.Close() != 0)
+        return fail(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail(errno);
+    return {};
+}
+
+// Writes over the existing file, keeping the file itself (owner, mode, links, attributes).
+// The room for the new content is reserved first, so a full disk fails before any byte of
+// the old content is overwritten.
+WriteResult WriteInPlace(const Target& target, std::string_view bytes) {
+    Descriptor file(::open(target.Path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
+        return Failure(errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        return Failure(errno);
+    if (!S_ISREG(info.st_mode) || info.st_ino != target.Info.st_ino ||
+        info.st_dev != target.Info.st_dev)
+        return {WriteFailure::NotRegular, kNotRegular};
+    const auto size = static_cast<off_t>(bytes.size());
+#ifdef __linux__
+    if (size > info.st_size && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return Failure(errno);
+#endif
+    if (!WriteAll(file.Get(), bytes, 0, true) || ::ftruncate(file.Get(), size) != 0 ||
+        ::fsync(file.Get()) != 0)
+        return Failure(errno);
+    if (file.Close() != 0)
+        return Failure(errno);
+    return {};
+}
+
+} // namespace
+
+FileBytes ReadFileBytes(const std::string& path, std::size_t limit,
+                        std::chrono::milliseconds timeout) {
+    auto job = std::make_shared<ReadJob>();
+    try {
+        std::thread([job, path, limit] {
+            FileBytes result = ReadNow(path, limit);
+            const std::lock_guard<std::mutex> lock(job->Lock);
+            job->Result = std::move(result);
+            job->Finished = true;
+            job->Done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return ReadNow(path, limit); // no thread to be had: read here
+    }
+    std::unique_lock<std::mutex> lock(job->Lock);
+    if (!job->Done.wait_for(lock, timeout, [&job] { return job->Finished; }))
+        return Failed(ReadFailure::TimedOut,
+                      "The file did not answer within " + Seconds(timeout) + " seconds");
+    return std::move(job->Result);
+}
+
+LineEnd DecideLineEnd(std::string_view bytes) {
+    const bool hasCr = bytes.find('\r') != std::string_view::npos;
+    const bool hasLf = bytes.find('\n') != std::string_view::npos;
+    if (hasCr && !hasLf)
+        return LineEnd::Cr;
+    if (hasLf && !hasCr)
+        return LineEnd::Lf;
+    return LineEnd::CrLf;
+}
+
+ProgramFileText DecodeProgramBytes(std::string_view bytes) {
+    ProgramFileText text;
+    text.Style = DecideLineEnd(bytes);
+    text.HasNul = bytes.find('\0') != std::string_view::npos;
+    if (bytes.starts_with(kBom)) {
+        text.Encoding = TextEncoding::Utf8Bom;
+        text.Utf8 = ReplaceMalformedUtf8(bytes.substr(kBom.size()), '?', &text.Replaced);
+    } else if (LooksLikeUtf8File(bytes)) {
+        text.Encoding = TextEncoding::Utf8;
+        text.Utf8 = std::string(bytes);
+    } else {
+        text.Utf8 = Cp1251ToUtf8(bytes);
+    }
+    return text;
+}
+
+std::string ProgramSourceFromBytes(std::string_view bytes) {
+    return ProgramTextFromFileBytes(bytes);
+}
+
+std::string EncodeProgramText(std::string_view utf8, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return std::string(utf8);
+    case TextEncoding::Utf8Bom:
+        return std::string(kBom) + std::string(utf8);
+    case TextEncoding::Cp1251:
+        break;
+    }
+    return Utf8ToCp1251(utf8);
+}
+
+std::string IncludeDirFor(const std::string& programPath, const std::string& untitledDir) {
+    if (programPath.empty())
+        return IncludeDirFromOption(untitledDir);
+    const std::size_t slash = programPath.rfind('/');
+    if (slash == std::string::npos)
+        return "./";
+    return programPath.substr(0, slash + 1);
+}
+
+std::string IncludeDirFromOption(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + '/';
+}
+
+WriteResult CheckWritableTarget(const std::string& path, const std::string& notThisFile) {
+    Target target;
+    return ResolveTarget(path, notThisFile, target);
+}
+
+WriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
+                            const std::string& notThisFile) {
+    Target target;
+    if (WriteResult refused = ResolveTarget(path, notThisFile, target); !refused.Ok())
+        return refused;
+    bool mayWriteInPlace = false;
+    if (!target.Exists)
+        return WriteThroughTemporary(target.Path, bytes, nullptr, mayWriteInPlace);
+    if (target.Info.st_nlink == 1) {
+        WriteResult replaced =
+            WriteThroughTemporary(target.Path, bytes, &target.Info, mayWriteInPlace);
+        if (replaced.Ok() || !mayWriteInPlace)
+            return replaced;
+    }
+    return WriteInPlace(target, bytes);
+}
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return stamp;
+    stamp.Regular = true;
+    stamp.Device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.Size = static_cast<std::int64_t>(info.st_size);
+    stamp.ModifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                       info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+} // namespace kvirta
