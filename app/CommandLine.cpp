@@ -11,6 +11,8 @@ namespace kvirta {
 namespace {
 
 constexpr int kMaxSide = 20000;
+// Each pixel costs the back buffer and the picture written, 4 bytes each: about 200 MB here.
+constexpr long long kMaxPixels = 25'000'000;
 
 bool ParseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
@@ -128,6 +130,11 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
                 options.Height < 1 || options.Width > kMaxSide || options.Height > kMaxSide) {
                 error = "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) +
                         " pixels: " + v;
+                return std::nullopt;
+            }
+            if (static_cast<long long>(options.Width) * options.Height > kMaxPixels) {
+                error = "--size must not exceed " + std::to_string(kMaxPixels) +
+                        " pixels in all: " + v;
                 return std::nullopt;
             }
             renderOptionGiven = true;

@@ -87,14 +87,14 @@ struct MimeApps {
     // Reads the file (a missing one is empty); false when it exists but cannot be read,
     // so that it is never replaced by a copy without the other programs' lines.
     bool Read(const QString& path, QString& error) {
-        QFile input(path);
-        if (!input.exists())
+        const FileBytes file = ReadFileBytes(FileSystemName(path), kMaxSmallFileBytes);
+        if (file.Failure == ReadFailure::Missing)
             return true;
-        if (!input.open(QIODevice::ReadOnly)) {
-            error = input.errorString();
+        if (!file.Ok()) {
+            error = QString::fromStdString(file.Reason);
             return false;
         }
-        QString text = QString::fromUtf8(input.readAll());
+        QString text = QString::fromUtf8(file.Bytes.data(), qsizetype(file.Bytes.size()));
         if (text.endsWith(QLatin1Char('\n')))
             text.chop(1);
         if (!text.isEmpty())

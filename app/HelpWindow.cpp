@@ -1,6 +1,8 @@
 // The help window, the map of help topics, context help and the what's-this mode.
 #include "HelpWindow.h"
 
+#include "SourceFile.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -72,12 +74,12 @@ public:
 // --- THelpMap ---
 
 bool THelpMap::Load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileBytes file = ReadFileBytes(QFile::encodeName(path).toStdString(), kMaxSmallFileBytes);
+    if (!file.Ok()) {
         Parse(QString());
         return false;
     }
-    Parse(QString::fromUtf8(file.readAll()));
+    Parse(QString::fromUtf8(file.Bytes.data(), qsizetype(file.Bytes.size())));
     return true;
 }
 
@@ -145,6 +147,13 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
                 return QStringLiteral("<html><body><p>%1</p></body></html>")
                     .arg(THelpWindow::NotFoundText(missing).toHtmlEscaped());
             }
+            // Read as every small file is: a page that does not answer is given up.
+            const FileBytes file = ReadFileBytes(
+                QFile::encodeName(page.absoluteFilePath()).toStdString(), kMaxSmallFileBytes);
+            if (!file.Ok())
+                return QStringLiteral("<html><body><p>%1</p></body></html>")
+                    .arg(QString::fromStdString(file.Reason).toHtmlEscaped());
+            return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
         }
     }
     return QTextBrowser::loadResource(type, name);

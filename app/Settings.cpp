@@ -119,13 +119,6 @@ QString DecodeValue(QByteArray raw) {
     return value;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 bool WriteAll(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -178,7 +171,10 @@ QString Settings::ReadSetting(int index) const {
         return {};
     if (unsaved_[index])
         return *unsaved_[index];
-    const IniLines ini = SplitIni(ReadAll(path_));
+    const std::optional<QByteArray> bytes = ReadFile();
+    if (!bytes)
+        return {};
+    const IniLines ini = SplitIni(*bytes);
     const auto body = FindSection(ini, kSection);
     if (!body)
         return {};
@@ -202,7 +198,13 @@ void Settings::WriteSetting(int index, const QString& value) {
         }
     }
 
-    IniLines ini = SplitIni(ReadAll(path_));
+    // A file that could not be read whole is never written: its other keys would be lost.
+    const std::optional<QByteArray> bytes = ReadFile();
+    if (!bytes) {
+        unsaved_[index] = oneLine;
+        throw UserError(Message(texts::kUnableToRead, path_));
+    }
+    IniLines ini = SplitIni(*bytes);
     const QByteArray entry = QByteArray(key) + '=' + oneLine.toUtf8();
     if (const auto body = FindSection(ini, kSection)) {
         const qsizetype line = FindKey(ini, *body, key);
@@ -224,6 +226,19 @@ void Settings::WriteSetting(int index, const QString& value) {
         throw UserError(Message(texts::kUnableToWrite, path_));
     }
     unsaved_[index].reset();
+}
+
+std::optional<QByteArray> Settings::ReadFile() const {
+    if (unreadable_)
+        return std::nullopt;
+    const FileBytes file = ReadFileBytes(FileSystemName(path_), kMaxSmallFileBytes);
+    if (file.Failure == ReadFailure::Missing)
+        return QByteArray();
+    if (!file.Ok()) {
+        unreadable_ = true;
+        return std::nullopt;
+    }
+    return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
 }
 
 void Settings::EnsureDefaults() {

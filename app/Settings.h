@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 
 namespace kvirta {
@@ -29,7 +30,9 @@ QString SettingDefault(int index);
 
 /// The settings file of the program. Every read looks at the file; every write goes to the
 /// file at once and atomically, keeping its other sections, keys, comments and lines as
-/// they are. Values are UTF-8 (a file that is not valid UTF-8 is read as Windows-1251).
+/// they are. A file that exists but cannot be read whole (unreadable, not a regular file,
+/// larger than kMaxSmallFileBytes, not answering) is never written: from then on the values
+/// live in memory only. Values are UTF-8 (a file that is not valid UTF-8 is read as Windows-1251).
 /// Relative values are meant to be resolved with ResolveDataPath().
 class Settings {
 public:
@@ -54,16 +57,22 @@ public:
     /// Writes a value under the key of `index` in section "Options", creating the file, the
     /// section or the key as needed. A bad index writes nothing. A line break ends the value.
     /// On failure the value is still held in memory for ReadSetting and UserError is thrown
-    /// with the text "Unable to write to <path>".
+    /// with the text "Unable to write to <path>", or "Unable to read <path>" when the file
+    /// exists but could not be read whole (it is then left as it is).
     void WriteSetting(int index, const QString& value);
 
     /// Start-up defaults: for each setting that has a default, in order, reads the setting and
-    /// writes its default where it is empty. When writes fail, every default is still held in memory and one
-    /// UserError ("Unable to write to <path>") is thrown at the end.
+    /// writes its default where it is empty. When writes fail, every default is still held in
+    /// memory and one UserError ("Unable to write to <path>" or "Unable to read <path>") is
+    /// thrown at the end.
     void EnsureDefaults();
 
 private:
+    /// The file's bytes (empty for a missing file), or nothing once it could not be read.
+    std::optional<QByteArray> ReadFile() const;
+
     QString path_;
+    mutable bool unreadable_ = false;
     std::array<std::optional<QString>, kSettingCount> unsaved_;
 };
 

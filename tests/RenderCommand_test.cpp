@@ -3,7 +3,15 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/fanotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +100,7 @@ TEST_F(RenderCommandTest, ExitCodesAndWhetherAPictureIsWritten) {
         {"rejected by the compiler", "вперед\n", "", 1, false},
         {"no such file", "", "", 2, false},
         {"bad size", kSquareCorner, "--size 0x10", 2, false},
+        {"too many pixels", kSquareCorner, "--size 20000x20000", 2, false},
         {"unwritable output", kSquareCorner, "", 2, false},
         {"stopped by the timeout", "цикл 2000000000\nвперед 1\nконец цикла\n", "--timeout 0.2", 4,
          true},
@@ -101,8 +110,10 @@ TEST_F(RenderCommandTest, ExitCodesAndWhetherAPictureIsWritten) {
         fs::remove(Png());
         const std::string file =
             c.program.empty() ? (folder / "none.logo").string() : Write("program.logo", c.program);
-        const std::string output =
-            std::string(c.title) == "unwritable output" ? "/proc/kvirta-test.png" : Png();
+        std::ofstream(folder / "plain.txt") << "plain";
+        const std::string output = std::string(c.title) == "unwritable output"
+                                       ? (folder / "plain.txt" / "out.png").string()
+                                       : Png();
         EXPECT_EQ(Kvirta("--render '" + file + "' --output '" + output + "' " + c.options),
                   c.exitCode)
             << err;
@@ -235,6 +246,106 @@ TEST_F(RenderCommandTest, RunTimeErrorIsReportedAndThePictureKept) {
     Picture picture(Png());
     ASSERT_TRUE(picture.Ok());
     EXPECT_EQ(picture.At(20, 30), 0u);
+}
+
+// Outputs that must not be replaced are refused before anything runs (exit 2, the name as it
+// was); a link writes the file it leads to; an existing file keeps its mode and its links.
+TEST_F(RenderCommandTest, HostileOutputsAreRefusedOrWrittenInPlace) {
+    const std::string program = Write("program.logo", kSquareCorner);
+    const bool devices =
+        ::mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::ofstream(folder / "target.png") << "old";
+    fs::create_symlink(folder / "target.png", folder / "link.png");
+    fs::create_symlink(folder / "device", folder / "link-to-device.png");
+    std::ofstream(folder / "read-only.png") << "old";
+    fs::permissions(folder / "read-only.png", fs::perms::owner_read);
+    std::ofstream(folder / "linked.png") << "old";
+    fs::create_hard_link(folder / "linked.png", folder / "second.png");
+    ::chmod((folder / "linked.png").c_str(), 0604);
+    const std::string longName = std::string(251, 'p') + ".png";
+
+    const struct {
+        const char* Name;
+        fs::path Output;
+        int Code;
+        bool NeedsDevices;
+    } cases[] = {
+        {"the program itself", program, 2, false},
+        {"device", folder / "device", 2, true},
+        {"fifo", folder / "fifo", 2, false},
+        {"link to a device", folder / "link-to-device.png", 2, true},
+        {"read-only file", folder / "read-only.png", 2, false},
+        {"link to a file", folder / "link.png", 0, false},
+        {"hard link", folder / "linked.png", 0, false},
+        {"255-byte name", folder / longName, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsDevices && !devices) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": devices cannot be made here\n";
+            continue;
+        }
+        const fs::file_type before = fs::symlink_status(c.Output).type();
+        EXPECT_EQ(Kvirta("--render '" + program + "' --output '" + c.Output.string() + "'"), c.Code)
+            << err;
+        if (before != fs::file_type::not_found) {
+            EXPECT_EQ(fs::symlink_status(c.Output).type(), before);
+        }
+        if (c.Code == 2) {
+            EXPECT_NE(err.find("kvirta: cannot write " + c.Output.string() + ": "),
+                      std::string::npos)
+                << err;
+        } else {
+            EXPECT_TRUE(Picture(c.Output.string()).Ok());
+        }
+    }
+    std::stringstream kept;
+    kept << std::ifstream(program).rdbuf();
+    EXPECT_EQ(kept.str(), Utf8ToCp1251(kSquareCorner));
+    EXPECT_TRUE(Picture((folder / "target.png").string()).Ok());
+    EXPECT_TRUE(Picture((folder / "second.png").string()).Ok());
+    EXPECT_EQ(fs::hard_link_count(folder / "linked.png"), 2u);
+    EXPECT_EQ(fs::status(folder / "linked.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+}
+
+// A write error on standard output is reported (exit 2), not taken for success.
+TEST_F(RenderCommandTest, AFullStandardOutputIsReported) {
+    const fs::path full = folder / "full";
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "devices cannot be made here; by hand: kvirta --trace FILE > /dev/full "
+                        "exits 2 and says \"cannot write to standard output\"";
+    const std::string program = Write("program.logo", kSquareCorner);
+    const std::string rejected = Write("rejected.logo", "вперед\n");
+    for (const std::string& arguments :
+         {"--trace '" + program + "'", "--commands '" + program + "'", "--check '" + rejected + "'"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Kvirta(arguments + " >'" + full.string() + "'"), 2);
+        EXPECT_NE(err.find("kvirta: cannot write to standard output: "), std::string::npos) << err;
+    }
+}
+
+// --timeout covers the whole command: an included file that never answers stops it too.
+TEST_F(RenderCommandTest, TheTimeoutCoversReadingAndCompiling) {
+    std::ofstream(folder / "held.logo") << "";
+    const int listener = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (listener < 0 || ::fanotify_mark(listener, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD,
+                                        (folder / "held.logo").c_str()) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        GTEST_SKIP() << "no file access notifications here; by hand: include a file from a "
+                        "stalled NFS mount and run kvirta --render with --timeout 1";
+    }
+    const std::string program =
+        Write("program.logo", "#подключить \"held.logo\"\n" + std::string(kSquareCorner));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Kvirta("--render '" + program + "' --output '" + Png() + "' --timeout 1"), 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_NE(err.find("kvirta: the command was stopped after 1 seconds"), std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(Png()));
+    ::close(listener); // lets the waiting read go
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The settings file: defaults, kept values and lines, bad indices, long values, write failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,7 @@
 
 #include "AppPaths.h"
 #include "Settings.h"
+#include "SourceFile.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -118,6 +123,60 @@ TEST_F(SettingsTest, UnwritableFileReportsAndKeepsTheDefaultsInMemory) {
     }
     for (int index = 0; index < kSettingCount; ++index)
         EXPECT_EQ(settings.ReadSetting(index), SettingDefault(index));
+}
+
+// A settings file that exists but cannot be read whole is never written over: the program
+// says so once and runs with the defaults in memory; the file keeps its kind and its keys.
+TEST_F(SettingsTest, AnUnreadableFileIsNeverRewritten) {
+    const QByteArray mine = "[Options]\r\nTemplate=\r\n[Other]\r\nKey=kept\r\n";
+    Put(mine, "real.ini");
+    Put(mine + QByteArray(kMaxSmallFileBytes, ';'), "huge.ini");
+    QDir(dir_.path()).mkdir(QStringLiteral("folder.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.ini")).constData(), 0600), 0);
+    const bool devices = ::mknod(QFile::encodeName(Path("device.ini")).constData(),
+                                 S_IFCHR | 0666, makedev(1, 5)) == 0;
+    QFile::link(Path("device.ini"), Path("link-to-device.ini"));
+    QFile::link(Path("fifo.ini"), Path("link-to-fifo.ini"));
+    const struct {
+        const char* Name;
+        bool NeedsDevices;
+    } cases[] = {
+        {"fifo.ini", false},   {"link-to-fifo.ini", false}, {"device.ini", true},
+        {"link-to-device.ini", true}, {"huge.ini", false}, {"folder.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsDevices && !devices) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": devices cannot be made here\n";
+            continue;
+        }
+        const QFileInfo before(Path(c.Name));
+        const QByteArray bytesBefore = before.isFile() ? Get(c.Name) : QByteArray();
+        Settings settings(Path(c.Name));
+        try {
+            settings.EnsureDefaults();
+            ADD_FAILURE() << "no error reported";
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.Text(), QStringLiteral("Unable to read ") + Path(c.Name));
+        }
+        for (int index = 0; index < kSettingCount; ++index)
+            EXPECT_EQ(settings.ReadSetting(index), SettingDefault(index));
+        const QFileInfo after(Path(c.Name));
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile()) {
+            EXPECT_EQ(Get(c.Name), bytesBefore);
+        }
+    }
+    // The readable one gets its default and keeps the other section.
+    Settings real(Path("real.ini"));
+    real.EnsureDefaults();
+    EXPECT_TRUE(Get("real.ini").contains("Key=kept"));
+    if (geteuid() == 0)
+        std::cout << "[ NOTE     ] a settings file the user may not read cannot be made for the "
+                     "superuser; by hand: chmod 000 kvirta.ini as an ordinary user, start kvirta, "
+                     "see \"Unable to read ...\" and the file unchanged\n";
 }
 
 TEST_F(SettingsTest, ReadOnlyFolderReportsTheFile) {

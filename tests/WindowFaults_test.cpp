@@ -106,8 +106,8 @@ protected:
 };
 
 // The settings file is beside the executable, so a copy of this executable in a folder of its
-// own runs the case, with a folder standing where its settings file should be: no write can
-// succeed there, not even as root, and no other test shares the file.
+// own runs the case, with a folder standing where its settings file should be: it cannot be
+// read, so it is never written, not even as root, and no other test shares the file.
 TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMemory) {
     if (qEnvironmentVariableIsEmpty(kChildVariable)) {
         QTemporaryDir copyDir(QCoreApplication::applicationDirPath() +
@@ -142,7 +142,7 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
     ShowWindow(dir_.path());
 
     EXPECT_EQ(form_->IniFile()->Path(), settingsPath);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to ") + settingsPath});
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to read ") + settingsPath});
     // Everything is there: the turtle, the highlighter, the template loaded by New.
     ASSERT_NE(form_->LogoView(), nullptr);
     EXPECT_NE(form_->Editor()->lexer(), nullptr);
