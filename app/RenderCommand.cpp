@@ -99,8 +99,9 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
 } // namespace
 
 // Stops the whole command once its time is up, whatever it is doing: reading, compiling,
-// encoding. The run itself stops on its own at the deadline so that the picture drawn so far
-// is still written; that gets a short grace. Writing the output file is never cut short.
+// running, encoding. The run itself stops on its own at the deadline, so that the picture
+// drawn so far is still written; the hard stop comes a short grace later, which also spares
+// a small program on a loaded machine. Writing the output file is never cut short.
 class CommandDeadline {
 public:
     static constexpr std::chrono::seconds kGrace{2};
@@ -129,8 +130,6 @@ public:
         const std::chrono::duration<double> left = deadline_ - Clock::now();
         return std::max(left.count(), 0.001);
     }
-    /// The run begins: the watchdog waits for the run's own stop, and then some.
-    void RunStarts() { Extend(deadline_ + kGrace); }
     /// The output file is being written: nothing stops the command now.
     void Disarm() { Extend(Clock::time_point::max()); }
 
@@ -147,7 +146,7 @@ private:
 
     void Watch() {
         std::unique_lock<std::mutex> lock(lock_);
-        hardDeadline_ = deadline_;
+        hardDeadline_ = std::max(hardDeadline_, deadline_ + kGrace);
         while (!finished_) {
             if (hardDeadline_ == Clock::time_point::max()) {
                 changed_.wait(lock);
@@ -166,7 +165,7 @@ private:
     double seconds_;
     std::ostream& errors_;
     Clock::time_point deadline_;
-    Clock::time_point hardDeadline_;
+    Clock::time_point hardDeadline_{};
     std::mutex lock_;
     std::condition_variable changed_;
     bool finished_ = false;
@@ -196,8 +195,6 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
     };
     if (options.TimeoutSeconds > 0)
         host.SetTimeout(deadline ? deadline->SecondsLeft() : options.TimeoutSeconds);
-    if (deadline)
-        deadline->RunStarts();
     const std::uint8_t result = logo.Run();
     if (trace)
         out << PositionText(logo) << '\n';
