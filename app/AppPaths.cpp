@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ProgramFile.h"
 #include "SourceFile.h"
 
 namespace kvirta {
@@ -75,9 +76,8 @@ QString ResolveDataPath(const QString& value) {
 std::string ProgramIncludeDir(const QString& fileName) {
     const QString absolute =
         fileName.isEmpty() ? QString() : QFileInfo(WithSlashes(fileName)).absoluteFilePath();
-    return IncludeDirFor(QFile::encodeName(absolute).toStdString(),
-                         QFile::encodeName(ApplicationDir() + QStringLiteral("/Include/"))
-                             .toStdString());
+    return IncludeDirFor(FileSystemName(absolute),
+                         FileSystemName(ApplicationDir() + QStringLiteral("/Include/")));
 }
 
 } // namespace kvirta

@@ -95,7 +95,44 @@ QByteArray ProgramBytes(const QStringList& lines, LineEnd style, TextEncoding en
 }
 
 std::string FileSystemName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    std::string bytes;
+    bytes.reserve(std::size_t(path.size()));
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t unit = path[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, path[i + 1].unicode()));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += static_cast<char>(unit - 0xDC00);
+        } else if (QChar::isSurrogate(unit)) {
+            bytes += '?'; // a lone surrogate that stands for no byte
+        } else {
+            AppendUtf8(bytes, unit);
+        }
+    }
+    return bytes;
+}
+
+QString FileNameFromBytes(std::string_view bytes) {
+    QString name;
+    name.reserve(qsizetype(bytes.size()));
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(bytes, pos, codePoint);
+        if (length == 0) {
+            name += QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[pos])));
+            ++pos;
+            continue;
+        }
+        const QChar units[2] = {QChar(QChar::highSurrogate(codePoint)),
+                                QChar(QChar::lowSurrogate(codePoint))};
+        if (QChar::requiresSurrogates(codePoint))
+            name.append(units, 2);
+        else
+            name += QChar(char16_t(codePoint));
+        pos += length;
+    }
+    return name;
 }
 
 ProgramText ReadProgramFile(const QString& path) {

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+
 #include "SourceFile.h"
 
 namespace kvirta {
@@ -47,8 +50,14 @@ inline void WriteProgramFile(const QString& path, const ProgramText& text) {
 /// Returns an empty string on success, otherwise the reason as the user sees it.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);
 
-/// The file system's bytes of a file name.
+/// The file system's bytes of a file name: UTF-8, except that each lone surrogate
+/// U+DC80..U+DCFF stands for the byte 0x80..0xFF (see FileNameFromBytes).
 std::string FileSystemName(const QString& path);
+
+/// A file name given as the file system's bytes (a command-line argument), such that
+/// FileSystemName gives the same bytes back: UTF-8 sequences are read as such, and every
+/// other byte becomes the lone surrogate U+DC00 + byte.
+QString FileNameFromBytes(std::string_view bytes);
 
 /// Reads a small text file (settings, lists, mimeapps.list, help pages) whole: a regular file
 /// of at most kMaxSmallFileBytes, bounded in time. A missing file is empty; any other failure

@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProgramFile.h"
 #include "Settings.h"
 #include "UserTexts.h"
 
@@ -57,7 +58,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
         QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
     AboutDialog about(&form);
     form.SetAboutDialog(&about);
-    form.SetStartupFile(QString::fromLocal8Bit(options.File.c_str()));
+    form.SetStartupFile(FileNameFromBytes(options.File));
     // Centred when restored from maximised.
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.showMaximized();

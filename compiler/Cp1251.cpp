@@ -18,6 +18,8 @@ constexpr std::array<char16_t, 64> kHighHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -36,7 +38,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns its length, or 0 when it is malformed.
 size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
     if (b0 < 0x80) {
@@ -66,6 +67,8 @@ size_t DecodeUtf8(std::string_view s, size_t pos, char32_t& cp) {
         return 0;
     return len;
 }
+
+namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 

@@ -1,6 +1,7 @@
 // Conversion between the Windows-1251 code page of program text and Unicode (UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ std::string UpperCp1251(std::string_view text);
 
 /// True when `text` begins with `prefix`, ignoring case as SameTextCp1251 does.
 bool StartsWithTextCp1251(std::string_view text, std::string_view prefix);
+
+/// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+/// Decodes the UTF-8 sequence at `pos` of `text` into `codePoint`; returns its length, or 0
+/// when it is malformed (overlong, a surrogate, beyond U+10FFFF, cut short).
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint);
 
 /// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);

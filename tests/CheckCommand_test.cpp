@@ -271,5 +271,36 @@ TEST(CheckCommandHelpers, IncludeFolders) {
     EXPECT_EQ(IncludeDirFromOption("/lib/"), "/lib/");
 }
 
+TEST_F(CheckCommandTest, FileNamesAreTheirBytes) {
+    // Names with a byte that is not UTF-8 (0xE9 alone), in every mode: the program, the
+    // folder its include is found in and the picture written.
+    fs::create_directories(dir_ / "d\xE9");
+    Write("d\xE9/sub.logo", "подпрограмма круг вперед 10 конец пп");
+    const std::string file = Write("d\xE9/a\xE9.logo", "#подключить \"sub.logo\"\nвызвать круг");
+    const std::string picture = (dir_ / "d\xE9" / "o\xE9.png").string();
+    const struct {
+        std::string Arguments;
+        std::string Out;
+    } cases[] = {
+        {"--check", ""},
+        {"--commands", "подпрограмма круг\nвперед 10\nконец пп\nвызвать круг\n"},
+        {"--trace", "подпрограмма круг\tX = 400, Y = 300\nподпрограмма круг\tX = 400, Y = 300\n"
+                    "вызвать круг\tX = 400, Y = 300\nвперед 10\tX = 400, Y = 300\n"
+                    "конец пп\tX = 400, Y = 290\nX = 400, Y = 290\n"},
+        {"--render --output " + Quoted(picture), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const RunResult result = Run(c.Arguments + " " + Quoted(file));
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Code, 0);
+    }
+    EXPECT_TRUE(fs::is_regular_file(picture));
+    const RunResult count = Run("--count --json " + Quoted(file));
+    EXPECT_EQ(count.Err, "");
+    EXPECT_EQ(count.Code, 0);
+}
+
 } // namespace
 } // namespace kvirta

@@ -16,7 +16,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <unistd.h>
+
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "FileWorkflow.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProgramFile.h"
 #include "RunWorkflow.h"
 #include "TestApplication.h"
 #include "Versions.h"
@@ -748,6 +753,26 @@ TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
     Put("shared.logo", "назад 5 {снова другое окно}");
     form_->Files().CheckFileOnDisk();
     EXPECT_EQ(messages_.size(), 4);
+}
+
+TEST_F(FilesTest, AFileNamedWithBytesThatAreNotUtf8OpensAndSaves) {
+    // The command line gives the name's bytes; the window finds, names and saves that file.
+    const std::string bytes = FileSystemName(dir_.path()) + "/a\xE9.logo";
+    {
+        std::ofstream file(bytes, std::ios::binary);
+        file << Utf8ToCp1251("вперед 1\r\nвперед 2");
+    }
+    ShowWindow(FileNameFromBytes(bytes));
+    EXPECT_TRUE(messages_.empty()) << messages_.join(U("\n")).toStdString();
+    EXPECT_EQ(form_->EditorLines(), Lines({"вперед 1", "вперед 2"}));
+    EXPECT_EQ(FileSystemName(form_->FileName()), bytes);
+    Edit(" {правка}");
+    Save();
+    std::ifstream file(bytes, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, Utf8ToCp1251("вперед 1\r\nвперед 2 {правка}"));
+    // Qt cannot remove a name it cannot decode: the temporary folder is left empty for it.
+    EXPECT_EQ(::unlink(bytes.c_str()), 0);
 }
 
 } // namespace

@@ -205,5 +205,41 @@ TEST_F(ProgramFileTest, UnencodableCharactersAreListedOnce) {
     EXPECT_EQ(UnencodableCharacters(Lines({"a ✓", "b 😀", "✓"})), QStringLiteral("✓😀"));
 }
 
+TEST_F(ProgramFileTest, FileNamesKeepEveryByte) {
+    // Names as the file system has them, including bytes that are not UTF-8, come back from
+    // FileNameFromBytes through FileSystemName unchanged, and the file is found by them.
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        QString Shown; // the QString, where it is plain UTF-8
+    } cases[] = {
+        {"ascii", "prog.logo", QStringLiteral("prog.logo")},
+        {"utf-8", "Café ★/😀.logo", QString::fromUtf8("Café ★/😀.logo")},
+        {"a lone byte 0xE9", "a\xE9.logo", QString()},
+        {"Windows-1251", "\xEF\xF0\xE8\xE2\xE5\xF2.logo", QString()},
+        {"a cut sequence", "\xE2\x98.logo", QString()},
+        {"an encoded surrogate", "\xED\xB3\xA9", QString()},
+        {"an overlong slash", "\xC0\xAF", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = FileNameFromBytes(c.Bytes);
+        EXPECT_EQ(FileSystemName(name), c.Bytes);
+        if (!c.Shown.isNull()) {
+            EXPECT_EQ(name, c.Shown);
+        }
+    }
+    // A lone surrogate that stands for no byte is written as "?".
+    EXPECT_EQ(FileSystemName(QString(QChar(char16_t(0xD800))) + QStringLiteral("x")), "?x");
+
+    // Qt's own listing skips such a name, and its removal of the folder would fail.
+    const std::string bytes = FileSystemName(dir_.path()) + "/a\xE9.logo";
+    const QString path = FileNameFromBytes(bytes);
+    ASSERT_TRUE(WriteWholeFile(path, "вперед 1").isEmpty());
+    EXPECT_EQ(::access(bytes.c_str(), F_OK), 0);
+    EXPECT_EQ(ReadProgramFile(path).Lines, Lines({"вперед 1"}));
+    EXPECT_EQ(::unlink(bytes.c_str()), 0);
+}
+
 } // namespace
 } // namespace kvirta
