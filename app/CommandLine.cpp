@@ -53,196 +53,276 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height);
 }
 
-} // namespace
+// What the options met so far have set.
+struct ParseState {
+    CommandLineOptions Options;
+    bool ModeGiven = false;
+    bool DrawingOptionGiven = false; // an option that only a run with a picture uses
+    bool OutputGiven = false;
+    std::vector<std::string> Files;
+};
 
-std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                                   std::string& error) {
-    CommandLineOptions options;
-    bool modeGiven = false;
-    bool renderOptionGiven = false;
-    bool outputGiven = false;
-    std::vector<std::string> files;
+// One option: its names, whether a value follows it, and what it does with the value. Apply
+// returns false after setting `error`.
+struct Option {
+    const char* Name;
+    const char* ShortName; // empty for none
+    bool TakesValue;
+    bool (*Apply)(ParseState& state, const std::string& name, const std::string& value,
+                  std::string& error);
+};
 
-    auto setMode = [&](RunMode mode, const std::string& name) {
-        if (modeGiven && options.Mode != mode) {
-            error = "only one of --check, --commands, --render, --trace and --count may be given (" +
-                    name + ")";
-            return false;
-        }
-        modeGiven = true;
-        options.Mode = mode;
-        return true;
-    };
-
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = "option " + arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            options.Mode = RunMode::Help;
-            return options;
-        } else if (arg == "--version") {
-            options.Mode = RunMode::Version;
-            return options;
-        } else if (arg == "--check") {
-            if (!setMode(RunMode::Check, arg))
-                return std::nullopt;
-        } else if (arg == "--commands") {
-            if (!setMode(RunMode::Commands, arg))
-                return std::nullopt;
-        } else if (arg == "--render") {
-            if (!setMode(RunMode::Render, arg))
-                return std::nullopt;
-        } else if (arg == "--trace") {
-            if (!setMode(RunMode::Trace, arg))
-                return std::nullopt;
-        } else if (arg == "--count") {
-            if (!setMode(RunMode::Count, arg))
-                return std::nullopt;
-        } else if (arg == "--json") {
-            options.Json = true;
-        } else if (arg == "--exam") {
-            options.Exam = true;
-        } else if (arg == "--include-dir") {
-            if (!value(v))
-                return std::nullopt;
-            options.IncludeDir = v;
-        } else if (arg == "--output" || arg == "-o") {
-            if (!value(v))
-                return std::nullopt;
-            if (v.empty()) {
-                error = "--output needs a file name";
-                return std::nullopt;
-            }
-            options.Output = v;
-            outputGiven = true;
-        } else if (arg == "--size") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseSize(v, options.Width, options.Height) || options.Width < 1 ||
-                options.Height < 1 || options.Width > kMaxSide || options.Height > kMaxSide) {
-                error = "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) +
-                        " pixels: " + v;
-                return std::nullopt;
-            }
-            if (static_cast<long long>(options.Width) * options.Height > kMaxPixels) {
-                error = "--size must not exceed " + std::to_string(kMaxPixels) +
-                        " pixels in all: " + v;
-                return std::nullopt;
-            }
-            renderOptionGiven = true;
-        } else if (arg == "--scale") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseDouble(v, options.Scale) || options.Scale <= 0 || options.Scale > 1e6) {
-                error = "--scale must be a positive number: " + v;
-                return std::nullopt;
-            }
-            renderOptionGiven = true;
-        } else if (arg == "--pen-width") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseInt(v, options.PenWidth) || options.PenWidth < 0 ||
-                options.PenWidth > 10000) {
-                error = "--pen-width must be a whole number from 0 to 10000: " + v;
-                return std::nullopt;
-            }
-            renderOptionGiven = true;
-        } else if (arg == "--pen-color" || arg == "--background") {
-            if (!value(v))
-                return std::nullopt;
-            std::uint32_t& target = arg == "--pen-color" ? options.PenColor : options.Background;
-            if (!ParseColor(v, target)) {
-                error = arg + " must be a colour written #RRGGBB: " + v;
-                return std::nullopt;
-            }
-            renderOptionGiven = true;
-        } else if (arg == "--format") {
-            if (!value(v))
-                return std::nullopt;
-            if (v != "png" && v != "svg" && v != "pdf") {
-                error = "--format must be png, svg or pdf: " + v;
-                return std::nullopt;
-            }
-            options.Format = v;
-            renderOptionGiven = true;
-        } else if (arg == "--fit") {
-            options.Fit = true;
-            renderOptionGiven = true;
-        } else if (arg == "--no-antialias") {
-            options.Antialias = false;
-            renderOptionGiven = true;
-        } else if (arg == "--show-turtle") {
-            options.ShowTurtle = true;
-            renderOptionGiven = true;
-        } else if (arg == "--timeout") {
-            if (!value(v))
-                return std::nullopt;
-            if (!ParseDouble(v, options.TimeoutSeconds) || options.TimeoutSeconds <= 0 ||
-                options.TimeoutSeconds > 1e7) {
-                error = "--timeout must be a positive number of seconds: " + v;
-                return std::nullopt;
-            }
-            renderOptionGiven = true;
-        } else if (arg == "--") {
-            files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-            break;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option: " + arg;
-            return std::nullopt;
-        } else {
-            files.push_back(arg);
-        }
+bool SetMode(ParseState& state, RunMode mode, const std::string& name, std::string& error) {
+    if (state.ModeGiven && state.Options.Mode != mode) {
+        error = "only one of --check, --commands, --render, --trace and --count may be given (" +
+                name + ")";
+        return false;
     }
+    state.ModeGiven = true;
+    state.Options.Mode = mode;
+    return true;
+}
 
+template <RunMode mode>
+bool ApplyMode(ParseState& state, const std::string& name, const std::string&,
+               std::string& error) {
+    return SetMode(state, mode, name, error);
+}
+
+// A drawing option with a value: `parse` reads the value into the options; when it cannot,
+// `rule` says what the value must be.
+template <class Parse>
+bool ApplyDrawing(ParseState& state, std::string& error, Parse parse, const std::string& rule) {
+    if (!parse(state.Options)) {
+        error = rule;
+        return false;
+    }
+    state.DrawingOptionGiven = true;
+    return true;
+}
+
+constexpr Option kOptions[] = {
+    // --help and --version end the reading: what follows them is not looked at.
+    {"--help", "-h", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Mode = RunMode::Help;
+         return true;
+     }},
+    {"--version", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Mode = RunMode::Version;
+         return true;
+     }},
+    {"--check", "", false, ApplyMode<RunMode::Check>},
+    {"--commands", "", false, ApplyMode<RunMode::Commands>},
+    {"--render", "", false, ApplyMode<RunMode::Render>},
+    {"--trace", "", false, ApplyMode<RunMode::Trace>},
+    {"--count", "", false, ApplyMode<RunMode::Count>},
+    {"--json", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Json = true;
+         return true;
+     }},
+    {"--exam", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Exam = true;
+         return true;
+     }},
+    {"--include-dir", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string&) {
+         s.Options.IncludeDir = v;
+         return true;
+     }},
+    {"--output", "-o", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--output needs a file name";
+             return false;
+         }
+         s.Options.Output = v;
+         s.OutputGiven = true;
+         return true;
+     }},
+    {"--size", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error,
+             [&v](CommandLineOptions& o) {
+                 return ParseSize(v, o.Width, o.Height) && o.Width >= 1 && o.Height >= 1 &&
+                        o.Width <= kMaxSide && o.Height <= kMaxSide;
+             },
+             "--size must be WxH with each side from 1 to " + std::to_string(kMaxSide) +
+                 " pixels: " + v) &&
+                ApplyDrawing(
+                    s, error,
+                    [](CommandLineOptions& o) {
+                        return static_cast<long long>(o.Width) * o.Height <= kMaxPixels;
+                    },
+                    "--size must not exceed " + std::to_string(kMaxPixels) +
+                        " pixels in all: " + v);
+     }},
+    {"--scale", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error,
+             [&v](CommandLineOptions& o) {
+                 return ParseDouble(v, o.Scale) && o.Scale > 0 && o.Scale <= 1e6;
+             },
+             "--scale must be a positive number: " + v);
+     }},
+    {"--pen-width", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error,
+             [&v](CommandLineOptions& o) {
+                 return ParseInt(v, o.PenWidth) && o.PenWidth >= 0 && o.PenWidth <= 10000;
+             },
+             "--pen-width must be a whole number from 0 to 10000: " + v);
+     }},
+    {"--pen-color", "", true,
+     [](ParseState& s, const std::string& name, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error, [&v](CommandLineOptions& o) { return ParseColor(v, o.PenColor); },
+             name + " must be a colour written #RRGGBB: " + v);
+     }},
+    {"--background", "", true,
+     [](ParseState& s, const std::string& name, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error, [&v](CommandLineOptions& o) { return ParseColor(v, o.Background); },
+             name + " must be a colour written #RRGGBB: " + v);
+     }},
+    {"--format", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error,
+             [&v](CommandLineOptions& o) {
+                 if (v != "png" && v != "svg" && v != "pdf")
+                     return false;
+                 o.Format = v;
+                 return true;
+             },
+             "--format must be png, svg or pdf: " + v);
+     }},
+    {"--fit", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Fit = true;
+         s.DrawingOptionGiven = true;
+         return true;
+     }},
+    {"--no-antialias", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Antialias = false;
+         s.DrawingOptionGiven = true;
+         return true;
+     }},
+    {"--show-turtle", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.ShowTurtle = true;
+         s.DrawingOptionGiven = true;
+         return true;
+     }},
+    {"--timeout", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         return ApplyDrawing(
+             s, error,
+             [&v](CommandLineOptions& o) {
+                 return ParseDouble(v, o.TimeoutSeconds) && o.TimeoutSeconds > 0 &&
+                        o.TimeoutSeconds <= 1e7;
+             },
+             "--timeout must be a positive number of seconds: " + v);
+     }},
+};
+
+const Option* FindOption(const std::string& arg) {
+    for (const Option& option : kOptions) {
+        if (arg == option.Name || (*option.ShortName && arg == option.ShortName))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The options together: one program file for a headless mode, drawing options only with a
+// run that draws, and an output that can be written where it is named.
+bool Validate(ParseState& state, std::string& error) {
+    CommandLineOptions& options = state.Options;
     const bool headless = options.Mode != RunMode::Window;
-    if (headless) {
-        if (files.empty()) {
-            error = "no program file given";
-            return std::nullopt;
-        }
-        if (files.size() > 1) {
-            error = "only one program file may be given";
-            return std::nullopt;
-        }
+    if (headless && state.Files.empty()) {
+        error = "no program file given";
+        return false;
     }
-    if (!files.empty())
-        options.File = files.front(); // the window ignores further files
+    if (headless && state.Files.size() > 1) {
+        error = "only one program file may be given";
+        return false;
+    }
+    if (!state.Files.empty())
+        options.File = state.Files.front(); // the window ignores further files
     const bool runs = options.Mode == RunMode::Render || options.Mode == RunMode::Trace;
-    if (!runs && (renderOptionGiven || outputGiven)) {
+    if (!runs && (state.DrawingOptionGiven || state.OutputGiven)) {
         error = "drawing options need --render or --trace";
-        return std::nullopt;
+        return false;
     }
     if (options.Json && options.Mode != RunMode::Count) {
         error = "--json needs --count";
-        return std::nullopt;
+        return false;
     }
-    if (options.Mode == RunMode::Render && !outputGiven) {
+    if (options.Mode == RunMode::Render && !state.OutputGiven) {
         error = "--render needs --output FILE.png";
-        return std::nullopt;
+        return false;
     }
-    if (outputGiven) {
+    if (state.OutputGiven) {
         namespace fs = std::filesystem;
         const fs::path out(options.Output);
         const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) {
             error = "the output folder does not exist: " + folder.string();
-            return std::nullopt;
+            return false;
         }
         if (fs::is_directory(out, ec)) {
             error = "the output names a folder: " + options.Output;
-            return std::nullopt;
+            return false;
         }
     }
-    return options;
+    return true;
+}
+
+} // namespace
+
+std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                                   std::string& error) {
+    ParseState state;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            state.Files.insert(state.Files.end(), args.begin() + static_cast<long>(i) + 1,
+                               args.end());
+            break;
+        }
+        const Option* option = FindOption(arg);
+        if (!option) {
+            if (arg.size() > 1 && arg[0] == '-') {
+                error = "unknown option: " + arg;
+                return std::nullopt;
+            }
+            state.Files.push_back(arg);
+            continue;
+        }
+        std::string value;
+        if (option->TakesValue) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!option->Apply(state, arg, value, error))
+            return std::nullopt;
+        if (state.Options.Mode == RunMode::Help || state.Options.Mode == RunMode::Version)
+            return state.Options;
+    }
+    if (!Validate(state, error))
+        return std::nullopt;
+    return state.Options;
 }
 
 std::string UsageText() {

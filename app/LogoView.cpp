@@ -56,7 +56,8 @@ QColor ToQColor(TColor colour) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// The palette role that stands for a system colour index of the classic desktop.
+// The palette role that stands for a system colour index: the desktop's number of a window
+// part's colour, as Windows numbers them, which colour values 0x800000nn name.
 QPalette::ColorRole RoleOfSystemColour(unsigned index) {
     switch (index) {
     case 5: // window background
@@ -139,7 +140,6 @@ TLogoView::TLogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     logo_.Brush().Color = kBackground;
     logo_.Pen().Width = kPenWidth;
     logo_.SetScaleFactor(1.0);
-    logo_.SetDoubleBuffered(true);
     crawlTimer_ = new QTimer(this);
     crawlTimer_->setTimerType(Qt::PreciseTimer);
     connect(crawlTimer_, &QTimer::timeout, this, &TLogoView::CrawlFrame);

@@ -169,7 +169,6 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
         throw std::runtime_error(compiled.Message);
     }
 
-    logo->SetDoubleBuffered(false);
     logo->SetAnimation(false);
     logo->SetScaleFactor(kPrintScaleFactor);
     logo->SetShowLogo(false);

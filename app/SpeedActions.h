@@ -32,7 +32,6 @@ public:
     /// Makes the actions, owned by `parent`, for `logo`.
     SpeedActions(TLogo& logo, QObject* parent);
 
-    QActionGroup* Group() const { return group_; }
     /// Sets the captions again in the interface's language.
     void SetTexts();
 

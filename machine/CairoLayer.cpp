@@ -14,7 +14,9 @@ constexpr TColor Rgb(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
 }
 
-// The classic default system colours, by system colour index.
+// The colours of the system colour indices (the desktop's numbering of the colours of its
+// window parts, as Windows numbers them) in the desktop's default theme; they serve when no
+// window lends its palette.
 constexpr std::array<TColor, 31> kDefaultSystemColors = {
     Rgb(200, 200, 200), // scroll bar
     Rgb(0, 0, 0),       // desktop

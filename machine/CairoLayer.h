@@ -29,7 +29,8 @@ constexpr TColor clWindowText = clSystemColor | 8;
 using TColorResolver = std::function<TColor(TColor)>;
 
 /// Replaces the system colour resolver (the window plugs in its palette); an empty function
-/// restores the built-in table of classic default system colours.
+/// restores the built-in table, which gives each system colour index the colour that the
+/// Windows desktop gives it by default.
 void SetColorResolver(TColorResolver resolver);
 
 /// The plain RGB value of a colour: system colours go through the resolver, every other

@@ -12,18 +12,17 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "Completion.h"
 #include "Cp1251.h"
+#include "TempFolder.h"
 #include "TestApplication.h"
 
 namespace kvirta {
 namespace {
 
-namespace fs = std::filesystem;
 
 const char* kSubroutines = "подпрограмма квадрат вперед 10 конец пп\n"
                            "подпрограмма круг налево 10 конец пп\n";
@@ -34,11 +33,6 @@ class EditorFixture : public testing::Test {
 protected:
     void SetUp() override {
         App();
-        folder_ = fs::path(testing::TempDir()) /
-                  (std::string("kvirta_popup_") +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         listFile_ = (folder_ / "Complete.lst").string();
 
         window_ = std::make_unique<QWidget>();
@@ -51,7 +45,7 @@ protected:
         expander_ = new TTemplateExpander(editor_);
         QObject::connect(popup_, &TCompletionPopup::AboutToOpen, [this] {
             RebuildCompletionList(popup_->List(), Utf8ToCp1251(editor_->text().toStdString()),
-                                  folder_.string() + "/", listFile_);
+                                  folder_.Dir(), listFile_);
         });
         auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), window_.get());
         QObject::connect(open, &QShortcut::activated, popup_, &TCompletionPopup::Open);
@@ -64,10 +58,7 @@ protected:
         editor_->setFocus();
     }
 
-    void TearDown() override {
-        window_.reset();
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { window_.reset(); }
 
     void WriteListFile(const char* utf8) {
         std::ofstream(listFile_, std::ios::binary) << Utf8ToCp1251(utf8);
@@ -101,7 +92,7 @@ protected:
 
     long Caret() const { return editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
 
-    fs::path folder_;
+    testing_support::TempFolder folder_;
     std::string listFile_;
     std::unique_ptr<QWidget> window_;
     QsciScintilla* editor_ = nullptr;

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "Cp1251.h"
+#include "TempFolder.h"
 
 namespace kvirta {
 namespace {
 
-namespace fs = std::filesystem;
 
 std::string W(std::string_view utf8) {
     return Utf8ToCp1251(utf8);
@@ -33,28 +33,8 @@ std::vector<std::string> MatchingInserts(const TCompletionList& list, std::strin
     return out;
 }
 
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::path(testing::TempDir()) /
-                (std::string("kvirta_completion_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-
-    /// Writes `bytes` to `name` in the folder and returns its full path.
-    std::string Write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-        return (path_ / name).string();
-    }
-    std::string Dir() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
-};
+using testing_support::NameBy;
+using testing_support::TempFolder;
 
 // --- Display markup -------------------------------------------------------------------------
 
@@ -90,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // A backslash that starts no known command is text.
                     MarkupCase{"a\\b \\image{1}c\\color{x",
                                {{"a\\b \\image{1}c\\color{x", "clWindowText", false, 0}}},
-                    MarkupCase{"\\style{+B}\\style{~B}x", {{"x", "clWindowText", false, 0}}}));
+                    MarkupCase{"\\style{+B}\\style{~B}x", {{"x", "clWindowText", false, 0}}}),
+    NameBy<&MarkupCase::display>());
 
 TEST(SubroutineEntry, DisplayAndInsertTexts) {
     EXPECT_EQ(Cp1251ToUtf8(SubroutineDisplayText(W("Квадрат"))),
@@ -133,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ListTextCase{"a\nA\nb\nB", {"a", "b"}, {"A", "B"}},
                     // Blank lines count as lines.
                     ListTextCase{"\n\nx\n\ny\n", {"", "x", "y (no display)"}, {"", ""}},
-                    ListTextCase{"a\rA\r", {"a"}, {"A"}}, ListTextCase{"", {}, {}}));
+                    ListTextCase{"a\rA\r", {"a"}, {"A"}}, ListTextCase{"", {}, {}}),
+    NameBy<&ListTextCase::text>());
 
 TEST(CompletionList, InsertWithoutDisplayIsNeverShown) {
     TCompletionList list;
@@ -244,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedWord,
                                          TypedWordCase{"a)b", "b"}, TypedWordCase{"a[b", "b"},
                                          TypedWordCase{"a]b", "b"}, TypedWordCase{"a.b", "b"},
                                          TypedWordCase{"a;b", "b"}, TypedWordCase{"a{#b", "a{#b"},
-                                         TypedWordCase{"a\"b", "a\"b"}));
+                                         TypedWordCase{"a\"b", "a\"b"}),
+                         NameBy<&TypedWordCase::before>());
 
 struct MatchCase {
     const char* word;
@@ -270,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"Вызвать К", {"вызвать квадрат;", "вызвать круг;"}},
         MatchCase{"вызвать кв", {"вызвать квадрат;"}}, MatchCase{"#ПОД", {"#подключить"}},
         MatchCase{"", {"вызвать квадрат;", "вызвать круг;", "вперед", "вызвать", "#подключить"}},
-        MatchCase{"впередx", {}}));
+        MatchCase{"впередx", {}}),
+    NameBy<&MatchCase::word>());
 
 // --- The list that comes with the program ---------------------------------------------------
 

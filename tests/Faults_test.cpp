@@ -27,6 +27,8 @@
 
 #include "Cp1251.h"
 #include "ProgramFile.h"
+#include "RunProgram.h"
+#include "TempFolder.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -42,12 +44,9 @@ constexpr unsigned kChildAlarmSeconds = 120;
 // a sanitizer build holds a few hundred megabytes of its own.
 constexpr long kMaxChildRssKb = 1024 * 1024;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using testing_support::ProgramRun;
+using testing_support::ReadFileBytes;
+using testing_support::RunKvirta;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -55,54 +54,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 QString Q(const fs::path& path) {
     return QString::fromStdString(path.string());
-}
-
-struct ChildResult {
-    int Code = -1;      ///< exit code; -1 when the child was killed by a signal
-    int Signal = 0;     ///< the signal that ended it, if one did
-    std::string Out;    ///< standard output
-    std::string Err;    ///< standard error
-    long MaxRssKb = -1; ///< the most memory it held
-};
-
-// Runs the kvirta executable with `args` in a child process; its output goes through files in
-// `folder`.
-ChildResult RunKvirta(const fs::path& folder, const std::vector<std::string>& args) {
-    const std::string out = (folder / "stdout.txt").string();
-    const std::string err = (folder / "stderr.txt").string();
-    std::vector<std::string> words = {KVIRTA_EXECUTABLE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(kChildAlarmSeconds); // kept across exec
-        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)
-            ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ChildResult result;
-    if (pid < 0) {
-        ADD_FAILURE() << "cannot start a child";
-        return result;
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    if (WIFEXITED(status))
-        result.Code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        result.Signal = WTERMSIG(status);
-    result.MaxRssKb = usage.ru_maxrss;
-    result.Out = ReadText(out);
-    result.Err = ReadText(err);
-    return result;
 }
 
 // Saves `lines` at `path` in a child process whose files may not grow past `fileSizeLimit`
@@ -255,11 +206,11 @@ TEST_F(FaultsTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         const std::string message = SaveInChild(Q(c.Path), lines, c.FileSizeLimit);
         if (std::string(c.Reason).empty()) {
             EXPECT_EQ(message, "");
-            EXPECT_EQ(ReadText(c.Kept),
+            EXPECT_EQ(ReadFileBytes(c.Kept),
                       Utf8ToCp1251(lines.join(QStringLiteral("\r\n")).toStdString()));
         } else {
             EXPECT_EQ(message, "Cannot create file \"" + c.Path.string() + "\". " + c.Reason);
-            EXPECT_EQ(ReadText(c.Kept), old);
+            EXPECT_EQ(ReadFileBytes(c.Kept), old);
         }
         EXPECT_EQ(Entries(c.Kept.parent_path()), before); // no temporary file left behind
     }
@@ -322,7 +273,7 @@ TEST_F(FaultsTest, OpeningHugeBinaryOrMissingFilesGivesAClearMessage) {
             EXPECT_EQ(error.Text().toStdString(),
                       "Cannot open file \"" + path.string() + "\". " + c.Reason);
         }
-        const ChildResult check = RunKvirta(Dir(), {"--check", path.string()});
+        const ProgramRun check = RunKvirta({"--check", path.string()});
         EXPECT_EQ(check.Code, c.CheckCode) << check.Err;
         EXPECT_EQ(check.Out, c.CheckOut);
         EXPECT_TRUE(check.Err.ends_with(c.CheckErrTail)) << check.Err;
@@ -401,7 +352,7 @@ TEST_F(FaultsTest, PathologicalProgramsEndWithBoundedMemory) {
         fs::remove(png);
         std::vector<std::string> args = c.Options;
         args.insert(args.begin() + 1, Program("program.logo", c.Text));
-        const ChildResult result = RunKvirta(Dir(), args);
+        const ProgramRun result = RunKvirta(args);
         EXPECT_EQ(result.Signal, 0);
         EXPECT_EQ(result.Code, c.Code);
         EXPECT_EQ(result.Out, c.Out);

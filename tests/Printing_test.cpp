@@ -12,7 +12,6 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,6 +23,7 @@
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "Printing.h"
+#include "RunProgram.h"
 #include "TestApplication.h"
 
 namespace kvirta {
@@ -37,12 +37,12 @@ std::string Cp1251(const char* utf8) {
 
 // Output of a tool; fails the test when the tool cannot be run.
 QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    std::vector<std::string> args;
+    for (const QString& argument : arguments)
+        args.push_back(argument.toStdString());
+    const testing_support::ProgramRun run = testing_support::RunProgram(program.toStdString(), args);
+    EXPECT_EQ(run.Code, 0) << program.toStdString() << ": " << run.Err;
+    return QString::fromStdString(run.Out);
 }
 
 class PrintingTest : public ::testing::Test {

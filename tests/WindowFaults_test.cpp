@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,13 +29,9 @@
 #include "HelpWindow.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "RunProgram.h"
 #include "Settings.h"
 #include "TestApplication.h"
-
-// Readable failures.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace kvirta {
 namespace {
@@ -50,9 +45,6 @@ void Put(const QString& path, const char* utf8) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(Utf8ToCp1251(utf8).c_str());
 }
-
-// Set in the copy of this executable that runs the unwritable-settings case.
-constexpr const char* kChildVariable = "KVIRTA_WINDOW_FAULTS_CHILD";
 
 class WindowFaultsTest : public ::testing::Test {
 protected:
@@ -109,7 +101,7 @@ protected:
 // own runs the case, with a folder standing where its settings file should be: it cannot be
 // read, so it is never written, not even as root, and no other test shares the file.
 TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMemory) {
-    if (qEnvironmentVariableIsEmpty(kChildVariable)) {
+    if (!testing_support::InTestChild()) {
         QTemporaryDir copyDir(QCoreApplication::applicationDirPath() +
                               QStringLiteral("/WindowFaults-XXXXXX"));
         ASSERT_TRUE(copyDir.isValid());
@@ -117,21 +109,9 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
         ASSERT_TRUE(QDir().mkdir(copy + QStringLiteral(".ini")));
 
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(
-            copy, {QStringLiteral("--gtest_filter=%1.%2")
-                       .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        testing_support::RunSettings settings;
+        settings.Environment = {{"QT_QPA_PLATFORM", "offscreen"}};
+        testing_support::RunCurrentTestInChild(copy.toStdString(), settings);
         return;
     }
 

@@ -1,12 +1,14 @@
-// The one QApplication of a window test executable.
+// The one QApplication of a window test executable, and readable Qt strings in failures.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
+#include <ostream>
 
 namespace kvirta::testing_support {
 
@@ -39,4 +41,9 @@ inline QApplication& App() {
         application = std::make_unique<QApplication>(argc, argv);
     }
     return *application;
+}
+
+/// A QString in a failure message: its text, quoted.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
 }
