@@ -36,11 +36,6 @@
 #include "Settings.h"
 #include "TestApplication.h"
 
-// Readable QString values in the failures.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace kvirta {
 namespace {
 
