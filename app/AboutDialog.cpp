@@ -2,9 +2,11 @@
 #include "AboutDialog.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@
 #include <QShortcut>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "AppPaths.h"
 #include "HelpWindow.h"
@@ -190,7 +193,30 @@ void AboutDialog::OpenLicence() {
         box->open();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Without a program of the desktop to show it, the licence is shown here.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ShowLicenceText(path);
+}
+
+void AboutDialog::ShowLicenceText(const QString& path) {
+    QFile file(path);
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                        : tr("Файл лицензии не найден: ") + path;
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("LicenceText"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Лицензия"));
+    dialog->resize(640, 480);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* view = new QPlainTextEdit(text, dialog);
+    view->setObjectName(QStringLiteral("LicenceView"));
+    view->setReadOnly(true);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->open();
 }
 
 } // namespace kvirta

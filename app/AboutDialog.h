@@ -36,6 +36,7 @@ private:
     void OpenHomePage();
     void WriteMail();
     void OpenLicence();
+    void ShowLicenceText(const QString& path);
 
     QLabel* icon_ = nullptr;
     QLabel* title_ = nullptr;

@@ -11,6 +11,7 @@
 #include "LogoKeywords.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "RunWorkflow.h"
 #include "Settings.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -120,9 +121,13 @@ void FileWorkflow::OpenAtStart() {
 void FileWorkflow::New() {
     if (!MayDiscardChanges())
         return;
+    // A paused run would wait for ever: it ends.
+    if (window_.Running().IsPaused())
+        window_.Running().Stop();
     window_.Logo().Programme().Clear();
     window_.Logo().Reset();
     window_.LogoView()->update();
+    window_.Running().ClearTraces();
 
     const QString templatePath = ResolveDataPath(window_.IniFile()->ReadSetting(kTemplate));
     if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
@@ -147,23 +152,31 @@ void FileWorkflow::New() {
     diskStamp_ = FileStamp();
 }
 
-// The open dialog starts at the last name chosen or given on the command line.
+// Unsaved changes are settled before the open dialog, which starts at the last name chosen
+// or given on the command line.
 void FileWorkflow::Open() {
+    if (!MayDiscardChanges())
+        return;
     const QString name = ShowFileDialog(DialogKind::Open, openDialogName_);
     if (name.isEmpty())
         return;
     openDialogName_ = name;
-    OpenFile(name);
+    Load(name);
 }
 
-// Opens a program file (from the open dialog or the command line). The file is named only
-// once it was read, so a failed read keeps the previous name and text.
 void FileWorkflow::OpenFile(const QString& fileName) {
     if (!MayDiscardChanges())
         return;
-    window_.Logo().Stop();
+    Load(fileName);
+}
+
+// Reads a program file into the editor, after the run in progress was stopped. The file is
+// named only once it was read, so a failed read keeps the previous name and text.
+void FileWorkflow::Load(const QString& fileName) {
+    window_.Running().Stop();
     window_.Logo().Reset();
     window_.LogoView()->update();
+    window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));
     bool replaced = false;
     try {

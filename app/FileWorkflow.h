@@ -41,7 +41,7 @@ public:
     void OpenAtStart();
     /// A new untitled program from the template, or an empty one when there is no template.
     void New();
-    /// The open dialog, then OpenFile.
+    /// The question about unsaved changes, then the open dialog, then the file is read.
     void Open();
     /// Opens a program file. The file is named only once it was read, so a failed read keeps
     /// the previous name and text.
@@ -66,6 +66,7 @@ public:
     void CheckFileOnDisk();
 
 private:
+    void Load(const QString& fileName);
     bool WriteProgram(const QString& fileName);
     QString ShowFileDialog(DialogKind kind, const QString& initialName);
 

@@ -18,8 +18,9 @@ namespace kvirta {
 /// Help context numbers the program asks for.
 namespace help {
 inline constexpr int kLicence = 1000;  ///< the licence agreement
-inline constexpr int kContents = 1010; ///< the contents; also the editor's topic
-inline constexpr int kEditor = 1010;
+inline constexpr int kContents = 1010; ///< the contents
+inline constexpr int kWindow = 1020;   ///< the window: turtle, messages, status bar
+inline constexpr int kEditor = 1050;   ///< the program editor
 inline constexpr int kToolBar = 1120;
 } // namespace help
 

@@ -18,8 +18,9 @@ namespace kvirta {
 
 namespace {
 
-bool Stopped(const MainWindow& window) {
-    return window.Logo().Stopped();
+// Start, or go on with a paused run.
+bool Startable(const MainWindow& window) {
+    return window.Logo().Stopped() || window.Running().IsPaused();
 }
 
 bool Running(const MainWindow& window) {
@@ -38,13 +39,31 @@ bool Never(const MainWindow&) {
 // (MainWindow::tr).
 // The hints of the form "short|long" are the tool tip and the status tip.
 constexpr ActionEntry kActions[] = {
+    // F9 also lets a paused run go on.
     {ActionId::Run, "RunAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Старт"), "F9",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск программы"), "media-playback-start", "run.png",
-     false, [](MainWindow& w) { w.Running().Start(); }, Stopped, nullptr},
-    {ActionId::Stop, "StopAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стоп"), "Ctrl+F2",
+     false,
+     [](MainWindow& w) {
+         if (w.Running().IsPaused())
+             w.Running().Continue();
+         else
+             w.Running().Start();
+     },
+     Startable, nullptr},
+    // Esc stops too, unless a list of the editor is open and takes it.
+    {ActionId::Stop, "StopAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стоп"), "Ctrl+F2; Esc",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Прервать выполнение программы"),
      "media-playback-stop", "stop.png", false, [](MainWindow& w) { w.Running().Stop(); }, Running,
      nullptr},
+    // While idle, starts a run paused before its first command.
+    {ActionId::Step, "StepAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаг"), "F8",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"), "", "",
+     false, [](MainWindow& w) { w.Running().Step(); },
+     [](const MainWindow& w) { return !w.Running().IsCompiling(); }, nullptr},
+    // Its caption is ContinueCaption() while the run is paused.
+    {ActionId::Pause, "PauseAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пауза"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Приостановить или продолжить выполнение"), "", "",
+     false, [](MainWindow& w) { w.Running().PauseOrContinue(); }, Running, nullptr},
     {ActionId::New, "NewAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Новая программа"),
      "Ctrl+N", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Начать новую программу"), "document-new",
      "new.png", false, [](MainWindow& w) { w.Files().New(); }, nullptr, nullptr},
@@ -115,6 +134,17 @@ constexpr ActionEntry kActions[] = {
                        "Запись задач ЕГЭ|Читать программу в записи задач ЕГЭ и ОГЭ и считать точки"),
      "", "", true, [](MainWindow& w) { w.Exam().Switch(); }, nullptr,
      [](const MainWindow& w) { return w.Exam().On(); }},
+    // The zoom keys act on the part that has the keyboard focus.
+    {ActionId::ZoomIn, "ZoomInAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить"),
+     "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить масштаб"), "", "", false,
+     [](MainWindow& w) { w.Zoom(1); }, nullptr, nullptr},
+    {ActionId::ZoomOut, "ZoomOutAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить"),
+     "Ctrl+-", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить масштаб"), "", "", false,
+     [](MainWindow& w) { w.Zoom(-1); }, nullptr, nullptr},
+    {ActionId::ZoomReset, "ZoomResetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Обычный размер"), "Ctrl+0",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Масштаб 100%"), "", "", false,
+     [](MainWindow& w) { w.Zoom(0); }, nullptr, nullptr},
     {ActionId::HelpContents, "HelpContents1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Help Contents"), "help-contents", "help.png",
      false, [](MainWindow&) { ShowHelpContext(help::kContents); }, nullptr, nullptr},
@@ -150,7 +180,9 @@ constexpr BarEntry kMenus[] = {
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
      "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
-     "RunAction StopAction - AnimationMenu ShowLogo - ExamAction"},
+     "RunAction StopAction - StepAction PauseAction - AnimationMenu ShowLogo - ExamAction"},
+    {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
+     "ZoomInAction ZoomOutAction ZoomResetAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
@@ -177,6 +209,10 @@ std::span<const ActionEntry> ActionTable() {
 
 const ActionEntry& ActionOf(ActionId id) {
     return kActions[static_cast<std::size_t>(id)];
+}
+
+const char* ContinueCaption() {
+    return QT_TRANSLATE_NOOP("kvirta::MainWindow", "Продолжить");
 }
 
 std::span<const BarEntry> MenuTable() {

@@ -13,6 +13,8 @@ class MainWindow;
 enum class ActionId {
     Run,
     Stop,
+    Step,
+    Pause,
     New,
     Open,
     Save,
@@ -30,6 +32,9 @@ enum class ActionId {
     SelectAll,
     ShowTurtle,
     ExamNotation,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
     HelpContents,
     Licence,
     About,
@@ -45,7 +50,7 @@ struct ActionEntry {
     /// The Qt object name, by which tests and the help look the action up.
     const char* Name;
     const char* Caption;
-    /// The key in portable text ("Ctrl+N"), empty for none.
+    /// The keys in portable text, separated by "; " ("Ctrl+N", "Ctrl+F2; Esc"); empty for none.
     const char* Shortcut;
     /// "tip" or "short tip|long tip": the tool tip and the status tip. Empty for none.
     const char* Hint;
@@ -65,6 +70,8 @@ struct ActionEntry {
 /// Every action except the animation speeds (SpeedActions), in ActionId order.
 std::span<const ActionEntry> ActionTable();
 const ActionEntry& ActionOf(ActionId id);
+/// The caption of the pause action while a run is paused.
+const char* ContinueCaption();
 
 /// A menu of the menu bar, or a tool bar: its object name, title and entries. Entries are
 /// object names separated by blanks, "-" standing for a separator; the name of a submenu

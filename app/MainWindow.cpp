@@ -28,6 +28,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
@@ -158,8 +160,8 @@ void MainWindow::CreateActions() {
         QAction* action = entry.Execute ? new QAction(this) : QWhatsThis::createAction(this);
         action->setObjectName(QLatin1String(entry.Name));
         if (*entry.Shortcut)
-            action->setShortcut(QKeySequence::fromString(QLatin1String(entry.Shortcut),
-                                                         QKeySequence::PortableText));
+            action->setShortcuts(QKeySequence::listFromString(QLatin1String(entry.Shortcut),
+                                                              QKeySequence::PortableText));
         if (*entry.ThemeIcon)
             action->setIcon(ThemeIcon(entry.ThemeIcon, entry.BundledIcon));
         if (entry.Checkable)
@@ -364,7 +366,6 @@ void MainWindow::CreateEditor() {
     editor_->setMarginType(kNumberMargin, QsciScintilla::NumberMargin);
     editor_->setMarginLineNumbers(kNumberMargin, true);
     editor_->setMarginsFont(MarginFont());
-    editor_->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
     editor_->setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
     editor_->setMarginWidth(kMarkerMargin, 12);
     editor_->setMarginSensitivity(kMarkerMargin, false);
@@ -402,13 +403,14 @@ void MainWindow::CreateHighlighter() {
     highlighter_->setDefaultFont(editor_->font());
     editor_->setLexer(highlighter_);
     editor_->setMarginsFont(MarginFont());
-    editor_->setMarginWidth(kNumberMargin, QStringLiteral("0000"));
+    UpdateNumberMargin();
 }
 
-// Help. The editor and the tool bar carry their help contexts, which F1 and the what's-this
-// mode (the tool bar's last button) show; Ctrl+F1 in the editor shows the topic of the word
-// under the caret.
+// Help. Every part of the window carries a help context, which F1 (for the focused part) and
+// the what's-this mode (the tool bar's last button) show; Ctrl+F1 in the editor shows the
+// topic of the word under the caret.
 void MainWindow::CreateHelp() {
+    SetHelpContext(this, help::kWindow); // the turtle, the messages and the status bar
     SetHelpContext(editor_, help::kEditor);
     SetHelpContext(toolBar_, help::kToolBar);
     InstallWhatsThisHelp();
@@ -472,6 +474,8 @@ void MainWindow::ConnectSignals() {
     connect(messageList_, &QListWidget::itemActivated, running_, &RunWorkflow::GoToMessage);
     connect(editor_, &QsciScintilla::textChanged, this,
             [this] { running_->ShowMarker(RunWorkflow::kFatalMarker, 0); });
+    connect(editor_, &QsciScintilla::linesChanged, this, &MainWindow::UpdateNumberMargin);
+    connect(editor_, &QsciScintillaBase::SCN_ZOOM, this, &MainWindow::UpdateNumberMargin);
     // The title marks unsaved changes.
     connect(editor_, &QsciScintilla::modificationChanged, this, &QWidget::setWindowModified);
 }
@@ -482,6 +486,8 @@ void MainWindow::UpdateActions() {
     updatingActions_ = true;
     ApplyActionRules();
     speeds_->Update();
+    Action(ActionId::Pause)->setText(
+        tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
     updatingActions_ = false;
 }
 
@@ -592,6 +598,24 @@ void MainWindow::ShowTurtleSwitch() {
     Action(ActionId::ShowTurtle)->setChecked(Logo().ShowLogo());
 }
 
+void MainWindow::Zoom(int step) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == editor_ || editor_->isAncestorOf(focused))) {
+        if (step > 0)
+            editor_->zoomIn();
+        else if (step < 0)
+            editor_->zoomOut();
+        else
+            editor_->zoomTo(0);
+    }
+}
+
+// The line numbers' margin is as wide as the largest line number at the editor's zoom.
+void MainWindow::UpdateNumberMargin() {
+    const qsizetype digits = std::max<qsizetype>(4, QString::number(editor_->lines()).size());
+    editor_->setMarginWidth(kNumberMargin, QString(digits, QLatin1Char('9')));
+}
+
 void MainWindow::ShowAbout() {
     if (aboutDialog_)
         aboutDialog_->exec();
@@ -639,7 +663,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
-    Logo().Stop();
+    running_->Stop();
     logoView_->AbortDelay();
     asking_ = true;
     const bool mayClose = files_->MayDiscardChanges();

@@ -117,6 +117,9 @@ public:
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
+    /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
+    /// normal size (0).
+    void Zoom(int step);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +151,7 @@ private:
     void ApplyActionRules();
     void UpdateFileAssociation();
     void UpdateEditActions();
+    void UpdateNumberMargin();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};

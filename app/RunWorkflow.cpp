@@ -70,7 +70,7 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
     window_.Logo().OnNotify = [this](TLogo& logo) {
         // Most notifications of a run without animation only note the command.
-        if (quietCommands_ > 0 && !logo.Stopped()) {
+        if (quietCommands_ > 0 && !logo.Stopped() && !pauseRequested_) {
             --quietCommands_;
             notifiedIndex_ = logo.CommandIndex();
             return;
@@ -79,7 +79,7 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     };
 }
 
-void RunWorkflow::Start() {
+void RunWorkflow::Start(bool paused) {
     TLogo& logo = window_.Logo();
     if (compiling_ || !logo.Stopped())
         return;
@@ -110,7 +110,9 @@ void RunWorkflow::Start() {
     QListWidget* messages = window_.MessageList();
     messages->setVisible(messages->count() > 0);
     if (failed) {
+        // The picture and the turtle stay; the command of the previous run is no longer shown.
         ShowMarker(kFatalMarker, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
+        window_.SetStatusText(MainWindow::kCommandPanel, QString());
         return;
     }
     if (window_.IsClosing())
@@ -121,14 +123,69 @@ void RunWorkflow::Start() {
     if (window_.IsClosing() || !logo.Stopped())
         return;
     logo.Reset();
+    pauseRequested_ = paused;
     logo.Run();
+    pauseRequested_ = false;
     if (exam && !window_.IsClosing())
         window_.Exam().ShowCounts(compiler.Commands);
     window_.LogoView()->update();
 }
 
 void RunWorkflow::Stop() {
+    pauseRequested_ = false;
     window_.Logo().Stop();
+    if (pauseLoop_)
+        pauseLoop_->quit();
+}
+
+void RunWorkflow::Step() {
+    if (window_.Logo().Stopped()) {
+        Start(true);
+        return;
+    }
+    pauseRequested_ = true;
+    quietCommands_ = 0;
+    if (pauseLoop_)
+        pauseLoop_->quit();
+}
+
+void RunWorkflow::PauseOrContinue() {
+    if (pauseLoop_) {
+        Continue();
+    } else if (!window_.Logo().Stopped()) {
+        pauseRequested_ = true;
+        quietCommands_ = 0;
+    }
+}
+
+void RunWorkflow::Continue() {
+    pauseRequested_ = false;
+    if (pauseLoop_)
+        pauseLoop_->quit();
+}
+
+// The pause before a command: its line is marked and shown, the status bar and the turtle
+// show where the run stands, and events are served until Continue, Step or Stop.
+void RunWorkflow::PauseBefore(TLogo& logo) {
+    pauseRequested_ = false;
+    const int index = logo.CommandIndex();
+    const int line = CommandLine(logo, index);
+    ShowCommand(logo, index);
+    ShowMarker(kRunningMarker, line);
+    if (line > 0)
+        window_.Editor()->ensureLineVisible(line - 1);
+    ShowPosition(logo);
+    window_.LogoView()->update();
+
+    QEventLoop loop;
+    pauseLoop_ = &loop;
+    window_.UpdateActions();
+    emit Paused(index, line);
+    loop.exec();
+    pauseLoop_ = nullptr;
+    window_.UpdateActions();
+    if (!logo.Animation() && !pauseRequested_)
+        ShowMarker(kRunningMarker, 0);
 }
 
 // One diagnostic line: listed at once, while the compilation goes on.
@@ -148,6 +205,16 @@ void RunWorkflow::SetMessageTexts() {
         QListWidgetItem* item = messages->item(i);
         item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
     }
+}
+
+void RunWorkflow::ClearTraces() {
+    QListWidget* messages = window_.MessageList();
+    messages->clear();
+    messages->setVisible(false);
+    ShowMarker(kFatalMarker, 0);
+    statusPending_ = false;
+    window_.SetStatusText(MainWindow::kCommandPanel, QString());
+    ShowPosition(window_.Logo());
 }
 
 void RunWorkflow::GoToMessage(QListWidgetItem* item) {
@@ -177,6 +244,16 @@ void RunWorkflow::ShowMarker(Marker marker, int line) {
 void RunWorkflow::Notify(TLogo& logo) {
     quietCommands_ = 0;
     const bool running = !logo.Stopped();
+    // Only a notification before a command (not the one that starts the run, nor one of a
+    // setting written meanwhile) pauses.
+    if (running && wasRunning_ && pauseRequested_ && !pauseLoop_ && !logo.Programme().Empty() &&
+        !window_.IsClosing()) {
+        PauseBefore(logo);
+        if (logo.Stopped()) {
+            // Stopped during the pause: the end of the run notifies again.
+            return;
+        }
+    }
     if (running && wasRunning_ && !logo.Animation()) {
         // A run without animation serves the window only every kPumpInterval: the status bar
         // shows the latest command whenever the window can repaint, and Stop, closing and
@@ -211,12 +288,16 @@ void RunWorkflow::Notify(TLogo& logo) {
         }
         ShowMarker(kRunningMarker, 0);
     }
-    window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
-                                                          .arg(TruncatedCoordinate(logo.X()))
-                                                          .arg(TruncatedCoordinate(logo.Y())));
+    ShowPosition(logo);
     // A notification nested in this one (a speed written by an update rule) may have begun a
     // quiet stretch that the status bar written here has already ended.
     quietCommands_ = 0;
+}
+
+void RunWorkflow::ShowPosition(const TLogo& logo) {
+    window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
+                                                          .arg(TruncatedCoordinate(logo.X()))
+                                                          .arg(TruncatedCoordinate(logo.Y())));
 }
 
 void RunWorkflow::ShowCommand(const TLogo& logo, int index) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+class QEventLoop;
 class QListWidgetItem;
 
 namespace kvirta {
@@ -14,7 +15,8 @@ namespace kvirta {
 class MainWindow;
 class TLogo;
 
-/// Start and Stop of the main window, and what the window shows of a run.
+/// Start, Stop, Step and Pause of the main window, and what the window shows of a run. A run
+/// is idle, running or paused; a paused run waits before a command, whose line is marked.
 class RunWorkflow : public QObject {
     Q_OBJECT
 
@@ -23,7 +25,8 @@ public:
     enum Marker {
         /// The line of the fatal diagnostic, until the text is edited.
         kFatalMarker = 1,
-        /// The line of the command being executed, during an animated run.
+        /// The line of the command being executed, during an animated run, and the line of the
+        /// command a paused run waits before.
         kRunningMarker = 2,
         kMarkerCount
     };
@@ -37,15 +40,33 @@ public:
     /// Defines the markers in the window's editor and follows the window's turtle.
     explicit RunWorkflow(MainWindow& window);
 
-    /// Start: compile the editor's text, then run it when the compiler accepted it. Refused
-    /// while a run goes on or a compilation still delivers its lines.
-    void Start();
-    /// Stop: the run ends after the command in progress.
+    /// Start: compile the editor's text, then run it when the compiler accepted it; paused
+    /// before its first command when `paused`. Refused while a run goes on or a compilation
+    /// still delivers its lines.
+    void Start(bool paused = false);
+    /// Stop: the run ends after the command in progress (for a paused run, after the command
+    /// it waits before).
     void Stop();
+    /// Step: a paused run executes one command and pauses again; a running one pauses before
+    /// its next command; when idle, a run starts paused before its first command.
+    void Step();
+    /// Pause before the next command, or, when paused, go on.
+    void PauseOrContinue();
+    /// A paused run goes on.
+    void Continue();
+
+    bool IsPaused() const { return pauseLoop_ != nullptr; }
+    /// True while a compilation delivers its lines.
+    bool IsCompiling() const { return compiling_; }
 
     /// Puts `marker` on the editor's line `line` (counted from 1), taking it from the line that
     /// had it; 0 removes it.
     void ShowMarker(Marker marker, int line);
+
+    /// After the turtle was reset by something other than a run (a new or opened program): the
+    /// messages and the fatal diagnostic's marker go, and the status bar shows the turtle's
+    /// position and no command.
+    void ClearTraces();
 
     /// A diagnostic chosen in the message list: the caret goes to its line.
     void GoToMessage(QListWidgetItem* item);
@@ -53,14 +74,22 @@ public:
     /// compiler's own line).
     void SetMessageTexts();
 
+signals:
+    /// A run has paused before the command at `index`, whose line is `line`.
+    void Paused(int index, int line);
+
 private:
     void CompilerMessage(const std::string& line, int sourceLine, int column);
     void Notify(TLogo& logo);
+    void PauseBefore(TLogo& logo);
+    void ShowPosition(const TLogo& logo);
     void ShowCommand(const TLogo& logo, int index);
 
     MainWindow& window_;
     bool compiling_ = false;
     int markerLines_[kMarkerCount] = {};
+    bool pauseRequested_ = false; // the run pauses before its next command
+    QEventLoop* pauseLoop_ = nullptr; // the pause in progress, if any
 
     // Pacing of the status bar during a run without animation.
     bool wasRunning_ = false;

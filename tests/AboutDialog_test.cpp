@@ -12,6 +12,7 @@
 #include "AboutDialog.h"
 #include "AppPaths.h"
 #include "HelpWindow.h"
+#include "TempFolder.h"
 #include "TestApplication.h"
 #include "Versions.h"
 
@@ -93,6 +94,27 @@ TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Without a program of the desktop to open it (as on the offscreen platform, which opens no
+// address), the licence is shown in a window of the program.
+TEST(AboutDialog, LicenceIsShownInsideWithoutADesktopProgram) {
+    App();
+    testing_support::TempFolder folder;
+    folder.Write("License.txt", "Лицензия: текст");
+    SetApplicationDir(QString::fromStdString(folder.Path().string()));
+    {
+        AboutDialog dialog;
+        dialog.findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+        auto* shown = dialog.findChild<QDialog*>(QStringLiteral("LicenceText"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        auto* text = shown->findChild<QPlainTextEdit*>(QStringLiteral("LicenceView"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("Лицензия: текст"));
+        EXPECT_TRUE(text->isReadOnly());
+    }
+    SetApplicationDir(QString());
 }
 
 } // namespace

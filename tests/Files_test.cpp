@@ -503,8 +503,9 @@ TEST_F(FilesTest, UnsavedChangesAreNeverLostWithoutAQuestion) {
         const QString title = ShownTitle();
         messages_.clear();
 
-        // The open dialog comes before the question, the save dialog after it.
-        if (c.Op == Operation::Open)
+        // The question comes first: the open dialog follows only when the operation goes on
+        // (so a cancelled question shows no dialog), the save dialog when the answer is Save.
+        if (c.Op == Operation::Open && c.GoesOn)
             names_.push_back(Path("other.logo"));
         answers_.push_back(c.Answer);
         if (c.SaveName)

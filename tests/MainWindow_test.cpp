@@ -21,6 +21,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     QApplication::clipboard()->setText(QStringLiteral("вперед 10"));
     QCoreApplication::processEvents();
     // Disabled at start; every other action is enabled.
-    const QStringList disabled = {"StopAction", "EditUndo1",   "EditCut1",
+    const QStringList disabled = {"StopAction", "PauseAction", "EditUndo1",     "EditCut1",
                                   "EditCopy1",  "EditDelete1", "EditSelectAll1"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
         EXPECT_EQ(action, form_->Action(entry.Id)) << entry.Name;
         EXPECT_EQ(action->text(), QString::fromUtf8(entry.Caption)) << entry.Name;
         if (*entry.Shortcut) {
-            EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText),
+            EXPECT_EQ(QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText),
                       QLatin1String(entry.Shortcut))
                 << entry.Name;
         }
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
               QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
                              "PrintSetup1 - FileAssAction - FileExit1"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
-              QStringLiteral("RunAction StopAction - [Анимация] ShowLogo - ExamAction"));
+              QStringLiteral("RunAction StopAction - StepAction PauseAction - [Анимация] ShowLogo - ExamAction"));
 
     auto* animation = form_->findChild<QMenu*>(QStringLiteral("AnimationMenu"));
     ASSERT_NE(animation, nullptr);
@@ -295,11 +296,12 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
         int Width; // the last panel's is its least width: it runs to the window's edge
         bool Frame;
     };
+    // At start no command has run; the position is the turtle's, at the centre.
     const Case panels[] = {
         {"Команда:", 80, false},
         {"", 200, true},
         {"Положение:", 100, false},
-        {"", 50, true},
+        {"X = 254, Y = 192", 50, true},
     };
     for (int i = 0; i < 4; ++i) {
         auto* panel =
@@ -329,8 +331,11 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     // Dialogs are answered with Cancel; each action reports that it ran.
     form_->Files().SetDialogHook([](FileWorkflow::DialogKind, const QString&) { return QString(); });
     // Every enabled action with a key that is placed somewhere; "Выход" comes last.
+    std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
+    std::stable_partition(entries.begin(), entries.end(),
+                          [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
     QStringList pressed;
-    for (const ActionEntry& entry : ActionTable()) {
+    for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
         if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty())
             continue;
@@ -341,18 +346,21 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
         int triggered = 0;
         const QMetaObject::Connection connection =
             QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
-        // The print dialog is cancelled as soon as it is up.
-        QTimer::singleShot(0, [] {
+        // The print dialog is cancelled as soon as it is up, and a stepped run stopped.
+        QTimer::singleShot(0, [this] {
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
+            form_->Running().Stop();
         });
         QTest::keySequence(form_->Editor(), action->shortcut());
         QCoreApplication::processEvents();
         QObject::disconnect(connection);
         EXPECT_EQ(triggered, 1) << entry.Name;
     }
-    EXPECT_EQ(pressed.join(' '), QStringLiteral("RunAction NewAction FileOpen1 SaveAction "
-                                                "FileSaveAs1 IncludeAction PrintSetup1 FileExit1"));
+    EXPECT_EQ(pressed.join(' '),
+              QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
+                             "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
+                             "FileExit1"));
     EXPECT_FALSE(form_->isVisible());
 }
 
@@ -539,7 +547,7 @@ TEST_F(MainWindowTest, F1ShowsTheEditorsTopicAndCtrlF1TheWordsTopic) {
         THelpWindow& help = SharedHelpWindow();
         EXPECT_TRUE(help.isVisible()) << c.Modifiers;
         const QString expected = c.Word ? help.Map().KeywordTarget(QString::fromUtf8(c.Word))
-                                        : help.Map().ContextTarget(1010);
+                                        : help.Map().ContextTarget(1050);
         EXPECT_FALSE(expected.isEmpty()) << c.Modifiers;
         const QUrl shown = help.CurrentSource();
         EXPECT_EQ(shown.fileName(), expected.section('#', 0, 0)) << c.Modifiers;
@@ -745,6 +753,190 @@ TEST_F(MainWindowTest, StartIsRefusedWhileACompilationDeliversItsLines) {
     QTimer::singleShot(0, form_.get(), [this] { PressF9(); });
     PressF9();
     EXPECT_EQ(ListedLines(), CompilerLines(kWarningsOnly));
+}
+
+// Stepping: each step runs one command and pauses before the next with its line marked; the
+// turtle and the status bar show where the run stands.
+TEST_F(MainWindowTest, StepsVisitTheCommandsInOrderWithTheirLinesMarked) {
+    Type("опустить перо\nцикл 2\nвперед 10\nконец цикла\nналево 90");
+    struct Visit {
+        int Index;
+        int Line;
+        bool Marked;
+        QString Command;
+        bool StopEnabled;
+        QString PauseCaption;
+    };
+    std::vector<Visit> visits;
+    QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [&](int index, int line) {
+        QsciScintilla* editor = form_->Editor();
+        visits.push_back({index, line,
+                          line > 0 && (editor->markersAtLine(line - 1) & (1 << RunWorkflow::kRunningMarker)),
+                          form_->StatusText(MainWindow::kCommandPanel),
+                          Action("StopAction")->isEnabled(), Action("PauseAction")->text()});
+        // The next step comes from the event loop of the pause, by its key.
+        QTimer::singleShot(0, form_.get(), [this] { QTest::keyClick(form_->Editor(), Qt::Key_F8); });
+    });
+    QTest::keyClick(form_->Editor(), Qt::Key_F8);
+    EXPECT_TRUE(Logo().Stopped());
+
+    const int lines[] = {1, 2, 3, 4, 3, 4, 5};
+    const char* commands[] = {"опустить перо", "цикл 2",      "вперед 10", "конец цикла",
+                              "вперед 10",     "конец цикла", "налево 90"};
+    ASSERT_EQ(visits.size(), std::size(lines));
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        EXPECT_EQ(visits[i].Index, static_cast<int>(i)) << i;
+        EXPECT_EQ(visits[i].Line, lines[i]) << i;
+        EXPECT_TRUE(visits[i].Marked) << i;
+        EXPECT_EQ(visits[i].Command, QString::fromUtf8(commands[i])) << i;
+        EXPECT_TRUE(visits[i].StopEnabled) << i;
+        EXPECT_EQ(visits[i].PauseCaption, QStringLiteral("Продолжить")) << i;
+    }
+    // The run has ended as a run does: nothing marked, the turtle where the program left it.
+    for (int line = 0; line < form_->Editor()->lines(); ++line)
+        EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kRunningMarker));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 172"));
+    EXPECT_EQ(Action("PauseAction")->text(), QStringLiteral("Пауза"));
+    EXPECT_FALSE(Action("PauseAction")->isEnabled());
+}
+
+// Stop (and Esc) ends a run in every state: running with and without animation, paused; F9
+// and "Продолжить" let a paused run go on. Idle, neither key does anything.
+TEST_F(MainWindowTest, StopEndsTheRunInEveryStateAndF9ContinuesAPausedOne) {
+    struct Case {
+        const char* Title;
+        const char* Speed;
+        bool Pause;                // pause first ("Пауза"), then act in the pause
+        std::function<void()> Act; // what ends or continues the run
+        bool Continues;            // the act lets the run go on (Stop ends it afterwards)
+    };
+    const auto stop = [this] { PressCtrlF2(); };
+    const auto escape = [this] { QTest::keyClick(form_->Editor(), Qt::Key_Escape); };
+    const Case cases[] = {
+        {"running", "AnimationAction", false, stop, false},
+        {"animated", "Action3", false, stop, false},
+        {"escape", "Action3", false, escape, false},
+        {"escape without animation", "AnimationAction", false, escape, false},
+        {"paused", "AnimationAction", true, stop, false},
+        {"paused, escape", "Action3", true, escape, false},
+        {"paused, F9", "AnimationAction", true, [this] { PressF9(); }, true},
+        {"paused, continue", "Action3", true, [this] { Action("PauseAction")->trigger(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        ShowActive();
+        ChooseSpeed(c.Speed);
+        Type(kEndless);
+        bool pausedSeen = false;
+        bool wentOn = false;
+        const QMetaObject::Connection paused =
+            QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [&] {
+                pausedSeen = true;
+                QTimer::singleShot(0, form_.get(), [&] {
+                    c.Act();
+                    if (!c.Continues)
+                        return;
+                    QTimer::singleShot(200, form_.get(), [&] {
+                        wentOn = !Logo().Stopped() && !form_->Running().IsPaused();
+                        PressCtrlF2();
+                    });
+                });
+            });
+        const bool ended = RunWith(100, [&] {
+            if (c.Pause)
+                Action("PauseAction")->trigger();
+            else
+                c.Act();
+        });
+        QObject::disconnect(paused);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(runningAtAction_);
+        EXPECT_EQ(pausedSeen, c.Pause);
+        EXPECT_EQ(wentOn, c.Continues);
+        EXPECT_TRUE(Logo().Stopped());
+        EXPECT_FALSE(form_->Running().IsPaused());
+        EXPECT_TRUE(Action("RunAction")->isEnabled());
+        EXPECT_FALSE(Action("StopAction")->isEnabled());
+    }
+    // Idle, Esc and Ctrl+F2 change nothing and the editor keeps its text.
+    const QString text = form_->Editor()->text();
+    QTest::keyClick(form_->Editor(), Qt::Key_Escape);
+    PressCtrlF2();
+    EXPECT_TRUE(Logo().Stopped());
+    EXPECT_EQ(form_->Editor()->text(), text);
+}
+
+// New and Open start clean: no messages, no fatal marker, no command, the turtle's position.
+TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
+    const QString file = appDir_.filePath(QStringLiteral("other.logo"));
+    QFile other(file);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(Utf8ToCp1251("вперед 5").c_str());
+    other.close();
+    form_->Files().SetDialogHook([&file](FileWorkflow::DialogKind, const QString&) { return file; });
+    form_->SetMessageHook([](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Discard;
+    });
+    for (ActionId id : {ActionId::New, ActionId::Open}) {
+        Type(kSquareCorner);
+        PressF9();
+        Type(kRejected);
+        PressF9();
+        ASSERT_TRUE(form_->MessageList()->isVisible());
+        ASSERT_FALSE(form_->StatusText(MainWindow::kPositionPanel).isEmpty());
+        form_->Action(id)->trigger();
+        EXPECT_FALSE(form_->MessageList()->isVisible()) << int(id);
+        EXPECT_EQ(form_->MessageList()->count(), 0) << int(id);
+        for (int line = 0; line < form_->Editor()->lines(); ++line)
+            EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kFatalMarker));
+        EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString()) << int(id);
+        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"))
+            << int(id);
+    }
+}
+
+// A rejected program leaves the picture and the position, and shows no command of the run
+// before it.
+TEST_F(MainWindowTest, ARejectedProgramShowsNoCommand) {
+    Type(kSquareCorner);
+    PressF9();
+    ASSERT_EQ(form_->StatusText(MainWindow::kCommandPanel), QStringLiteral("вперед 100"));
+    Type(kRejected);
+    PressF9();
+    EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString());
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+}
+
+// Ctrl+= / Ctrl+- / Ctrl+0 in the editor zoom its text (and type nothing); the line numbers'
+// margin grows with the zoom and with the number of lines.
+TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumbers) {
+    QsciScintilla* editor = form_->Editor();
+    Type("вперед 10");
+    editor->setFocus();
+    const auto zoom = [editor] { return editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM); };
+    const auto numbersFit = [editor](const char* number) {
+        const long width = editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                                 QsciScintillaBase::STYLE_LINENUMBER, number);
+        return editor->marginWidth(0) >= width;
+    };
+    const int normal = editor->marginWidth(0);
+    EXPECT_TRUE(numbersFit("9999"));
+
+    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 2);
+    EXPECT_GT(editor->marginWidth(0), normal);
+    EXPECT_TRUE(numbersFit("9999"));
+    QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 1);
+    QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 0);
+    EXPECT_EQ(editor->marginWidth(0), normal);
+    EXPECT_EQ(editor->text(), QStringLiteral("вперед 10"));
+
+    form_->SetEditorLines(QStringList(10000, QStringLiteral("вперед 1")));
+    EXPECT_GT(editor->marginWidth(0), normal);
+    EXPECT_TRUE(numbersFit("10000"));
 }
 
 } // namespace

@@ -134,6 +134,10 @@ Save the program in the UTF-8 encoding?</translation>
         <source>Файл лицензии не найден: </source>
         <translation>The licence file was not found: </translation>
     </message>
+    <message>
+        <source>Лицензия</source>
+        <translation>Licence</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::Diagnostics</name>
@@ -447,6 +451,54 @@ Save the program in the UTF-8 encoding?</translation>
     <message>
         <source>The language is used, but the settings cannot keep it: %s</source>
         <translation>The language is used, but the settings cannot keep it: %s</translation>
+    </message>
+    <message>
+        <source>Шаг</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Выполнить одну команду и остановиться</source>
+        <translation>Run one command and pause</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Приостановить или продолжить выполнение</source>
+        <translation>Pause or continue the run</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Увеличить масштаб</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Уменьшить масштаб</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Обычный размер</source>
+        <translation>Normal Size</translation>
+    </message>
+    <message>
+        <source>Масштаб 100%</source>
+        <translation>Zoom 100%</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
     </message>
 </context>
 <context>
