@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -206,6 +209,17 @@ void MainWindow::SetTexts() {
             statusPanels_[i]->setText(tr(kStatusPanels[i].Caption));
     }
     editorLabel_->setText(tr(kEditorCaption));
+    // The zoom keys belong to the window's zoom actions, which act on the focused part.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
+        while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
+            if (command->key() == key.toCombined())
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+    // The editor takes Esc for itself; during a run it stops the run, as everywhere else.
+    editor_->installEventFilter(this);
     editor_->setWhatsThis(tr(kEditorWhatsThis));
     QApplication::setApplicationName(Tr(texts::kProductName));
     if (shown_)
@@ -596,6 +610,17 @@ void MainWindow::ShowTurtleSwitch() {
     Logo().SetShowLogo(!Logo().ShowLogo());
     logoView_->update();
     Action(ActionId::ShowTurtle)->setChecked(Logo().ShowLogo());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress && !Logo().Stopped()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            running_->Stop();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::Zoom(int step) {

@@ -122,6 +122,7 @@ public:
     void Zoom(int step);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     /// On a change of language, sets every text of the window again; on coming back to the

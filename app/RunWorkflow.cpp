@@ -25,6 +25,15 @@ namespace kvirta {
 
 namespace {
 
+// Counts the notifications in progress, one inside another.
+struct NotifyDepth {
+    explicit NotifyDepth(int& depth) : Depth(depth) { ++Depth; }
+    ~NotifyDepth() { --Depth; }
+    NotifyDepth(const NotifyDepth&) = delete;
+    NotifyDepth& operator=(const NotifyDepth&) = delete;
+    int& Depth;
+};
+
 // Where a message of the list keeps the compiler's own line.
 constexpr int kCompilerLineRole = Qt::UserRole + 1;
 // The column of a diagnostic of exam notation (0 when unknown).
@@ -244,10 +253,11 @@ void RunWorkflow::ShowMarker(Marker marker, int line) {
 void RunWorkflow::Notify(TLogo& logo) {
     quietCommands_ = 0;
     const bool running = !logo.Stopped();
-    // Only a notification before a command (not the one that starts the run, nor one of a
-    // setting written meanwhile) pauses.
-    if (running && wasRunning_ && pauseRequested_ && !pauseLoop_ && !logo.Programme().Empty() &&
-        !window_.IsClosing()) {
+    // Only a notification before a command pauses: not the one that starts the run, nor one
+    // of a setting written while the window is served (those come nested in another).
+    const NotifyDepth depth(notifyDepth_);
+    if (running && wasRunning_ && pauseRequested_ && notifyDepth_ == 1 && !pauseLoop_ &&
+        !logo.Programme().Empty() && !window_.IsClosing()) {
         PauseBefore(logo);
         if (logo.Stopped()) {
             // Stopped during the pause: the end of the run notifies again.

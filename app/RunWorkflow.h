@@ -90,6 +90,7 @@ private:
     int markerLines_[kMarkerCount] = {};
     bool pauseRequested_ = false; // the run pauses before its next command
     QEventLoop* pauseLoop_ = nullptr; // the pause in progress, if any
+    int notifyDepth_ = 0;             // notifications in progress, one inside another
 
     // Pacing of the status bar during a run without animation.
     bool wasRunning_ = false;

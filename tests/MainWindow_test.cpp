@@ -330,6 +330,10 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
 TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     // Dialogs are answered with Cancel; each action reports that it ran.
     form_->Files().SetDialogHook([](FileWorkflow::DialogKind, const QString&) { return QString(); });
+    // A run started by a step is stopped in its first pause.
+    QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [this] {
+        QTimer::singleShot(0, form_.get(), [this] { form_->Running().Stop(); });
+    });
     // Every enabled action with a key that is placed somewhere; "Выход" comes last.
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
@@ -346,11 +350,10 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
         int triggered = 0;
         const QMetaObject::Connection connection =
             QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
-        // The print dialog is cancelled as soon as it is up, and a stepped run stopped.
-        QTimer::singleShot(0, [this] {
+        // The print dialog is cancelled as soon as it is up.
+        QTimer::singleShot(0, [] {
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
-            form_->Running().Stop();
         });
         QTest::keySequence(form_->Editor(), action->shortcut());
         QCoreApplication::processEvents();
@@ -780,12 +783,14 @@ TEST_F(MainWindowTest, StepsVisitTheCommandsInOrderWithTheirLinesMarked) {
     QTest::keyClick(form_->Editor(), Qt::Key_F8);
     EXPECT_TRUE(Logo().Stopped());
 
+    // The loop's body is visited twice: its commands, then the same commands again.
+    const int indices[] = {0, 1, 2, 3, 2, 3, 4};
     const int lines[] = {1, 2, 3, 4, 3, 4, 5};
     const char* commands[] = {"опустить перо", "цикл 2",      "вперед 10", "конец цикла",
                               "вперед 10",     "конец цикла", "налево 90"};
     ASSERT_EQ(visits.size(), std::size(lines));
     for (std::size_t i = 0; i < visits.size(); ++i) {
-        EXPECT_EQ(visits[i].Index, static_cast<int>(i)) << i;
+        EXPECT_EQ(visits[i].Index, indices[i]) << i;
         EXPECT_EQ(visits[i].Line, lines[i]) << i;
         EXPECT_TRUE(visits[i].Marked) << i;
         EXPECT_EQ(visits[i].Command, QString::fromUtf8(commands[i])) << i;
