@@ -209,17 +209,6 @@ void MainWindow::SetTexts() {
             statusPanels_[i]->setText(tr(kStatusPanels[i].Caption));
     }
     editorLabel_->setText(tr(kEditorCaption));
-    // The zoom keys belong to the window's zoom actions, which act on the focused part.
-    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
-        while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
-            if (command->key() == key.toCombined())
-                command->setKey(0);
-            else
-                command->setAlternateKey(0);
-        }
-    }
-    // The editor takes Esc for itself; during a run it stops the run, as everywhere else.
-    editor_->installEventFilter(this);
     editor_->setWhatsThis(tr(kEditorWhatsThis));
     QApplication::setApplicationName(Tr(texts::kProductName));
     if (shown_)
@@ -396,6 +385,17 @@ void MainWindow::CreateEditor() {
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
+    // The zoom keys belong to the window's zoom actions, which act on the focused part.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
+        while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
+            if (command->key() == key.toCombined())
+                command->setKey(0);
+            else
+                command->setAlternateKey(0);
+        }
+    }
+    // The editor takes Esc for itself; during a run it stops the run, as everywhere else.
+    editor_->installEventFilter(this);
     editor_->setWhatsThis(tr(kEditorWhatsThis));
 
     static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(editor_, 1);
@@ -613,7 +613,8 @@ void MainWindow::ShowTurtleSwitch() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && event->type() == QEvent::KeyPress && !Logo().Stopped()) {
+    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress &&
+        !Logo().Stopped()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             running_->Stop();
@@ -632,6 +633,12 @@ void MainWindow::Zoom(int step) {
             editor_->zoomOut();
         else
             editor_->zoomTo(0);
+    } else if (step > 0) {
+        logoView_->zoomIn();
+    } else if (step < 0) {
+        logoView_->zoomOut();
+    } else {
+        logoView_->zoomReset();
     }
 }
 

@@ -102,7 +102,7 @@ const Case kCases[] = {
     {"TwoModes",
      {"--check", "--render", "p.logo"},
      nullptr,
-     "only one of --check, --commands, --render and --trace may be given (--render)"},
+     "only one of --check, --commands, --render, --trace and --count may be given (--render)"},
     {"MissingValue", {"--check", "p.logo", "--include-dir"}, nullptr,
      "option --include-dir needs a value"},
     {"MissingShortValue", {"--render", "p.logo", "-o"}, nullptr, "option -o needs a value"},

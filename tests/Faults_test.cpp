@@ -45,7 +45,7 @@ constexpr unsigned kChildAlarmSeconds = 120;
 constexpr long kMaxChildRssKb = 1024 * 1024;
 
 using testing_support::ProgramRun;
-using testing_support::ReadFileBytes;
+using testing_support::ReadWholeFile;
 using testing_support::RunKvirta;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -206,11 +206,11 @@ TEST_F(FaultsTest, AFailedSaveKeepsTheOldFileAndSaysWhy) {
         const std::string message = SaveInChild(Q(c.Path), lines, c.FileSizeLimit);
         if (std::string(c.Reason).empty()) {
             EXPECT_EQ(message, "");
-            EXPECT_EQ(ReadFileBytes(c.Kept),
+            EXPECT_EQ(ReadWholeFile(c.Kept),
                       Utf8ToCp1251(lines.join(QStringLiteral("\r\n")).toStdString()));
         } else {
             EXPECT_EQ(message, "Cannot create file \"" + c.Path.string() + "\". " + c.Reason);
-            EXPECT_EQ(ReadFileBytes(c.Kept), old);
+            EXPECT_EQ(ReadWholeFile(c.Kept), old);
         }
         EXPECT_EQ(Entries(c.Kept.parent_path()), before); // no temporary file left behind
     }

@@ -382,11 +382,11 @@ QStringList Captions(const MainWindow& window) {
 }
 
 const QStringList kRussianCaptions = {
-    "Файл",     "Правка",          "Запуск",     "Справка",    "Старт",
+    "Файл",     "Правка",          "Запуск",     "Вид",        "Справка",    "Старт",
     "Стоп",     "Новая программа", "Выход",      "Нормально",  "Запуск программы",
     "Анимация", "Команда:",        "Положение:", "Программа:", "Стандартная"};
 const QStringList kEnglishCaptions = {
-    "File",      "Edit",        "Run",       "Help",     "Start",
+    "File",      "Edit",        "Run",       "View",     "Help",     "Start",
     "Stop",      "New program", "Exit",      "Normal",   "Run the program",
     "Animation", "Command:",    "Position:", "Program:", "Standard"};
 

@@ -69,8 +69,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (run.Code == 127)
         ADD_FAILURE() << "cannot run " << program;
     run.MaxRssKb = usage.ru_maxrss;
-    run.Out = ReadFileBytes(out);
-    run.Err = ReadFileBytes(err);
+    run.Out = ReadWholeFile(out);
+    run.Err = ReadWholeFile(err);
     return run;
 }
 

@@ -49,10 +49,10 @@ std::string TempFolder::Write(const std::string& name, std::string_view bytes) c
 }
 
 std::string TempFolder::Read(const std::string& name) const {
-    return ReadFileBytes(path_ / name);
+    return ReadWholeFile(path_ / name);
 }
 
-std::string ReadFileBytes(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -32,6 +32,6 @@ private:
 };
 
 /// The bytes of a file; empty when it cannot be read.
-std::string ReadFileBytes(const std::filesystem::path& path);
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 } // namespace kvirta::testing_support
