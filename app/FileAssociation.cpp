@@ -11,14 +11,15 @@
 
 #include "AppPaths.h"
 #include "ProgramFile.h"
+#include "TextLines.h"
 #include "UserTexts.h"
 
 namespace kvirta {
 namespace {
 
-const QString kDesktopId = QString::fromLatin1(texts::kFileTypeId) + QStringLiteral(".desktop");
-const QStringList kMimeAppsSections = {QStringLiteral("[Default Applications]"),
-                                       QStringLiteral("[Added Associations]")};
+const QString kDesktopName = QString::fromLatin1(texts::kFileTypeId) + QStringLiteral(".desktop");
+const QByteArray kDesktopId = kDesktopName.toUtf8();
+const QByteArray kMimeAppsSections[] = {"[Default Applications]", "[Added Associations]"};
 
 QString XdgFolder(const char* variable, const QString& fallback) {
     const QString value = qEnvironmentVariable(variable);
@@ -80,9 +81,10 @@ QByteArray DesktopEntry(const QString& executable) {
         .toUtf8();
 }
 
-// mimeapps.list as lines; "key=a;b;" entries are edited in place, all else is kept as it is.
+// mimeapps.list as lines; "key=a;b;" entries are edited in place, all else is kept byte for
+// byte with its own line end.
 struct MimeApps {
-    QStringList Lines;
+    KeptLines File;
 
     // Reads the file (a missing one is empty); false when it exists but cannot be read,
     // so that it is never replaced by a copy without the other programs' lines.
@@ -94,101 +96,103 @@ struct MimeApps {
             error = QString::fromStdString(file.Reason);
             return false;
         }
-        QString text = QString::fromUtf8(file.Bytes.data(), qsizetype(file.Bytes.size()));
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        if (!text.isEmpty())
-            Lines = text.split(QLatin1Char('\n'));
+        File = KeptLines::Split(QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size())));
         return true;
     }
 
-    QByteArray Bytes() const {
-        return Lines.isEmpty() ? QByteArray() : (Lines.join(QLatin1Char('\n')) + '\n').toUtf8();
-    }
+    QByteArray Bytes() const { return File.Join(); }
+
+    const QByteArray& Text(qsizetype i) const { return File.Lines[i].Text; }
 
     // Lines [begin, end) of a section's body; begin == -1 when the section is missing.
-    std::pair<qsizetype, qsizetype> Section(const QString& header) const {
-        for (qsizetype i = 0; i < Lines.size(); ++i) {
-            if (Lines[i].trimmed() != header)
+    std::pair<qsizetype, qsizetype> Section(const QByteArray& header) const {
+        for (qsizetype i = 0; i < File.Lines.size(); ++i) {
+            if (Text(i).trimmed() != header)
                 continue;
             qsizetype end = i + 1;
-            while (end < Lines.size() && !Lines[end].trimmed().startsWith(QLatin1Char('[')))
+            while (end < File.Lines.size() && !Text(end).trimmed().startsWith('['))
                 ++end;
             return {i + 1, end};
         }
         return {-1, -1};
     }
 
-    static bool SplitEntry(const QString& line, QString& key, QStringList& ids) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0 || line.trimmed().startsWith(QLatin1Char('#')))
+    static bool SplitEntry(const QByteArray& line, QByteArray& key, QList<QByteArray>& ids) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0 || line.trimmed().startsWith('#'))
             return false;
         key = line.left(equals).trimmed();
-        ids = line.mid(equals + 1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        ids.clear();
+        for (const QByteArray& id : line.mid(equals + 1).trimmed().split(';'))
+            if (!id.isEmpty())
+                ids.append(id);
         return true;
     }
 
-    static QString Entry(const QString& key, const QStringList& ids) {
-        return key + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';');
+    static QByteArray Entry(const QByteArray& key, const QList<QByteArray>& ids) {
+        QByteArray entry = key + '=';
+        for (const QByteArray& id : ids)
+            entry += id + ';';
+        return entry;
     }
 
     // Puts the program's desktop entry first for the type in a section.
-    void MakeFirst(const QString& header, const QString& type) {
+    void MakeFirst(const QByteArray& header, const QByteArray& type) {
         auto [begin, end] = Section(header);
         if (begin < 0) {
-            if (!Lines.isEmpty() && !Lines.back().trimmed().isEmpty())
-                Lines.append(QString());
-            Lines.append(header);
-            Lines.append(Entry(type, {kDesktopId}));
+            if (!File.Lines.isEmpty() && !Text(File.Lines.size() - 1).trimmed().isEmpty())
+                File.Append({});
+            File.Append(header);
+            File.Append(Entry(type, {kDesktopId}));
             return;
         }
         for (qsizetype i = begin; i < end; ++i) {
-            QString key;
-            QStringList ids;
-            if (!SplitEntry(Lines[i], key, ids) || key != type)
+            QByteArray key;
+            QList<QByteArray> ids;
+            if (!SplitEntry(Text(i), key, ids) || key != type)
                 continue;
             ids.removeAll(kDesktopId);
             ids.prepend(kDesktopId);
-            Lines[i] = Entry(key, ids);
+            File.Lines[i].Text = Entry(key, ids);
             return;
         }
-        while (end > begin && Lines[end - 1].trimmed().isEmpty())
+        while (end > begin && Text(end - 1).trimmed().isEmpty())
             --end;
-        Lines.insert(end, Entry(type, {kDesktopId}));
+        File.Insert(end, Entry(type, {kDesktopId}));
     }
 
     // Takes the program's desktop entry out of every list of a section; a section left with
     // nothing in it goes too, with the blank line that set it apart.
-    void Remove(const QString& header) {
+    void Remove(const QByteArray& header) {
         auto [begin, end] = Section(header);
         if (begin < 0)
             return;
         bool removed = false;
         for (qsizetype i = begin; i < end; ++i) {
-            QString key;
-            QStringList ids;
-            if (!SplitEntry(Lines[i], key, ids) || !ids.contains(kDesktopId))
+            QByteArray key;
+            QList<QByteArray> ids;
+            if (!SplitEntry(Text(i), key, ids) || !ids.contains(kDesktopId))
                 continue;
             ids.removeAll(kDesktopId);
             if (ids.isEmpty()) {
-                Lines.removeAt(i);
+                File.Lines.removeAt(i);
                 --i;
                 --end;
                 removed = true;
             } else {
-                Lines[i] = Entry(key, ids);
+                File.Lines[i].Text = Entry(key, ids);
             }
         }
         for (qsizetype i = begin; i < end; ++i) {
-            if (!Lines[i].trimmed().isEmpty())
+            if (!Text(i).trimmed().isEmpty())
                 return;
         }
         if (!removed)
             return;
         qsizetype first = begin - 1;
-        if (first > 0 && Lines[first - 1].trimmed().isEmpty())
+        if (first > 0 && Text(first - 1).trimmed().isEmpty())
             --first;
-        Lines.remove(first, end - first);
+        File.Lines.remove(first, end - first);
     }
 };
 
@@ -219,7 +223,7 @@ void RefreshCaches() {
 AssociationFiles AssociationPaths() {
     const QString id = QString::fromLatin1(texts::kFileTypeId);
     return {DataHome() + QStringLiteral("/mime/packages/") + id + QStringLiteral(".xml"),
-            DataHome() + QStringLiteral("/applications/") + kDesktopId,
+            DataHome() + QStringLiteral("/applications/") + kDesktopName,
             ConfigHome() + QStringLiteral("/mimeapps.list")};
 }
 
@@ -257,7 +261,7 @@ QString DesktopExecLine(const QString& executable) {
 
 void Associate(bool on, const QString& executable) {
     const AssociationFiles files = AssociationPaths();
-    const QString type = QString::fromLatin1(kLogoMimeType);
+    const QByteArray type(kLogoMimeType);
     MimeApps mimeApps;
     QString error;
     const bool readable = mimeApps.Read(files.MimeApps, error);
@@ -266,14 +270,14 @@ void Associate(bool on, const QString& executable) {
         WriteFile(files.DesktopEntry, DesktopEntry(executable));
         if (!readable)
             throw UserError(Message(texts::kCannotOpenFile, files.MimeApps, error));
-        for (const QString& section : kMimeAppsSections)
+        for (const QByteArray& section : kMimeAppsSections)
             mimeApps.MakeFirst(section, type);
         WriteFile(files.MimeApps, mimeApps.Bytes());
     } else {
         QFile::remove(files.DesktopEntry);
         QFile::remove(files.MimePackage);
         const QByteArray before = mimeApps.Bytes();
-        for (const QString& section : kMimeAppsSections)
+        for (const QByteArray& section : kMimeAppsSections)
             mimeApps.Remove(section);
         if (readable && mimeApps.Bytes() != before) {
             try {

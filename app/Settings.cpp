@@ -14,6 +14,7 @@
 #include "AppPaths.h"
 #include "Cp1251.h"
 #include "ProgramFile.h"
+#include "TextLines.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -23,10 +24,8 @@ constexpr const char* kSection = "Options";
 constexpr qsizetype kMaxValueLength = 2047;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// The file as lines without their line ends, and how to put it back together.
-struct IniLines {
-    QList<QByteArray> Lines;
-    QByteArray LineEnd = "\n";
+// The file as lines that keep their own line ends, after an optional byte-order mark.
+struct IniLines : KeptLines {
     bool Bom = false;
 };
 
@@ -36,17 +35,7 @@ IniLines SplitIni(QByteArray bytes) {
         ini.Bom = true;
         bytes.remove(0, kBom.size());
     }
-    if (bytes.contains("\r\n"))
-        ini.LineEnd = "\r\n";
-    if (bytes.isEmpty())
-        return ini;
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    for (QByteArray& line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        ini.Lines.append(line);
-    }
+    static_cast<KeptLines&>(ini) = KeptLines::Split(bytes);
     return ini;
 }
 
@@ -54,9 +43,7 @@ QByteArray JoinIni(const IniLines& ini) {
     QByteArray bytes;
     if (ini.Bom)
         bytes.append(kBom.data(), kBom.size());
-    for (const QByteArray& line : ini.Lines)
-        bytes += line + ini.LineEnd;
-    return bytes;
+    return bytes + ini.Join();
 }
 
 bool SameName(const QByteArray& a, const char* b) {
@@ -80,11 +67,11 @@ bool IsComment(const QByteArray& line) {
 // Lines [begin, end) of the section's body, or nothing when the section is missing.
 std::optional<std::pair<qsizetype, qsizetype>> FindSection(const IniLines& ini, const char* name) {
     for (qsizetype i = 0; i < ini.Lines.size(); ++i) {
-        const auto section = SectionName(ini.Lines[i]);
+        const auto section = SectionName(ini.Lines[i].Text);
         if (!section || !SameName(*section, name))
             continue;
         qsizetype end = i + 1;
-        while (end < ini.Lines.size() && !SectionName(ini.Lines[end]))
+        while (end < ini.Lines.size() && !SectionName(ini.Lines[end].Text))
             ++end;
         return std::pair{i + 1, end};
     }
@@ -94,7 +81,7 @@ std::optional<std::pair<qsizetype, qsizetype>> FindSection(const IniLines& ini, 
 // The line of a key inside a section's body, or -1.
 qsizetype FindKey(const IniLines& ini, std::pair<qsizetype, qsizetype> body, const char* key) {
     for (qsizetype i = body.first; i < body.second; ++i) {
-        const QByteArray& line = ini.Lines[i];
+        const QByteArray& line = ini.Lines[i].Text;
         const qsizetype equals = line.indexOf('=');
         if (equals > 0 && !IsComment(line) && SameName(line.left(equals).trimmed(), key))
             return i;
@@ -181,7 +168,7 @@ QString Settings::ReadSetting(int index) const {
     const qsizetype line = FindKey(ini, *body, key);
     if (line < 0)
         return {};
-    const QByteArray& text = ini.Lines[line];
+    const QByteArray& text = ini.Lines[line].Text;
     return DecodeValue(text.mid(text.indexOf('=') + 1));
 }
 
@@ -209,16 +196,16 @@ void Settings::WriteSetting(int index, const QString& value) {
     if (const auto body = FindSection(ini, kSection)) {
         const qsizetype line = FindKey(ini, *body, key);
         if (line >= 0) {
-            ini.Lines[line] = entry;
+            ini.Lines[line].Text = entry;
         } else {
             qsizetype after = body->second;
-            while (after > body->first && ini.Lines[after - 1].trimmed().isEmpty())
+            while (after > body->first && ini.Lines[after - 1].Text.trimmed().isEmpty())
                 --after;
-            ini.Lines.insert(after, entry);
+            ini.Insert(after, entry);
         }
     } else {
-        ini.Lines.append(QByteArray("[") + kSection + ']');
-        ini.Lines.append(entry);
+        ini.Append(QByteArray("[") + kSection + ']');
+        ini.Append(entry);
     }
 
     if (!WriteAll(path_, JoinIni(ini))) {

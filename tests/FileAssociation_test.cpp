@@ -109,6 +109,42 @@ TEST_F(FileAssociationTest, OtherLinesOfMimeAppsSurviveARoundTrip) {
     EXPECT_EQ(Get(mimeApps), before);
 }
 
+TEST_F(FileAssociationTest, MimeAppsKeepsTheBytesAndLineEndsOfOtherLines) {
+    const struct {
+        const char* Name;
+        QByteArray Before;
+        QByteArray Associated;
+        QByteArray Removed; // after the association is taken away again
+    } cases[] = {
+        {"CR LF", "[Default Applications]\r\ntext/plain=a.desktop;\r\n",
+         "[Default Applications]\r\ntext/plain=a.desktop;\r\n"
+         "text/x-kvirta-logo=Kvirta.LogoScript.desktop;\r\n\r\n"
+         "[Added Associations]\r\ntext/x-kvirta-logo=Kvirta.LogoScript.desktop;\r\n",
+         "[Default Applications]\r\ntext/plain=a.desktop;\r\n"},
+        {"bytes that are not UTF-8",
+         "# caf\xE9 \xFF\n[Added Associations]\ntext/x-kvirta-logo=other\xE9.desktop;\n",
+         "# caf\xE9 \xFF\n[Added Associations]\n"
+         "text/x-kvirta-logo=Kvirta.LogoScript.desktop;other\xE9.desktop;\n\n"
+         "[Default Applications]\ntext/x-kvirta-logo=Kvirta.LogoScript.desktop;\n",
+         "# caf\xE9 \xFF\n[Added Associations]\ntext/x-kvirta-logo=other\xE9.desktop;\n"},
+        {"mixed, no last line end",
+         "[Default Applications]\r\ntext/plain=a.desktop;\ntext/html=b.desktop;",
+         "[Default Applications]\r\ntext/plain=a.desktop;\ntext/html=b.desktop;\r\n"
+         "text/x-kvirta-logo=Kvirta.LogoScript.desktop;\r\n\r\n"
+         "[Added Associations]\r\ntext/x-kvirta-logo=Kvirta.LogoScript.desktop;\r\n",
+         "[Default Applications]\r\ntext/plain=a.desktop;\ntext/html=b.desktop;\r\n"},
+    };
+    const QString mimeApps = AssociationPaths().MimeApps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put(mimeApps, c.Before);
+        Associate(true, QString::fromLatin1(kExecutable));
+        EXPECT_EQ(Get(mimeApps), c.Associated);
+        Associate(false, QString::fromLatin1(kExecutable));
+        EXPECT_EQ(Get(mimeApps), c.Removed);
+    }
+}
+
 TEST_F(FileAssociationTest, RemovalLeavesAnotherProgramsAssociationAlone) {
     const AssociationFiles files = AssociationPaths();
     const QString otherEntry = QFileInfo(files.DesktopEntry).absolutePath() + "/other.desktop";

@@ -61,7 +61,19 @@ TEST_F(SettingsTest, StartUpDefaultsFillWhatIsEmptyAndKeepTheRest) {
         // Other sections, comments, blank lines and spellings of names are kept.
         {"; made by hand\n[Other]\nTemplate=x\n\n[options]\ncompletelist = c.lst\n\n[Last]\nk=v",
          "; made by hand\n[Other]\nTemplate=x\n\n[options]\ncompletelist = c.lst\n"
-         "AutoCompleteList=./AutoComplete.lst\nTemplate=./Default.logo\n\n[Last]\nk=v\n"},
+         "AutoCompleteList=./AutoComplete.lst\nTemplate=./Default.logo\n\n[Last]\nk=v"},
+        // Each line keeps its own line end; new lines take the file's first one.
+        {"[Other]\r\nk=v\n; note\r\n[Options]\r\nTemplate=\r\n",
+         "[Other]\r\nk=v\n; note\r\n[Options]\r\nTemplate=./Default.logo\r\n"
+         "AutoCompleteList=./AutoComplete.lst\r\nCompleteList=./Complete.lst\r\n"},
+        // Bytes that are not UTF-8 and a lone CR stay in the lines that hold them.
+        {"; caf\xE9\rx \xFF\n[Options]\r\nCompleteList=c\n",
+         "; caf\xE9\rx \xFF\n[Options]\r\nCompleteList=c\nAutoCompleteList=./AutoComplete.lst\n"
+         "Template=./Default.logo\n"},
+        // A last line without a line end gets one when a line follows it.
+        {"[Options]\r\nAutoCompleteList=a\r\nCompleteList=b", "[Options]\r\nAutoCompleteList=a\r\n"
+                                                             "CompleteList=b\r\n"
+                                                             "Template=./Default.logo\r\n"},
     };
     for (const auto& c : cases) {
         QFile::remove(Path());
