@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "Language.h"
@@ -71,19 +72,24 @@ QString Translate(const char* text) {
     return QCoreApplication::translate(kContext, text);
 }
 
-// Whether `text` has the form of `pattern` ("head%1tail", or a whole text without "%1"); if so,
-// `argument` receives the part that stands for "%1".
+// Whether `text` has the form of `pattern` (a text where each "%1" stands for one and the same
+// part); if so, `argument` receives that part (empty for a pattern without "%1").
 bool Matches(const QString& text, const QString& pattern, QString& argument) {
-    const qsizetype place = pattern.indexOf(QLatin1String("%1"));
-    if (place < 0) {
-        argument.clear();
+    argument.clear();
+    const QStringList pieces = pattern.split(QLatin1String("%1"));
+    if (pieces.size() == 1)
         return text == pattern;
+    QString expression = QLatin1Char('^') + QRegularExpression::escape(pieces.front());
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        expression += i == 1 ? QStringLiteral("(.*)") : QStringLiteral("\\1");
+        expression += QRegularExpression::escape(pieces[i]);
     }
-    const QStringView head = QStringView(pattern).left(place);
-    const QStringView tail = QStringView(pattern).mid(place + 2);
-    if (text.size() < head.size() + tail.size() || !text.startsWith(head) || !text.endsWith(tail))
+    expression += QLatin1Char('$');
+    const QRegularExpressionMatch match =
+        QRegularExpression(expression, QRegularExpression::DotMatchesEverythingOption).match(text);
+    if (!match.hasMatch())
         return false;
-    argument = text.mid(head.size(), text.size() - head.size() - tail.size());
+    argument = match.captured(1);
     return true;
 }
 
