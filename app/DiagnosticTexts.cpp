@@ -21,6 +21,9 @@ constexpr const char* kKinds[] = {
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "ОШИБКА: "),
 };
 
+// The line of the exam notation's sentences.
+constexpr const char* kLinePrefix = QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Строка %1: ");
+
 // "Ожидалось: " and what was expected, itself one of the messages below when it is not a
 // quoted text.
 constexpr const char* kExpected = QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Ожидалось: %1");
@@ -61,6 +64,51 @@ constexpr const char* kMessages[] = {
     QT_TRANSLATE_NOOP("kvirta::Diagnostics",
                       "вызвать %1. Указанная процедура не была объявлена ранее."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Подпрограмма \"%1\" уже была объявлена ранее."),
+    // Sentences of the exam notation, after "Строка N: "
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается «[»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается число повторений."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "число повторений должно быть целым, а не «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "число повторений должно быть не меньше 1, а не «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "скобка «[» не закрыта: не хватает «]»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "лишняя скобка «]»: перед ней нет «[»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается число."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "поворачивать можно только на целое число градусов, а не на «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается «хвост»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "«%1» без «Поднять» или «Опустить»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "неизвестная команда «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "«%1» — имя подпрограммы; чтобы её выполнить, напишите «вызвать %1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "число «%1» стоит без команды."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "недопустимый символ «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после знака «%1» ожидается число."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается цифра дробной части."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "число «%1» слишком велико."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "в числе «%1» больше шести знаков после запятой."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "«%1» без начатого цикла или подпрограммы."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "цикл не закончен словами «конец цикла»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "подпрограмма «%1» не закончена словами «конец пп»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "«%1» без слова «конец» перед ним."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "подпрограммы объявляются в начале, до первой команды, и не внутри других."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается имя подпрограммы."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "подпрограмма «%1» вызывает саму себя: такой вызов никогда не закончится."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "подпрограмма «%1» не объявлена выше."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "подпрограмма «%1» уже объявлена выше; вызов выполнит первую."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "слишком глубокое вложение повторений (больше 1000 уровней)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "неожиданный конец текста."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "комментарий не закрыт: не хватает «}»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "неизвестная директива «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "файл «%1» из #подключить не найден."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "слишком глубокое вложение файлов #подключить (больше 32 уровней)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics",
+                      "слишком много текста подключено через #подключить (больше 64 МБ)."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "слишком много директив #подключить (больше 100000)."),
     // Run-time errors of the turtle
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "Не могу найти подпрограмму %1"),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics",
@@ -125,6 +173,19 @@ QString TranslatedDiagnostic(const QString& line) {
     }
     if (const auto message = TranslatedMessage(body))
         return kind + *message;
+    static const QRegularExpression numbered = [] {
+        const QStringList pieces = QString::fromUtf8(kLinePrefix).split(QLatin1String("%1"));
+        return QRegularExpression(
+            QRegularExpression::escape(pieces.front()) + QStringLiteral("([0-9]+)") +
+                QRegularExpression::escape(pieces.back()) + QStringLiteral("(.*)"),
+            QRegularExpression::DotMatchesEverythingOption);
+    }();
+    const QRegularExpressionMatch match = numbered.match(body);
+    if (match.hasMatch() && match.capturedStart() == 0) {
+        const QString sentence = match.captured(2);
+        return kind + Translate(kLinePrefix).arg(match.captured(1)) +
+               TranslatedMessage(sentence).value_or(sentence);
+    }
     return line;
 }
 
@@ -136,7 +197,7 @@ QStringList DiagnosticTemplates() {
     QStringList templates;
     for (const char* kind : kKinds)
         templates << QString::fromUtf8(kind);
-    templates << QString::fromUtf8(kExpected);
+    templates << QString::fromUtf8(kExpected) << QString::fromUtf8(kLinePrefix);
     for (const char* message : kMessages)
         templates << QString::fromUtf8(message);
     return templates;

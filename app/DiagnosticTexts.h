@@ -8,8 +8,8 @@
 
 namespace kvirta {
 
-/// The English rendering of a diagnostic line of the compiler ("ФАТАЛЬНАЯ ОШИБКА: ...") or of
-/// a run-time error of the turtle, through the current translation: the kind of line, the
+/// The English rendering of a diagnostic line of the compiler ("ФАТАЛЬНАЯ ОШИБКА: ...", or
+/// "Строка N: ..." of the exam notation) or of a run-time error of the turtle, through the current translation: the kind of line, the
 /// message and the parts the compiler filled in (names, characters, file names, which stay as
 /// written) are put together again. A line of no known form is returned unchanged.
 QString TranslatedDiagnostic(const QString& line);
@@ -19,7 +19,8 @@ QString TranslatedDiagnostic(const QString& line);
 QString DisplayedDiagnostic(const QString& line);
 
 /// The forms TranslatedDiagnostic knows, as translatable templates ("%1" standing for the part
-/// filled in): the three kinds of line first, then the messages.
+/// filled in): the three kinds of line, "Ожидалось: %1" and the exam notation's line first, then
+/// the messages.
 QStringList DiagnosticTemplates();
 
 } // namespace kvirta

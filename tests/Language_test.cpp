@@ -29,6 +29,7 @@
 #include "CompilerTexts.h"
 #include "Cp1251.h"
 #include "DiagnosticTexts.h"
+#include "ExamTexts.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoCompiler.h"
@@ -294,6 +295,36 @@ TEST(DiagnosticForms, CoverEveryPieceOfTheCompilersTexts) {
         EXPECT_TRUE(found) << "no form of app/DiagnosticTexts.cpp holds the compiler's text \""
                            << piece.toStdString() << "\"";
     }
+}
+
+// Every sentence of the exam notation is a form the window can render, and the line prefix
+// too.
+TEST(DiagnosticForms, CoverEverySentenceOfTheExamNotation) {
+    const QStringList forms = DiagnosticTemplates();
+    for (int id = 0; id < etExamTextCount; ++id) {
+        const QString sentence = QString::fromUtf8(ExamTextUtf8(static_cast<TExamText>(id)));
+        EXPECT_TRUE(forms.contains(sentence))
+            << "no form of app/DiagnosticTexts.cpp is the exam notation's text \""
+            << sentence.toStdString() << "\"";
+    }
+}
+
+TEST_F(LanguageTest, ExamNotationSentencesInEnglish) {
+    SetLanguage(Language::English);
+    const struct {
+        const char* Russian;
+        const char* English;
+    } cases[] = {
+        {"Строка 1: после «Повтори 4» ожидается «[».",
+         "Line 1: «[» is expected after «Повтори 4»."},
+        {"Строка 12: «квадрат» — имя подпрограммы; чтобы её выполнить, напишите «вызвать квадрат».",
+         "Line 12: «квадрат» is the name of a subroutine; to run it, write «вызвать квадрат»."},
+        {"Строка 3: неожиданный конец текста.", "Line 3: unexpected end of the text."},
+        {"Строка 2: что-то новое", "Line 2: что-то новое"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TranslatedDiagnostic(QString::fromUtf8(c.Russian)), QString::fromUtf8(c.English))
+            << c.Russian;
 }
 
 // --- The help window follows the language ---------------------------------------------------

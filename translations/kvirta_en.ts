@@ -64,12 +64,12 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Kvirta program file</translation>
     </message>
     <message>
-        <source>Cannot open file &quot;%s&quot;. %s</source>
-        <translation>Cannot open file &quot;%s&quot;. %s</translation>
+        <source>Cannot open file "%s". %s</source>
+        <translation>Cannot open file "%s". %s</translation>
     </message>
     <message>
-        <source>Cannot create file &quot;%s&quot;. %s</source>
-        <translation>Cannot create file &quot;%s&quot;. %s</translation>
+        <source>Cannot create file "%s". %s</source>
+        <translation>Cannot create file "%s". %s</translation>
     </message>
     <message>
         <source>Unable to write to %s</source>
@@ -174,8 +174,8 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Unknown preprocessor directive: %1</translation>
     </message>
     <message>
-        <source>#подключть &quot;%1&quot;. Указаынный файл не найден.</source>
-        <translation>#подключить &quot;%1&quot;: the file was not found.</translation>
+        <source>#подключть "%1". Указаынный файл не найден.</source>
+        <translation>#подключить "%1": the file was not found.</translation>
     </message>
     <message>
         <source>Слишком глубокое вложение файлов #подключить (больше 32 уровней).</source>
@@ -230,8 +230,8 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>a decimal whole number.</translation>
     </message>
     <message>
-        <source>имя подпрограммы, но получено &quot;%1&quot;</source>
-        <translation>the name of a subroutine, but found &quot;%1&quot;</translation>
+        <source>имя подпрограммы, но получено "%1"</source>
+        <translation>the name of a subroutine, but found "%1"</translation>
     </message>
     <message>
         <source>Рекурсивный вызов: данная рекурсия является бесконечной.</source>
@@ -242,16 +242,160 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>вызвать %1: no subroutine of this name has been declared before.</translation>
     </message>
     <message>
-        <source>Подпрограмма &quot;%1&quot; уже была объявлена ранее.</source>
-        <translation>The subroutine &quot;%1&quot; has already been declared.</translation>
+        <source>Подпрограмма "%1" уже была объявлена ранее.</source>
+        <translation>The subroutine "%1" has already been declared.</translation>
     </message>
     <message>
         <source>Не могу найти подпрограмму %1</source>
         <translation>Cannot find the subroutine %1</translation>
     </message>
     <message>
-        <source>Стек пустой. Возможно вызвана команда &quot;конец пп&quot; или &quot;конец цикла&quot; за пределами подпрограммы или цикла. (%1</source>
-        <translation>The stack is empty. Perhaps &quot;конец пп&quot; or &quot;конец цикла&quot; was run outside a subroutine or a loop. (%1</translation>
+        <source>Стек пустой. Возможно вызвана команда "конец пп" или "конец цикла" за пределами подпрограммы или цикла. (%1</source>
+        <translation>The stack is empty. Perhaps "конец пп" or "конец цикла" was run outside a subroutine or a loop. (%1</translation>
+    </message>
+    <message>
+        <source>Строка %1: </source>
+        <translation>Line %1: </translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «[».</source>
+        <translation>«[» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается число повторений.</source>
+        <translation>the number of repetitions is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>число повторений должно быть целым, а не «%1».</source>
+        <translation>the number of repetitions must be whole, not «%1».</translation>
+    </message>
+    <message>
+        <source>число повторений должно быть не меньше 1, а не «%1».</source>
+        <translation>the number of repetitions must be at least 1, not «%1».</translation>
+    </message>
+    <message>
+        <source>скобка «[» не закрыта: не хватает «]».</source>
+        <translation>the bracket «[» is not closed: «]» is missing.</translation>
+    </message>
+    <message>
+        <source>лишняя скобка «]»: перед ней нет «[».</source>
+        <translation>a bracket «]» too many: no «[» comes before it.</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается число.</source>
+        <translation>a number is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>поворачивать можно только на целое число градусов, а не на «%1».</source>
+        <translation>turns can only be by a whole number of degrees, not by «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «хвост».</source>
+        <translation>«хвост» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>«%1» без «Поднять» или «Опустить».</source>
+        <translation>«%1» without «Поднять» or «Опустить».</translation>
+    </message>
+    <message>
+        <source>неизвестная команда «%1».</source>
+        <translation>unknown command «%1».</translation>
+    </message>
+    <message>
+        <source>«%1» — имя подпрограммы; чтобы её выполнить, напишите «вызвать %1».</source>
+        <translation>«%1» is the name of a subroutine; to run it, write «вызвать %1».</translation>
+    </message>
+    <message>
+        <source>число «%1» стоит без команды.</source>
+        <translation>the number «%1» stands without a command.</translation>
+    </message>
+    <message>
+        <source>недопустимый символ «%1».</source>
+        <translation>illegal character «%1».</translation>
+    </message>
+    <message>
+        <source>после знака «%1» ожидается число.</source>
+        <translation>a number is expected after the sign «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается цифра дробной части.</source>
+        <translation>a digit of the fraction is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>число «%1» слишком велико.</source>
+        <translation>the number «%1» is too large.</translation>
+    </message>
+    <message>
+        <source>в числе «%1» больше шести знаков после запятой.</source>
+        <translation>the number «%1» has more than six digits after the point.</translation>
+    </message>
+    <message>
+        <source>«%1» без начатого цикла или подпрограммы.</source>
+        <translation>«%1» without a loop or subroutine begun.</translation>
+    </message>
+    <message>
+        <source>цикл не закончен словами «конец цикла».</source>
+        <translation>a loop is not ended with the words «конец цикла».</translation>
+    </message>
+    <message>
+        <source>подпрограмма «%1» не закончена словами «конец пп».</source>
+        <translation>the subroutine «%1» is not ended with the words «конец пп».</translation>
+    </message>
+    <message>
+        <source>«%1» без слова «конец» перед ним.</source>
+        <translation>«%1» without the word «конец» before it.</translation>
+    </message>
+    <message>
+        <source>подпрограммы объявляются в начале, до первой команды, и не внутри других.</source>
+        <translation>subroutines are declared at the start, before the first command, and not inside others.</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается имя подпрограммы.</source>
+        <translation>the name of a subroutine is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>подпрограмма «%1» вызывает саму себя: такой вызов никогда не закончится.</source>
+        <translation>the subroutine «%1» calls itself: such a call would never end.</translation>
+    </message>
+    <message>
+        <source>подпрограмма «%1» не объявлена выше.</source>
+        <translation>the subroutine «%1» is not declared above.</translation>
+    </message>
+    <message>
+        <source>подпрограмма «%1» уже объявлена выше; вызов выполнит первую.</source>
+        <translation>the subroutine «%1» is already declared above; a call runs the first.</translation>
+    </message>
+    <message>
+        <source>слишком глубокое вложение повторений (больше 1000 уровней).</source>
+        <translation>repetitions are nested too deeply (more than 1000 levels).</translation>
+    </message>
+    <message>
+        <source>неожиданный конец текста.</source>
+        <translation>unexpected end of the text.</translation>
+    </message>
+    <message>
+        <source>комментарий не закрыт: не хватает «}».</source>
+        <translation>a comment is not closed: «}» is missing.</translation>
+    </message>
+    <message>
+        <source>неизвестная директива «%1».</source>
+        <translation>unknown directive «%1».</translation>
+    </message>
+    <message>
+        <source>файл «%1» из #подключить не найден.</source>
+        <translation>the file «%1» of #подключить is not found.</translation>
+    </message>
+    <message>
+        <source>слишком глубокое вложение файлов #подключить (больше 32 уровней).</source>
+        <translation>files included with #подключить are nested too deeply (more than 32 levels).</translation>
+    </message>
+    <message>
+        <source>слишком много текста подключено через #подключить (больше 64 МБ).</source>
+        <translation>too much text is included with #подключить (more than 64 MB).</translation>
+    </message>
+    <message>
+        <source>слишком много директив #подключить (больше 100000).</source>
+        <translation>too many #подключить directives (more than 100000).</translation>
     </message>
 </context>
 <context>
@@ -394,7 +538,7 @@ Save the program in the UTF-8 encoding?</translation>
     </message>
     <message>
         <source>Что это такое?</source>
-        <translation>What&apos;s this?</translation>
+        <translation>What's this?</translation>
     </message>
     <message>
         <source>Русский</source>
