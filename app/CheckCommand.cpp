@@ -19,8 +19,8 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     TLogoCompiler logoCompiler;
     TExamCompiler examCompiler;
     TLogoCompiler& compiler = options.Exam ? examCompiler : logoCompiler;
-    compiler.OnMessage = [&diagnostics](const std::string& line) {
-        diagnostics << Cp1251ToUtf8(line) << '\n';
+    compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
+        diagnostics << compiler.MessagesShown.back() << '\n';
     };
     const CompileResult result =
         CompileProgramFile(compiler, options.File, options.IncludeDir.value_or(std::string()));

@@ -458,7 +458,7 @@ void MainWindow::CreateCompletion() {
     completion_ = new TCompletionPopup(editor_);
     connect(completion_, &TCompletionPopup::AboutToOpen, this, [this] {
         const QString listFile = ResolveDataPath(settings_->ReadSetting(kCompleteList));
-        RebuildCompletionList(completion_->List(), EditorSource(), ProgramIncludeDir(FileName()),
+        RebuildCompletionList(completion_->List(), EditorProgram(), ProgramIncludeDir(FileName()),
                               listFile.toStdString());
     });
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor_);
@@ -555,8 +555,12 @@ QStringList MainWindow::EditorLines() const {
 }
 
 std::string MainWindow::EditorSource() const {
-    const QString text = EditorLines().join(QStringLiteral("\r\n"));
-    return Utf8ToCp1251(text.toUtf8().toStdString());
+    return EditorProgram().Text;
+}
+
+ProgramSource MainWindow::EditorProgram() const {
+    const QByteArray text = EditorLines().join(QStringLiteral("\r\n")).toUtf8();
+    return ProgramSource::FromUtf8(std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 void MainWindow::SetEditorLines(const QStringList& lines) {
@@ -589,11 +593,11 @@ bool MainWindow::CanPaste() const {
 // --- Printing, file association, the turtle's sprite and About. ---
 
 void MainWindow::Print() {
-    PrintWithDialog(this, EditorSource(), FileName());
+    PrintWithDialog(this, EditorProgram(), FileName());
 }
 
 void MainWindow::PageSetupPrint() {
-    PrintWithPageSetup(this, EditorSource(), FileName());
+    PrintWithPageSetup(this, EditorProgram(), FileName());
 }
 
 // "Ассоциация файлов" switches the association of .logo files over.

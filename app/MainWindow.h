@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "CompileProgram.h"
 #include "Language.h"
 #include "MainActions.h"
 
@@ -87,6 +88,8 @@ public:
     /// The editor's text as the compiler gets it: the lines, less trailing blanks, joined by
     /// CR LF, in Windows-1251.
     std::string EditorSource() const;
+    /// EditorSource with the characters Windows-1251 cannot hold kept aside.
+    ProgramSource EditorProgram() const;
     /// The editor's lines, less trailing blanks (UTF-8 strings).
     QStringList EditorLines() const;
     /// Replaces the editor's text by `lines` as a load does: the undo history is emptied, the

@@ -136,7 +136,7 @@ QString PrintDocumentTitle(const QString& fileName) {
     return QFileInfo(fileName).fileName();
 }
 
-TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
+TPrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
                           const QString& fileName, const TPrintProgress& progress) {
     printer.setDocName(PrintDocumentTitle(fileName));
     QPainter painter;
@@ -157,7 +157,7 @@ TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
     auto compiler = std::make_unique<TLogoCompiler>();
 
     const CompileResult compiled =
-        CompileProgramText(*compiler, sourceCp1251, ProgramIncludeDir(fileName));
+        CompileProgramText(*compiler, source, ProgramIncludeDir(fileName));
     switch (compiled.Outcome) {
     case CompileOutcome::Accepted:
         break;
@@ -216,21 +216,21 @@ QPrinter& WindowPrinter(QWidget* window) {
     return holder->Printer();
 }
 
-void PrintWithDialog(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName) {
     QPrintDialog dialog(&WindowPrinter(window), window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintAndReport(window, sourceCp1251, fileName);
+    PrintAndReport(window, source, fileName);
 }
 
-void PrintWithPageSetup(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+void PrintWithPageSetup(QWidget* window, const ProgramSource& source, const QString& fileName) {
     QPageSetupDialog dialog(&WindowPrinter(window), window);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintAndReport(window, sourceCp1251, fileName);
+    PrintAndReport(window, source, fileName);
 }
 
-void PrintAndReport(QWidget* window, const std::string& sourceCp1251, const QString& fileName) {
+void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName) {
     // A long run shows a window-modal progress dialog after a second; until it is up, user
     // input waits, so that nothing in the window can start while the print runs.
     QProgressDialog dialog(Tr(kPrinting), Tr(kCancel), 0, 0, window);
@@ -249,7 +249,7 @@ void PrintAndReport(QWidget* window, const std::string& sourceCp1251, const QStr
 
     TPrintResult result;
     try {
-        result = PrintProgram(WindowPrinter(window), sourceCp1251, fileName, progress);
+        result = PrintProgram(WindowPrinter(window), source, fileName, progress);
     } catch (const std::exception& error) {
         dialog.reset();
         ShowPrintError(window, PrintErrorText(error));

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "CompileProgram.h"
+
 class QPrinter;
 class QWidget;
 
@@ -45,7 +47,7 @@ QString PrintDocumentTitle(const QString& fileName);
 /// file and for a document that cannot be begun (no printer, unwritable output file).
 /// Warnings and non-fatal errors do not stop printing.
 /// A run-time error of the turtle is returned in the result, not thrown.
-TPrintResult PrintProgram(QPrinter& printer, const std::string& sourceCp1251,
+TPrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
                           const QString& fileName, const TPrintProgress& progress = {});
 
 /// The printer kept by `window` for its whole life (the choices made in the print and page
@@ -54,16 +56,16 @@ QPrinter& WindowPrinter(QWidget* window);
 
 /// The "Печать" menu entry: the print dialog on the window's printer; on OK, PrintAndReport.
 /// Cancel does nothing.
-void PrintWithDialog(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName);
 
 /// The printer-setup action: the page-setup dialog on the window's printer; on OK,
 /// PrintAndReport. Cancel does nothing.
-void PrintWithPageSetup(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+void PrintWithPageSetup(QWidget* window, const ProgramSource& source, const QString& fileName);
 
 /// Prints on the window's printer as it stands. A long run shows a progress dialog whose
 /// Cancel button aborts the job. Every failure (rejected program, run-time error, printer
 /// error) is shown in a message box titled with the application's name; nothing is thrown.
-void PrintAndReport(QWidget* window, const std::string& sourceCp1251, const QString& fileName);
+void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName);
 
 /// The text of a failure of PrintProgram as shown to the user (the compiler's and the
 /// turtle's Windows-1251 messages converted to Unicode).

@@ -99,14 +99,15 @@ void RunWorkflow::Start(bool paused) {
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     window_.MessageList()->clear();
     ShowMarker(kFatalMarker, 0);
-    compiler.OnMessage = [this, &compiler, &examCompiler](const std::string& line) {
-        CompilerMessage(line, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back(),
+    compiler.OnMessage = [this, &compiler, &examCompiler](const std::string&) {
+        CompilerMessage(compiler.MessagesShown.back(),
+                        compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back(),
                         examCompiler.MessageColumns.empty() ? 0
                                                             : examCompiler.MessageColumns.back());
     };
 
     compiling_ = true;
-    const CompileResult result = CompileProgramText(compiler, window_.EditorSource(),
+    const CompileResult result = CompileProgramText(compiler, window_.EditorProgram(),
                                                     ProgramIncludeDir(window_.FileName()));
     compiling_ = false;
     const bool failed = result.Outcome == CompileOutcome::Rejected;
@@ -199,7 +200,7 @@ void RunWorkflow::PauseBefore(TLogo& logo) {
 
 // One diagnostic line: listed at once, while the compilation goes on.
 void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine, int column) {
-    const QString text = QString::fromStdString(Cp1251ToUtf8(line));
+    const QString text = QString::fromStdString(line);
     auto* item = new QListWidgetItem(DisplayedDiagnostic(text));
     item->setData(Qt::UserRole, sourceLine);
     item->setData(kColumnRole, column);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CompilerTexts.h"
+#include "Cp1251.h"
 
 namespace kvirta {
 
@@ -18,10 +19,14 @@ void TCustomCompiler::Init() {
     main.Text.reserve(Source.size() + 1);
     main.Text = Source;
     main.Text += '\0';
+    main.Unencodable = &SourceUnencodable;
     countedPos_ = 0;
     countedLines_ = 0;
     Messages.clear();
+    MessagesShown.clear();
     MessageLines.clear();
+    shownFrom_.clear();
+    shownAs_.clear();
     NextChar();
 }
 
@@ -90,6 +95,14 @@ void TCustomCompiler::Warning(const std::string& text) {
 
 void TCustomCompiler::AddMessage(const std::string& line) {
     Messages.push_back(line);
+    const std::size_t at = shownFrom_.empty() ? std::string::npos : line.find(shownFrom_);
+    if (at == std::string::npos)
+        MessagesShown.push_back(Cp1251ToUtf8(line));
+    else
+        MessagesShown.push_back(Cp1251ToUtf8(line.substr(0, at)) + shownAs_ +
+                                Cp1251ToUtf8(line.substr(at + shownFrom_.size())));
+    shownFrom_.clear();
+    shownAs_.clear();
     MessageLines.push_back(MessageLine());
     if (OnMessage)
         OnMessage(line);
@@ -164,7 +177,30 @@ int TCustomCompiler::LineAt(std::size_t pos) {
     return countedLines_ + 1;
 }
 
-void TCustomCompiler::SpliceText(std::string text, int depth) {
+void TCustomCompiler::ShowTextAs(std::string cp1251, std::string shown) {
+    shownFrom_ = std::move(cp1251);
+    shownAs_ = std::move(shown);
+}
+
+void TCustomCompiler::AppendCurrentCharUtf8(std::string& out) const {
+    if (CurrentChar == '?' && !input_.empty()) {
+        const TInputBuffer& top = input_.back();
+        if (top.Unencodable != nullptr && top.Pos > 0 && top.Text[top.Pos - 1] == '?') {
+            const std::size_t offset = top.Pos - 1;
+            const auto found = std::lower_bound(
+                top.Unencodable->begin(), top.Unencodable->end(), offset,
+                [](const UnencodableChar& c, std::size_t at) { return c.Offset < at; });
+            if (found != top.Unencodable->end() && found->Offset == offset) {
+                AppendUtf8(out, found->CodePoint);
+                return;
+            }
+        }
+    }
+    AppendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(CurrentChar)));
+}
+
+void TCustomCompiler::SpliceText(std::string text, int depth,
+                                 const std::vector<UnencodableChar>* unencodable) {
     // CurrentChar is the byte just before the top buffer's position: step back over it so
     // that it is read again after the spliced text.
     TInputBuffer& top = input_.back();
@@ -175,6 +211,7 @@ void TCustomCompiler::SpliceText(std::string text, int depth) {
     TInputBuffer& spliced = input_.emplace_back();
     spliced.Text = std::move(text);
     spliced.Depth = depth;
+    spliced.Unencodable = unencodable;
 }
 
 int TCustomCompiler::InputDepth() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Cp1251.h"
+
 namespace kvirta {
 
 /// Raised by a fatal diagnostic: the program text is rejected. what() is the diagnostic line
@@ -38,12 +40,18 @@ public:
 
     /// The program text, Windows-1251. Set before Compile; the compiler never changes it.
     std::string Source;
+    /// The characters of the program that Windows-1251 cannot hold, each standing in Source
+    /// as "?" (see Utf8ToCp1251): the names of included files keep them.
+    std::vector<UnencodableChar> SourceUnencodable;
     /// The look-ahead: the character read last; NUL at the end of the text.
     char CurrentChar = '\0';
     /// The text of the current token.
     std::string TokenText;
     /// Every diagnostic line since the last Init, in order, Windows-1251.
     std::vector<std::string> Messages;
+    /// Parallel to Messages: each line in UTF-8 as the user is shown it, with the paths of
+    /// files as their bytes on disk (which need not be UTF-8 or fit Windows-1251).
+    std::vector<std::string> MessagesShown;
     /// Parallel to Messages: the 1-based line of the main text each diagnostic stands on.
     std::vector<int> MessageLines;
     /// Optional subscriber; receives each diagnostic line as it is produced.
@@ -98,7 +106,16 @@ protected:
     /// Puts `text` into the stream at the current character: the following reads return the
     /// bytes of `text`, then CurrentChar again, then the rest. `depth` is recorded for the
     /// inserted text (see InputDepth). CurrentChar itself is unchanged until NextChar.
-    void SpliceText(std::string text, int depth);
+    /// `unencodable` (kept by the caller while the text is read) lists the characters that
+    /// stand in `text` as "?".
+    void SpliceText(std::string text, int depth,
+                    const std::vector<UnencodableChar>* unencodable = nullptr);
+    /// Appends the UTF-8 of CurrentChar as the text holds it: for a "?" that stands for a
+    /// character Windows-1251 cannot hold, that character.
+    void AppendCurrentCharUtf8(std::string& out) const;
+    /// The next diagnostic line shows the text `cp1251` in it as the bytes `shown` (a path
+    /// as it is on disk).
+    void ShowTextAs(std::string cp1251, std::string shown);
     /// The depth recorded for the text that holds CurrentChar; 0 for the main text.
     int InputDepth() const;
 
@@ -107,11 +124,15 @@ private:
         std::string Text;
         std::size_t Pos = 0;
         int Depth = 0;
+        const std::vector<UnencodableChar>* Unencodable = nullptr;
     };
 
     int LineAt(std::size_t pos);
 
     std::vector<TInputBuffer> input_;
+    // ShowTextAs: the text of the next diagnostic and the bytes it is shown as.
+    std::string shownFrom_;
+    std::string shownAs_;
     // Line counting over the main text: the number of line ends before countedPos_.
     std::size_t countedPos_ = 0;
     int countedLines_ = 0;

@@ -9,9 +9,16 @@
 
 namespace kvirta {
 
-CompileResult CompileProgramText(TLogoCompiler& compiler, std::string source,
+ProgramSource ProgramSource::FromUtf8(std::string_view utf8) {
+    ProgramSource source;
+    source.Text = Utf8ToCp1251(utf8, source.Unencodable);
+    return source;
+}
+
+CompileResult CompileProgramText(TLogoCompiler& compiler, ProgramSource source,
                                  std::string includeDir) {
-    compiler.Source = std::move(source);
+    compiler.Source = std::move(source.Text);
+    compiler.SourceUnencodable = std::move(source.Unencodable);
     compiler.IncludeDir = std::move(includeDir);
     compiler.Commands.Clear();
     try {
@@ -36,7 +43,9 @@ CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& pat
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         return {CompileOutcome::FileError, "cannot read " + path + ": " + reason};
     }
-    return CompileProgramText(compiler, ProgramSourceFromBytes(file.Bytes),
+    ProgramSource source;
+    source.Text = ProgramSourceFromBytes(file.Bytes, &source.Unencodable);
+    return CompileProgramText(compiler, std::move(source),
                               includeDir.empty() ? IncludeDirFor(path)
                                                  : IncludeDirFromOption(includeDir));
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "LogoCompiler.h"
 
@@ -22,11 +25,24 @@ struct CompileResult {
     std::string Message;
 };
 
-/// Compiles `source` (Windows-1251) with `compiler`: sets its Source and IncludeDir (a folder
-/// ending with "/", see IncludeDirFor), empties its Commands and compiles. The caller sets
-/// OnMessage before and reads Commands, Subroutines and Messages after. Nothing the program
-/// or its files can do makes this throw.
-CompileResult CompileProgramText(TLogoCompiler& compiler, std::string source,
+/// A program text as the compiler takes it: Windows-1251, with the characters that the code
+/// page cannot hold kept aside (they stand in the text as "?"; include names keep them).
+struct ProgramSource {
+    std::string Text;
+    std::vector<UnencodableChar> Unencodable;
+
+    ProgramSource() = default;
+    ProgramSource(std::string text) : Text(std::move(text)) {}      // NOLINT: a plain text
+    ProgramSource(const char* text) : Text(text) {}                 // NOLINT: a plain text
+    /// The text of UTF-8 (an editor's text): Utf8ToCp1251, the unencodable kept aside.
+    static ProgramSource FromUtf8(std::string_view utf8);
+};
+
+/// Compiles `source` with `compiler`: sets its Source, SourceUnencodable and IncludeDir (a
+/// folder ending with "/", see IncludeDirFor), empties its Commands and compiles. The caller
+/// sets OnMessage before and reads Commands, Subroutines and Messages (MessagesShown to
+/// show them) after. Nothing the program or its files can do makes this throw.
+CompileResult CompileProgramText(TLogoCompiler& compiler, ProgramSource source,
                                  std::string includeDir);
 
 /// Reads the program file at `path` (the rules of DecodeProgramBytes, at most

@@ -101,6 +101,25 @@ std::string Cp1251ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string Utf8ToCp1251(std::string_view text, std::vector<UnencodableChar>& unencodable) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        char32_t cp = 0;
+        const size_t len = DecodeUtf8(text, pos, cp);
+        const int byte = len == 0 ? -1 : UnicodeToCp1251(cp);
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
+        } else {
+            if (len != 0 && out.size() <= UINT32_MAX)
+                unencodable.push_back({static_cast<std::uint32_t>(out.size()), cp});
+            out += '?';
+        }
+        pos += len == 0 ? 1 : len;
+    }
+    return out;
+}
+
 std::string Utf8ToCp1251(std::string_view text, bool* lossless, char replacement) {
     std::string out;
     out.reserve(text.size());
@@ -192,7 +211,8 @@ bool LooksLikeUtf8File(std::string_view bytes) {
     return nonAscii && IsValidUtf8(bytes);
 }
 
-std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8) {
+std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8,
+                                     std::vector<UnencodableChar>* unencodable) {
     const bool utf8 = LooksLikeUtf8File(bytes);
     if (wasUtf8)
         *wasUtf8 = utf8;
@@ -200,6 +220,8 @@ std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8) {
         return std::string(bytes);
     if (bytes.starts_with(kBom))
         bytes.remove_prefix(kBom.size());
+    if (unencodable != nullptr)
+        return Utf8ToCp1251(bytes, *unencodable);
     return Utf8ToCp1251(bytes);
 }
 

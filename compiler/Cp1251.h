@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvirta {
 
@@ -17,10 +19,22 @@ int UnicodeToCp1251(char32_t codePoint);
 /// Converts Windows-1251 text to UTF-8; exact for every byte.
 std::string Cp1251ToUtf8(std::string_view text);
 
+/// A character that Windows-1251 cannot hold, kept aside from a Windows-1251 text in which it
+/// stands as "?" at `Offset`.
+struct UnencodableChar {
+    std::uint32_t Offset = 0;
+    char32_t CodePoint = 0;
+};
+
 /// Converts UTF-8 text to Windows-1251. A code point the code page cannot hold, or a byte
 /// that is not valid UTF-8, becomes `replacement`; `lossless` (when given) tells whether
 /// that never happened.
 std::string Utf8ToCp1251(std::string_view text, bool* lossless = nullptr, char replacement = '?');
+
+/// Utf8ToCp1251 with "?" for what the code page cannot hold, listing in `unencodable` (in
+/// order) each character written as "?" for want of a byte; bytes that are not UTF-8 are
+/// "?" and not listed, as are characters beyond the first 4 GiB of the text.
+std::string Utf8ToCp1251(std::string_view text, std::vector<UnencodableChar>& unencodable);
 
 /// Upper case of a Windows-1251 byte: folds a..z and а..я (0xE0..0xFF); Ё/ё and every
 /// other byte stay as they are.
@@ -61,6 +75,8 @@ bool LooksLikeUtf8File(std::string_view bytes);
 
 /// The Windows-1251 program text of a file's bytes: UTF-8 files (see LooksLikeUtf8File) are
 /// converted, less their byte-order mark; all other files are taken as they are.
-std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8 = nullptr);
+/// `unencodable`, when given, receives the characters of a UTF-8 file that stand as "?".
+std::string ProgramTextFromFileBytes(std::string_view bytes, bool* wasUtf8 = nullptr,
+                                     std::vector<UnencodableChar>* unencodable = nullptr);
 
 } // namespace kvirta

@@ -158,7 +158,7 @@ void TLogoCompiler::ReadDirective() {
     // quotes or up to the end of the line.
     directiveDepth_ = InputDepth();
     Token = tkDirective;
-    TokenText = "#";
+    TokenText.assign(1, '#');
     NextChar();
     while (IsLetter(CurrentChar)) {
         TokenText += CurrentChar;
@@ -169,17 +169,24 @@ void TLogoCompiler::ReadDirective() {
     Token = tkInclude;
     SkipWhite();
     TokenText.clear();
+    includeName_.clear();
     if (CurrentChar == '"')
         NextChar();
     while (CurrentChar != '\0' && CurrentChar != '\n' && CurrentChar != '\r' &&
            CurrentChar != '"') {
         TokenText += CurrentChar;
+        AppendCurrentCharUtf8(includeName_);
         NextChar();
     }
     if (CurrentChar == '"')
         NextChar();
-    while (!TokenText.empty() && static_cast<unsigned char>(TokenText.back()) <= ' ')
-        TokenText.pop_back();
+    // Bytes up to the space are the same in both texts.
+    std::size_t trailing = 0;
+    while (trailing < TokenText.size() &&
+           static_cast<unsigned char>(TokenText[TokenText.size() - 1 - trailing]) <= ' ')
+        ++trailing;
+    TokenText.resize(TokenText.size() - trailing);
+    includeName_.resize(includeName_.size() - std::min(trailing, includeName_.size()));
 }
 
 void TLogoCompiler::ParseDirective() {
@@ -191,17 +198,26 @@ void TLogoCompiler::ParseDirective() {
 
 void TLogoCompiler::IncludeFile() {
     // A name beginning with "/" is a full path; "\" reads as "/" so that names written on
-    // Windows still work. Any other name is relative to IncludeDir.
+    // Windows still work. Any other name is relative to IncludeDir. The file is looked for
+    // by the name in UTF-8, with the characters Windows-1251 cannot hold that the program
+    // has; the diagnostic's text is Windows-1251 and shows the path as it is on disk.
     std::string name = TokenText;
     for (char& c : name)
         if (c == '\\')
             c = '/';
+    for (char& c : includeName_)
+        if (c == '\\')
+            c = '/';
     const bool full = !name.empty() && name.front() == '/';
-    const std::string path = full ? Cp1251ToUtf8(name) : IncludeDir + Cp1251ToUtf8(name);
+    const std::string path = full ? includeName_ : IncludeDir + includeName_;
     TokenText = full ? name : Utf8ToCp1251(IncludeDir) + name;
 
     const std::string notFound =
         CompilerText(ctIncludeNotFoundHead) + TokenText + CompilerText(ctIncludeNotFoundTail);
+    auto fatalNotFound = [this, &notFound, &path] {
+        ShowTextAs(TokenText, path);
+        Fatal(notFound);
+    };
     // A file included again is taken from the first reading.
     const std::size_t budget = kMaxProgramFileBytes - includedBytes_;
     auto cached = includedTexts_.find(path);
@@ -209,7 +225,7 @@ void TLogoCompiler::IncludeFile() {
     if (cached == includedTexts_.end()) {
         file = ReadFileBytes(path, budget);
         if (file.Failure == ReadFailure::Missing || file.Failure == ReadFailure::NotRegular)
-            Fatal(notFound);
+            fatalNotFound();
     }
     const int depth = directiveDepth_ + 1;
     if (depth > kMaxIncludeDepth)
@@ -221,10 +237,9 @@ void TLogoCompiler::IncludeFile() {
             Fatal(CompilerText(ctIncludeTooMuchText));
         if (!file.Ok())
             throw std::runtime_error("Cannot read file \"" + path + "\". " + file.Reason);
-        cached = includedTexts_
-                     .emplace(path, IncludedText{ProgramSourceFromBytes(file.Bytes),
-                                                 file.Bytes.size()})
-                     .first;
+        IncludedText included{{}, file.Bytes.size(), {}};
+        included.Text = ProgramSourceFromBytes(file.Bytes, &included.Unencodable);
+        cached = includedTexts_.emplace(path, std::move(included)).first;
     } else if (cached->second.Bytes > budget) {
         Fatal(CompilerText(ctIncludeTooMuchText));
     }
@@ -232,7 +247,7 @@ void TLogoCompiler::IncludeFile() {
 
     // The included text is read in place of the directive: CurrentChar, the character after
     // the file name, comes again after it.
-    SpliceText(cached->second.Text, depth);
+    SpliceText(cached->second.Text, depth, &cached->second.Unencodable);
     NextChar();
 }
 

@@ -45,7 +45,8 @@ public:
     unsigned char Token = 0;
     /// 1-based line of the main text on which the current token begins.
     int TokenLine = 1;
-    /// Folder put in front of include names that are not full paths; UTF-8, ends with '/'.
+    /// Folder put in front of include names that are not full paths, ends with '/': the file
+    /// system's bytes (UTF-8 as a rule, but any bytes are kept).
     std::string IncludeDir;
 
     bool IsWhiteSpace(char c) override;
@@ -89,10 +90,12 @@ private:
     std::unordered_set<std::string> subroutineSet_; // upper-cased names of Subroutines
     int repeatDepth_ = 0;
     int directiveDepth_ = 0;        // input depth of the text holding the current directive
+    std::string includeName_;       // the include directive's file name in UTF-8
     std::size_t includedBytes_ = 0; // bytes of included files read so far
     struct IncludedText {
         std::string Text;  // Windows-1251
         std::size_t Bytes; // size of the file
+        std::vector<UnencodableChar> Unencodable; // characters standing in Text as "?"
     };
     std::unordered_map<std::string, IncludedText> includedTexts_; // by path, read once
     int includes_ = 0;              // include directives carried out so far

@@ -326,8 +326,9 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes) {
     return text;
 }
 
-std::string ProgramSourceFromBytes(std::string_view bytes) {
-    return ProgramTextFromFileBytes(bytes);
+std::string ProgramSourceFromBytes(std::string_view bytes,
+                                   std::vector<UnencodableChar>* unencodable) {
+    return ProgramTextFromFileBytes(bytes, nullptr, unencodable);
 }
 
 std::string EncodeProgramText(std::string_view utf8, TextEncoding encoding) {

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Cp1251.h"
 
 namespace kvirta {
 
@@ -75,7 +78,9 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes);
 
 /// The compiler's Windows-1251 text of a program file's bytes (DecodeProgramBytes, then every
 /// character that Windows-1251 cannot hold as "?"). Line ends stay as they are.
-std::string ProgramSourceFromBytes(std::string_view bytes);
+/// `unencodable`, when given, receives the characters written as "?" for want of a byte.
+std::string ProgramSourceFromBytes(std::string_view bytes,
+                                   std::vector<UnencodableChar>* unencodable = nullptr);
 
 /// The bytes of a program text (UTF-8, line ends already in place) in an encoding; characters
 /// that Windows-1251 cannot hold become "?".

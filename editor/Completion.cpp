@@ -128,7 +128,7 @@ std::vector<std::size_t> TCompletionList::Matching(std::string_view typedWord) c
     return found;
 }
 
-void RebuildCompletionList(TCompletionList& list, const std::string& source,
+void RebuildCompletionList(TCompletionList& list, const ProgramSource& source,
                            const std::string& includeDir, const std::string& completionFile) {
     // The compilation only gathers the declared names: a rejected program still names the
     // subroutines declared before the point where it stopped, and no diagnostic is shown.

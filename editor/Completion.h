@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CompileProgram.h"
+
 namespace kvirta {
 
 /// The characters that end the word typed before the caret and, typed while the list is
@@ -91,7 +93,7 @@ private:
 /// (a fatal diagnostic, a missing include or list file) ends the rebuild silently with the
 /// entries added until then. `includeDir` is the compiler's include folder (UTF-8, ending
 /// with '/').
-void RebuildCompletionList(TCompletionList& list, const std::string& source,
+void RebuildCompletionList(TCompletionList& list, const ProgramSource& source,
                            const std::string& includeDir, const std::string& completionFile);
 
 /// The Windows-1251 text of a completion list or template file (UTF-8 path), read as program

@@ -302,5 +302,33 @@ TEST_F(CheckCommandTest, FileNamesAreTheirBytes) {
     EXPECT_EQ(count.Code, 0);
 }
 
+TEST_F(CheckCommandTest, IncludesOutsideWindows1251) {
+    // A UTF-8 program in a folder named with characters Windows-1251 cannot hold: its include
+    // names keep them, and a missing file is named as it is on disk.
+    fs::create_directories(dir_ / "Café ★");
+    Write("Café ★/é.logo", "вперед 5");
+    const struct {
+        std::string Program;
+        std::string Out;
+        int Code;
+    } cases[] = {
+        {"#подключить \"é.logo\" {√}", "", 0},
+        {"#подключить нет.logo", "ФАТАЛЬНАЯ ОШИБКА: #подключть \"" + dir_.string() +
+                                     "/Café ★/нет.logo\". Указаынный файл не найден.\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        const RunResult result =
+            Run("--check " + Quoted(Write("Café ★/p.logo", c.Program, /*keepUtf8=*/true)));
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, "");
+        EXPECT_EQ(result.Code, c.Code);
+        const RunResult exam = Run("--check --exam " + Quoted(dir_ / "Café ★/p.logo"));
+        EXPECT_EQ(exam.Code, c.Code);
+        EXPECT_EQ(exam.Out.find("Caf? ?"), std::string::npos) << exam.Out;
+    }
+}
+
 } // namespace
 } // namespace kvirta

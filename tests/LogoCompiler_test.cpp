@@ -22,6 +22,7 @@ using Lines = std::vector<std::string>;
 struct Outcome {
     bool Accepted = false;
     Lines Diagnostics;
+    Lines Shown; // MessagesShown
     Lines Commands;
     std::vector<int> DiagnosticLines;
     std::vector<int> CommandLines;
@@ -29,7 +30,7 @@ struct Outcome {
 
 Outcome CompileUtf8(const std::string& source, const std::string& includeDir = "") {
     TLogoCompiler compiler;
-    compiler.Source = Utf8ToCp1251(source);
+    compiler.Source = Utf8ToCp1251(source, compiler.SourceUnencodable);
     compiler.IncludeDir = includeDir;
     Outcome outcome;
     Lines published;
@@ -45,6 +46,7 @@ Outcome CompileUtf8(const std::string& source, const std::string& includeDir = "
     for (const std::string& line : compiler.Messages)
         outcome.Diagnostics.push_back(Cp1251ToUtf8(line));
     EXPECT_EQ(outcome.Diagnostics, published);
+    outcome.Shown = compiler.MessagesShown;
     outcome.DiagnosticLines = compiler.MessageLines;
     for (int i = 0; i < compiler.Commands.Count(); ++i) {
         outcome.Commands.push_back(Cp1251ToUtf8(CommandToStr(compiler.Commands.Items(i))));
@@ -66,6 +68,7 @@ void ExpectCases(const std::vector<Case>& cases, const std::string& includeDir =
         const Outcome outcome = CompileUtf8(c.Source, includeDir);
         EXPECT_EQ(outcome.Accepted, c.Accepted);
         EXPECT_EQ(outcome.Diagnostics, c.Diagnostics);
+        EXPECT_EQ(outcome.Shown, c.Diagnostics);
         if (c.Accepted) {
             EXPECT_EQ(outcome.Commands, c.Commands);
         }
@@ -498,6 +501,51 @@ TEST_F(IncludeTest, FullPathsAndNamesNotFound) {
     EXPECT_EQ(Compile("#подключить \"sub\"").Diagnostics, notFound(dir + "sub"));
     EXPECT_EQ(Compile("#подключить \"/dev/zero\"").Diagnostics, notFound("/dev/zero"));
     EXPECT_EQ(Compile("#подключить \"C:\\lib.logo\"").Diagnostics, notFound(dir + "C:/lib.logo"));
+}
+
+TEST_F(IncludeTest, NamesAndPathsKeepTheFileSystemsBytes) {
+    // A UTF-8 program keeps the characters of its include names that Windows-1251 cannot
+    // hold, in an included UTF-8 file too. The diagnostics stay Windows-1251; the lines
+    // shown give the path as it is on disk.
+    fs::create_directories(dir_ / "Café ★");
+    fs::create_directories(dir_ / "d\xE9");
+    Write("Café ★/é.logo", "вперед 5");
+    Write("Café ★/★ star.logo", "#подключить \"é.logo\"\nналево 1", /*keepUtf8=*/true);
+    Write("d\xE9/m.logo", "назад 2");
+    const std::string dir = Dir();
+    auto notFound = [](const std::string& path) {
+        return Lines{"ФАТАЛЬНАЯ ОШИБКА: #подключть \"" + path + "\". Указаынный файл не найден."};
+    };
+    const struct {
+        std::string Folder;
+        std::string Source;
+        Lines Commands;
+        Lines Diagnostics; // in UTF-8 as the Windows-1251 lines read
+        Lines Shown;
+    } cases[] = {
+        {dir + "Café ★/", "#подключить \"é.logo\"", {"вперед 5"}, {}, {}},
+        {dir + "Café ★/", "#подключить \"★ star.logo\"", {"вперед 5", "налево 1"}, {}, {}},
+        {"/nowhere/", "#подключить \"" + dir + "Café ★\\é.logo\"", {"вперед 5"}, {}, {}},
+        {dir + "Café ★/", "#подключить \"нет.logo\"", {},
+         notFound(dir + "Caf? ?/нет.logo"), notFound(dir + "Café ★/нет.logo")},
+        {dir + "Café ★/", "#подключить \"ü.logo\"", {},
+         notFound(dir + "Caf? ?/?.logo"), notFound(dir + "Café ★/ü.logo")},
+        {"/nowhere/", "#подключить \"/nowhere/ü ★.logo\"", {},
+         notFound("/nowhere/? ?.logo"), notFound("/nowhere/ü ★.logo")},
+        {dir + "d\xE9/", "#подключить \"m.logo\"", {"назад 2"}, {}, {}},
+        {dir + "d\xE9/", "#подключить \"нет.logo\"", {},
+         notFound(dir + "d?/нет.logo"), notFound(dir + "d\xE9/нет.logo")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const Outcome outcome = CompileUtf8(c.Source, c.Folder);
+        EXPECT_EQ(outcome.Accepted, c.Diagnostics.empty());
+        EXPECT_EQ(outcome.Diagnostics, c.Diagnostics);
+        EXPECT_EQ(outcome.Shown, c.Shown);
+        if (outcome.Accepted) {
+            EXPECT_EQ(outcome.Commands, c.Commands);
+        }
+    }
 }
 
 TEST_F(IncludeTest, SelfInclusionStopsAtTheDepthLimit) {
