@@ -11,6 +11,7 @@
 #include "LogoKeywords.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProgramFile.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "UserTexts.h"
@@ -242,6 +243,12 @@ void FileWorkflow::Include() {
     const QString name = ShowFileDialog(DialogKind::Include, QString());
     if (name.isEmpty())
         return;
+    // A name the directive cannot carry would be reported as not found: say why instead.
+    if (const QString refusal = IncludeRefusal(QFileInfo(name).absoluteFilePath());
+        !refusal.isEmpty()) {
+        window_.ShowMessage(QMessageBox::Warning, refusal, QMessageBox::Ok);
+        return;
+    }
     const QString directive = QString::fromStdString(Cp1251ToUtf8(IncludeDirectiveText())) +
                               QStringLiteral(" \"") + QFileInfo(name).absoluteFilePath() +
                               QLatin1Char('"');

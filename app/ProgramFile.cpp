@@ -1,6 +1,7 @@
 // Program files: bytes to lines and back, with the line-end style and encoding of the read.
 #include "ProgramFile.h"
 
+#include <climits>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -47,6 +48,29 @@ QString ReadReason(const FileBytes& file, std::size_t limit) {
     }
     return QString::fromStdString(file.Reason);
 }
+
+/// Said instead of inserting an include directive that could not name the file chosen:
+/// the file and the reason.
+constexpr const char* kCannotInclude =
+    QT_TRANSLATE_NOOP("kvirta", "Файл «%s» нельзя подключить директивой #подключить: %s.");
+constexpr const char* kIncludeQuote =
+    QT_TRANSLATE_NOOP("kvirta", "в его пути есть кавычка \", а на ней имя файла в директиве "
+                                "кончается");
+constexpr const char* kIncludeLineBreak =
+    QT_TRANSLATE_NOOP("kvirta", "в его пути есть перевод строки, а на нём имя файла в "
+                                "директиве кончается");
+constexpr const char* kIncludeBackslash =
+    QT_TRANSLATE_NOOP("kvirta", "в его пути есть обратная косая черта \\, а директива читает "
+                                "её как /");
+constexpr const char* kIncludeTrailingSpace =
+    QT_TRANSLATE_NOOP("kvirta", "его путь кончается пробелом, а пробелы в конце имени "
+                                "директива отбрасывает");
+constexpr const char* kIncludeNotUtf8 =
+    QT_TRANSLATE_NOOP("kvirta", "в его пути есть байты, которые не читаются как UTF-8, а текст "
+                                "программы не может их передать");
+constexpr const char* kIncludeTooLong =
+    QT_TRANSLATE_NOOP("kvirta", "его путь длиннее %s байт, а система не открывает файлы по "
+                                "таким путям");
 
 [[noreturn]] void FailOpen(const QString& path, const QString& reason) {
     throw UserError(Message(texts::kCannotOpenFile, QFileInfo(path).absoluteFilePath(), reason));
@@ -171,6 +195,24 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
         break;
     }
     return QString::fromStdString(written.Reason);
+}
+
+QString IncludeRefusal(const QString& path) {
+    const std::string bytes = FileSystemName(path);
+    QString reason;
+    if (bytes.find('"') != std::string::npos)
+        reason = Tr(kIncludeQuote);
+    else if (bytes.find_first_of("\r\n") != std::string::npos)
+        reason = Tr(kIncludeLineBreak);
+    else if (bytes.find('\\') != std::string::npos)
+        reason = Tr(kIncludeBackslash);
+    else if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= ' ')
+        reason = Tr(kIncludeTrailingSpace);
+    else if (!IsValidUtf8(bytes))
+        reason = Tr(kIncludeNotUtf8);
+    else if (bytes.size() >= PATH_MAX)
+        reason = Message(kIncludeTooLong, QString::number(PATH_MAX - 1));
+    return reason.isEmpty() ? reason : Message(kCannotInclude, path, reason);
 }
 
 QString UnencodableCharacters(const QString& text) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -774,6 +775,40 @@ TEST_F(FilesTest, AFileNamedWithBytesThatAreNotUtf8OpensAndSaves) {
     EXPECT_EQ(saved, Utf8ToCp1251("вперед 1\r\nвперед 2 {правка}"));
     // Qt cannot remove a name it cannot decode: the temporary folder is left empty for it.
     EXPECT_EQ(::unlink(bytes.c_str()), 0);
+}
+
+TEST_F(FilesTest, IncludeInsertsOnlyADirectiveThatFindsTheFile) {
+    // A name the directive cannot carry is refused with the reason and nothing is inserted;
+    // any other name, outside Windows-1251 too, is inserted and the run finds the file.
+    const char* refused[] = {"a\"b.logo", "a\\b.logo", "tail.logo ", "line\nbreak.logo"};
+    const char* carried[] = {"é ★.logo", " lead'{x}#.logo"};
+    ShowWindow();
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        Put(name, Cp1251("вперед 1"));
+        messages_.clear();
+        form_->SetEditorLines({U("налево 1")});
+        names_.push_back(Path(name));
+        answers_.push_back(Button::Ok);
+        form_->Action(ActionId::Include)->trigger();
+        EXPECT_EQ(messages_, QStringList{IncludeRefusal(Path(name))});
+        EXPECT_FALSE(messages_.value(0).isEmpty());
+        EXPECT_EQ(form_->EditorLines(), Lines({"налево 1"}));
+    }
+    for (const char* name : carried) {
+        SCOPED_TRACE(name);
+        Put(name, Cp1251("вперед 1"));
+        messages_.clear();
+        form_->SetEditorLines({U("налево 1")});
+        names_.push_back(Path(name));
+        form_->Action(ActionId::Include)->trigger();
+        EXPECT_TRUE(messages_.isEmpty());
+        EXPECT_EQ(form_->EditorLines(),
+                  QStringList({U("налево 1"), U("#подключить \"%1\"").arg(Path(name))}));
+        form_->Action(ActionId::Run)->trigger();
+        EXPECT_EQ(form_->MessageList()->count(), 0);
+        EXPECT_EQ(form_->Logo().Programme().Count(), 2);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Program files: line ends, encodings, failures that lose nothing, unencodable characters.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -239,6 +240,40 @@ TEST_F(ProgramFileTest, FileNamesKeepEveryByte) {
     EXPECT_EQ(::access(bytes.c_str(), F_OK), 0);
     EXPECT_EQ(ReadProgramFile(path).Lines, Lines({"вперед 1"}));
     EXPECT_EQ(::unlink(bytes.c_str()), 0);
+}
+
+TEST_F(ProgramFileTest, IncludeRefusalSaysWhyADirectiveCannotNameTheFile) {
+    const struct {
+        QString Path;
+        const char* Reason; // a part of the message; nullptr: the directive can name it
+    } cases[] = {
+        {QString::fromUtf8("/школа/Café ★/é.logo"), nullptr},
+        {QStringLiteral("/a/ lead'{x}#.logo"), nullptr},
+        {QStringLiteral("/a/b\"c.logo"), "кавычка"},
+        {QStringLiteral("/a/b\nc.logo"), "перевод строки"},
+        {QStringLiteral("/a/b\rc.logo"), "перевод строки"},
+        {QStringLiteral("/a/b\\c.logo"), "обратная косая черта"},
+        {QStringLiteral("/a/b.logo "), "кончается пробелом"},
+        {QStringLiteral("/a/b.logo\t"), "кончается пробелом"},
+        {FileNameFromBytes("/a/b\xE9.logo"), "не читаются как UTF-8"},
+        {QStringLiteral("/") + QString(PATH_MAX - 2, QLatin1Char('a')), nullptr},
+        {QStringLiteral("/") + QString(PATH_MAX - 1, QLatin1Char('a')), "длиннее 4095 байт"},
+        {QStringLiteral("/") + QString(PATH_MAX / 2, QChar(0x0436)), "длиннее 4095 байт"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.left(60).toStdString());
+        const QString refusal = IncludeRefusal(c.Path);
+        if (c.Reason == nullptr) {
+            EXPECT_EQ(refusal, QString());
+        } else {
+            // The path as far as a message can show it: a byte that is not UTF-8 as "?".
+            const QString shown = QString::fromUtf8(c.Path.toUtf8());
+            EXPECT_TRUE(refusal.startsWith(QString::fromUtf8("Файл «") + shown + "» нельзя "))
+                << refusal.left(200).toStdString();
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.Reason)))
+                << refusal.left(200).toStdString();
+        }
+    }
 }
 
 } // namespace

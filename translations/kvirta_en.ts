@@ -16,10 +16,6 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Printing could not begin: %s</translation>
     </message>
     <message>
-        <source>Не хватает памяти для рисунка страницы %s x %s точек.</source>
-        <translation>Not enough memory for a page picture of %s x %s pixels.</translation>
-    </message>
-    <message>
         <source>Печать...</source>
         <translation>Printing...</translation>
     </message>
@@ -64,12 +60,12 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Kvirta program file</translation>
     </message>
     <message>
-        <source>Cannot open file "%s". %s</source>
-        <translation>Cannot open file "%s". %s</translation>
+        <source>Cannot open file &quot;%s&quot;. %s</source>
+        <translation>Cannot open file &quot;%s&quot;. %s</translation>
     </message>
     <message>
-        <source>Cannot create file "%s". %s</source>
-        <translation>Cannot create file "%s". %s</translation>
+        <source>Cannot create file &quot;%s&quot;. %s</source>
+        <translation>Cannot create file &quot;%s&quot;. %s</translation>
     </message>
     <message>
         <source>Unable to write to %s</source>
@@ -94,6 +90,66 @@ Save the program in the UTF-8 encoding?</translation>
     <message>
         <source>Logo file|*.logo</source>
         <translation>Logo file|*.logo</translation>
+    </message>
+    <message>
+        <source>В файле «%s» после метки UTF-8 есть байты, которые не читаются как UTF-8. Они показаны знаком «?» и при сохранении будут заменены им.</source>
+        <translation>The file “%s” holds bytes after its UTF-8 mark that do not read as UTF-8. They are shown as “?” and will be saved as it.</translation>
+    </message>
+    <message>
+        <source>Файл «%s» изменён на диске после того, как был открыт или сохранён здесь.
+
+Сохранить поверх него?</source>
+        <translation>The file “%s” was changed on disk after it was opened or saved here.
+
+Save over it?</translation>
+    </message>
+    <message>
+        <source>Файл «%s» изменён на диске. Загрузить его заново?</source>
+        <translation>The file “%s” was changed on disk. Load it again?</translation>
+    </message>
+    <message>
+        <source>Рисунок слишком большой: заново нарисовано только его начало</source>
+        <translation>The picture is too large: only its beginning was drawn again</translation>
+    </message>
+    <message>
+        <source>Файл «%s» нельзя подключить директивой #подключить: %s.</source>
+        <translation>The file “%s” cannot be included by the #подключить directive: %s.</translation>
+    </message>
+    <message>
+        <source>в его пути есть кавычка &quot;, а на ней имя файла в директиве кончается</source>
+        <translation>its path holds a double quote &quot;, at which the file name of the directive ends</translation>
+    </message>
+    <message>
+        <source>в его пути есть перевод строки, а на нём имя файла в директиве кончается</source>
+        <translation>its path holds a line break, at which the file name of the directive ends</translation>
+    </message>
+    <message>
+        <source>в его пути есть обратная косая черта \, а директива читает её как /</source>
+        <translation>its path holds a backslash \, which the directive reads as /</translation>
+    </message>
+    <message>
+        <source>его путь кончается пробелом, а пробелы в конце имени директива отбрасывает</source>
+        <translation>its path ends with a space, and the directive drops spaces at the end of the name</translation>
+    </message>
+    <message>
+        <source>в его пути есть байты, которые не читаются как UTF-8, а текст программы не может их передать</source>
+        <translation>its path holds bytes that do not read as UTF-8, which the program text cannot carry</translation>
+    </message>
+    <message>
+        <source>его путь длиннее %s байт, а система не открывает файлы по таким путям</source>
+        <translation>its path is longer than %s bytes, and the system opens no file by such a path</translation>
+    </message>
+    <message>
+        <source>The file is read-only.</source>
+        <translation>The file is read-only.</translation>
+    </message>
+    <message>
+        <source>The file did not answer within %s seconds.</source>
+        <translation>The file did not answer within %s seconds.</translation>
+    </message>
+    <message>
+        <source>Unable to read %s</source>
+        <translation>Unable to read %s</translation>
     </message>
 </context>
 <context>
@@ -174,8 +230,8 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>Unknown preprocessor directive: %1</translation>
     </message>
     <message>
-        <source>#подключть "%1". Указаынный файл не найден.</source>
-        <translation>#подключить "%1": the file was not found.</translation>
+        <source>#подключть &quot;%1&quot;. Указаынный файл не найден.</source>
+        <translation>#подключить &quot;%1&quot;: the file was not found.</translation>
     </message>
     <message>
         <source>Слишком глубокое вложение файлов #подключить (больше 32 уровней).</source>
@@ -230,8 +286,8 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>a decimal whole number.</translation>
     </message>
     <message>
-        <source>имя подпрограммы, но получено "%1"</source>
-        <translation>the name of a subroutine, but found "%1"</translation>
+        <source>имя подпрограммы, но получено &quot;%1&quot;</source>
+        <translation>the name of a subroutine, but found &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Рекурсивный вызов: данная рекурсия является бесконечной.</source>
@@ -242,16 +298,16 @@ Save the program in the UTF-8 encoding?</translation>
         <translation>вызвать %1: no subroutine of this name has been declared before.</translation>
     </message>
     <message>
-        <source>Подпрограмма "%1" уже была объявлена ранее.</source>
-        <translation>The subroutine "%1" has already been declared.</translation>
+        <source>Подпрограмма &quot;%1&quot; уже была объявлена ранее.</source>
+        <translation>The subroutine &quot;%1&quot; has already been declared.</translation>
     </message>
     <message>
         <source>Не могу найти подпрограмму %1</source>
         <translation>Cannot find the subroutine %1</translation>
     </message>
     <message>
-        <source>Стек пустой. Возможно вызвана команда "конец пп" или "конец цикла" за пределами подпрограммы или цикла. (%1</source>
-        <translation>The stack is empty. Perhaps "конец пп" or "конец цикла" was run outside a subroutine or a loop. (%1</translation>
+        <source>Стек пустой. Возможно вызвана команда &quot;конец пп&quot; или &quot;конец цикла&quot; за пределами подпрограммы или цикла. (%1</source>
+        <translation>The stack is empty. Perhaps &quot;конец пп&quot; or &quot;конец цикла&quot; was run outside a subroutine or a loop. (%1</translation>
     </message>
     <message>
         <source>Строка %1: </source>
@@ -399,6 +455,17 @@ Save the program in the UTF-8 encoding?</translation>
     </message>
 </context>
 <context>
+    <name>kvirta::ExamMode</name>
+    <message>
+        <source>Подсчёт</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Запись задач ЕГЭ</source>
+        <translation>Exam task notation</translation>
+    </message>
+</context>
+<context>
     <name>kvirta::MainWindow</name>
     <message>
         <source>Старт</source>
@@ -538,7 +605,7 @@ Save the program in the UTF-8 encoding?</translation>
     </message>
     <message>
         <source>Что это такое?</source>
-        <translation>What's this?</translation>
+        <translation>What&apos;s this?</translation>
     </message>
     <message>
         <source>Русский</source>
@@ -646,13 +713,6 @@ Save the program in the UTF-8 encoding?</translation>
     </message>
 </context>
 <context>
-    <name>kvirta::RunWorkflow</name>
-    <message>
-        <source>Unknown error</source>
-        <translation>Unknown error</translation>
-    </message>
-</context>
-<context>
     <name>kvirta::SpeedActions</name>
     <message>
         <source>Без анимации</source>
@@ -731,17 +791,6 @@ Save the program in the UTF-8 encoding?</translation>
     <message>
         <source>Logo files (*.logo)|*.logo</source>
         <translation>Logo files (*.logo)|*.logo</translation>
-    </message>
-</context>
-<context>
-    <name>kvirta::ExamMode</name>
-    <message>
-        <source>Подсчёт</source>
-        <translation>Counts</translation>
-    </message>
-    <message>
-        <source>Запись задач ЕГЭ</source>
-        <translation>Exam task notation</translation>
     </message>
 </context>
 </TS>
