@@ -10,6 +10,7 @@
 #include "ExamCount.h"
 #include "MainWindow.h"
 #include "Settings.h"
+#include "ViewWorkflow.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -41,6 +42,7 @@ ExamMode::ExamMode(MainWindow& window) : QObject(&window), window_(window) {
 void ExamMode::SetOn(bool on) {
     on_ = on;
     ShowState();
+    window_.View().ShowExamGrid(on_);
     if (Settings* settings = window_.IniFile()) {
         try {
             settings->WriteSetting(kExamNotation, on ? QStringLiteral("1") : QStringLiteral("0"));

@@ -366,6 +366,12 @@ QString FileWorkflow::ShowFileDialog(DialogKind kind, const QString& initialName
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setNameFilter(DialogFilter(Tr(texts::kIncludeFilter)));
         break;
+    case DialogKind::Picture:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
+                               QStringLiteral("PDF (*.pdf)")});
+        dialog.setDefaultSuffix(QStringLiteral("png"));
+        break;
     }
     if (!initialName.isEmpty()) {
         const QFileInfo initial(initialName);

@@ -19,7 +19,7 @@ class FileWorkflow : public QObject {
 
 public:
     /// The file dialogs of the window.
-    enum class DialogKind { Open, SaveAs, Include };
+    enum class DialogKind { Open, SaveAs, Include, Picture };
     /// Shows a file dialog that starts at `initialName` and returns the chosen file's full
     /// path, or an empty string when the dialog was cancelled.
     using DialogHook = std::function<QString(DialogKind kind, const QString& initialName)>;
@@ -65,10 +65,12 @@ public:
     /// unsaved here; done whenever the window becomes active.
     void CheckFileOnDisk();
 
+    /// The file dialog of `kind` (or the dialog hook): the chosen name, or empty when cancelled.
+    QString ShowFileDialog(DialogKind kind, const QString& initialName);
+
 private:
     void Load(const QString& fileName);
     bool WriteProgram(const QString& fileName);
-    QString ShowFileDialog(DialogKind kind, const QString& initialName);
 
     MainWindow& window_;
     QString fileName_;

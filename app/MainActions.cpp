@@ -13,6 +13,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
+#include "ViewWorkflow.h"
 
 namespace kvirta {
 
@@ -145,6 +146,21 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Обычный размер"), "Ctrl+0",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Масштаб 100%"), "", "", false,
      [](MainWindow& w) { w.Zoom(0); }, nullptr, nullptr},
+    {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок"),
+     "Ctrl+9", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уместить весь рисунок в окне"), "", "",
+     false, [](MainWindow& w) { w.LogoView()->fitPicture(); }, nullptr, nullptr},
+    {ActionId::Grid, "GridAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
+     true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
+     [](const MainWindow& w) { return w.LogoView()->GridVisible(); }},
+    {ActionId::SavePicture, "SavePictureAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить рисунок..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить рисунок в файл PNG, SVG или PDF"), "", "",
+     false, [](MainWindow& w) { w.View().SavePicture(); }, nullptr, nullptr},
+    {ActionId::CopyPicture, "CopyPictureAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Копировать рисунок"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Копировать рисунок в буфер обмена"), "", "", false,
+     [](MainWindow& w) { w.View().CopyPicture(); }, nullptr, nullptr},
     {ActionId::HelpContents, "HelpContents1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Help Contents"), "help-contents", "help.png",
      false, [](MainWindow&) { ShowHelpContext(help::kContents); }, nullptr, nullptr},
@@ -182,7 +198,8 @@ constexpr BarEntry kMenus[] = {
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
      "RunAction StopAction - StepAction PauseAction - AnimationMenu ShowLogo - ExamAction"},
     {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
-     "ZoomInAction ZoomOutAction ZoomResetAction"},
+     "ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction - SavePictureAction "
+     "CopyPictureAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };

@@ -46,6 +46,7 @@
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "SpeedActions.h"
+#include "ViewWorkflow.h"
 #include "SynHighlighterLogo.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateToolBar();
     CreateStatusBar();
     exam_ = new ExamMode(*this);
+    view_ = new ViewWorkflow(*this);
     CreateHighlighter();
     CreateHelp();
     CreateTemplates();
@@ -214,6 +216,8 @@ void MainWindow::SetTexts() {
     if (shown_)
         files_->SetFileName(files_->FileName());
     running_->SetMessageTexts();
+    if (view_)
+        view_->SetTexts();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -709,6 +713,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    view_->Remember();
     event->accept();
 }
 

@@ -38,6 +38,7 @@ class TLogo;
 class TLogoView;
 class TSynLogoSyn;
 class TTemplateExpander;
+class ViewWorkflow;
 
 /// The main window. Owns the turtle, the settings, the highlighter and the template expander
 /// for its whole life; every compiler lives for one operation.
@@ -74,6 +75,7 @@ public:
     FileWorkflow& Files() const { return *files_; }
     ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
+    ViewWorkflow& View() const { return *view_; }
     TLogoView* LogoView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
@@ -175,6 +177,7 @@ private:
     RunWorkflow* running_ = nullptr;
     FileWorkflow* files_ = nullptr;
     ExamMode* exam_ = nullptr;
+    ViewWorkflow* view_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

@@ -136,8 +136,11 @@ void RunWorkflow::Start(bool paused) {
     pauseRequested_ = paused;
     logo.Run();
     pauseRequested_ = false;
-    if (exam && !window_.IsClosing())
+    if (exam && !window_.IsClosing()) {
         window_.Exam().ShowCounts(compiler.Commands);
+        // The task's figure fills the view, on the lattice of the grid.
+        window_.LogoView()->fitPicture();
+    }
     window_.LogoView()->update();
 }
 

@@ -122,13 +122,14 @@ bool FolderWritable(const QString& folder) {
 const char* SettingKey(int index) {
     static const char* const kKeys[kSettingCount] = {"AutoCompleteList", "CompleteList",
                                                      "Template", "Language",
-                                                     "ExamNotation"};
+                                                     "ExamNotation", "ViewZoom", "Grid",
+                                                     "EditorZoom", "Speed"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
-                                                         "./Default.logo", "", ""};
+                                                         "./Default.logo", "", "", "", "", "", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 
@@ -146,8 +147,21 @@ QString Settings::DefaultLocation(const QString& executable) {
     return QDir::cleanPath(config) + QStringLiteral("/kvirta/kvirta.ini");
 }
 
+namespace {
+QString& LocationOverride() {
+    static QString path;
+    return path;
+}
+} // namespace
+
 QString Settings::DefaultLocation() {
+    if (!LocationOverride().isEmpty())
+        return LocationOverride();
     return DefaultLocation(ExecutablePath());
+}
+
+void Settings::SetLocationOverride(const QString& path) {
+    LocationOverride() = path;
 }
 
 Settings::Settings(QString path) : path_(std::move(path)) {}

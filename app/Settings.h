@@ -17,10 +17,14 @@ enum SettingIndex : int {
     kTemplate = 2,         ///< "Template", default "./Default.logo"
     kLanguage = 3,         ///< "Language": "ru" or "en"; empty (the default) follows the locale
     kExamNotation = 4,     ///< "ExamNotation": "1" while exam notation is on; no default
+    kViewZoom = 5,         ///< "ViewZoom": the picture's zoom in percent; no default
+    kGrid = 6,             ///< "Grid": "1" while the grid is chosen; no default
+    kEditorZoom = 7,       ///< "EditorZoom": the editor's font zoom in points; no default
+    kSpeed = 8,            ///< "Speed": the animation speed (1000: none); no default
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 5;
+inline constexpr int kSettingCount = 9;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);
@@ -40,8 +44,11 @@ public:
     /// ".ini" (a ".exe" extension is replaced), when its folder is writable; otherwise
     /// $XDG_CONFIG_HOME/kvirta/kvirta.ini ($XDG_CONFIG_HOME defaults to ~/.config).
     static QString DefaultLocation(const QString& executable);
-    /// DefaultLocation() of the running executable.
+    /// DefaultLocation() of the running executable, or the file set with SetLocationOverride().
     static QString DefaultLocation();
+    /// Makes `path` the settings file of every window made from now on (tests, embedding); an
+    /// empty value removes the override.
+    static void SetLocationOverride(const QString& path);
 
     /// Settings kept in the file at `path` (created on the first write, with its folder).
     explicit Settings(QString path = DefaultLocation());

@@ -58,6 +58,15 @@ void SpeedActions::Choose(QAction* action) {
     Update();
 }
 
+void SpeedActions::ChooseSpeed(int speed) {
+    for (QAction* action : group_->actions()) {
+        if (action->data().toInt() == speed) {
+            Choose(action);
+            return;
+        }
+    }
+}
+
 void SpeedActions::Update() {
     if (!logo_.Animation() && logo_.Speed() != 1000)
         logo_.SetSpeed(1000);

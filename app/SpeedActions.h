@@ -37,6 +37,8 @@ public:
 
     /// The entry chosen: its speed, with animation exactly below 1000.
     void Choose(QAction* action);
+    /// Chooses the entry of `speed`; another value changes nothing.
+    void ChooseSpeed(int speed);
     /// Checks the entry of the turtle's speed, setting the speed to 1000 first when the turtle
     /// does not animate.
     void Update();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -21,9 +23,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,8 @@
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainActions.h"
+#include "Settings.h"
+#include "ViewWorkflow.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
 #include "SpeedActions.h"
@@ -78,6 +85,9 @@ protected:
         // An application folder without a template: New starts with an empty editor.
         ASSERT_TRUE(appDir_.isValid());
         SetApplicationDir(appDir_.path());
+        // The window's own settings file: what one test leaves there (a speed, a zoom) must
+        // not reach another.
+        Settings::SetLocationOverride(appDir_.filePath(QStringLiteral("kvirta.ini")));
         QFile templates(appDir_.filePath(QStringLiteral("AutoComplete.lst")));
         ASSERT_TRUE(templates.open(QIODevice::WriteOnly));
         templates.write(Utf8ToCp1251("[вп | вперед]\r\nвперед |;\r\n").c_str());
@@ -99,6 +109,7 @@ protected:
     void TearDown() override {
         form_.reset();
         SetApplicationDir(QString());
+        Settings::SetLocationOverride(QString());
     }
 
     TLogo& Logo() { return form_->Logo(); }
@@ -314,7 +325,12 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
     }
     auto* statusBar = form_->statusBar();
     auto* last = statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
-    EXPECT_GT(last->geometry().right(), statusBar->width() - 30);
+    // It runs up to the picture's own panels at the right end.
+    auto* pointer = statusBar->findChild<QLabel*>(QStringLiteral("PointerPanel"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_GT(last->geometry().right(), pointer->geometry().left() - 30);
+    EXPECT_GT(statusBar->findChild<QLabel*>(QStringLiteral("ZoomPanel"))->geometry().right(),
+              statusBar->width() - 30);
 
     EXPECT_EQ(form_->MessageList()->height(), 97);
     EXPECT_FALSE(form_->MessageList()->isVisible());
@@ -363,7 +379,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     EXPECT_EQ(pressed.join(' '),
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
                              "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
-                             "FileExit1"));
+                             "FitAction FileExit1"));
     EXPECT_FALSE(form_->isVisible());
 }
 
@@ -942,6 +958,175 @@ TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumber
     form_->SetEditorLines(QStringList(10000, QStringLiteral("вперед 1")));
     EXPECT_GT(editor->marginWidth(0), normal);
     EXPECT_TRUE(numbersFit("10000"));
+}
+
+
+// --- The picture's side: the View menu, the status bar, saving, the remembered state. ---
+
+namespace {
+
+QString PanelText(const MainWindow& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
+    EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
+              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction - "
+                             "SavePictureAction CopyPictureAction"));
+    Type("направо 90");
+    PressF9();
+    QCoreApplication::processEvents();
+    form_->LogoView()->repaint();
+    EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QStringLiteral("Курс: 270°"));
+    EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 100%"));
+
+    // The view is 509 x 384 and the start point at its centre (254.5, 192): turtle coordinates
+    // have Y up, one unit per pixel at 100%, whole units; tenths once zoomed to 400%.
+    TLogoView* view = form_->LogoView();
+    QTest::mouseMove(view, QPoint(254 + 30, 192 - 20));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 30, Y = 20"));
+    QTest::mouseMove(view, QPoint(254 - 3, 192 + 100));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = -4, Y = -100"));
+    view->setZoom(4.0);
+    EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 400%"));
+    QTest::mouseMove(view, QPoint(254 + 10, 192));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 2.4, Y = 0.0"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view, &leave);
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QString());
+
+    // The zoom keys reach the picture once it has the focus.
+    view->setFocus();
+    QTest::keySequence(view, Action("ZoomResetAction")->shortcut());
+    EXPECT_EQ(view->ZoomPercent(), 100);
+    QTest::keySequence(view, Action("ZoomInAction")->shortcut());
+    EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+TEST_F(MainWindowTest, TheGridFollowsItsActionAndExamNotationShowsIt) {
+    TLogoView* view = form_->LogoView();
+    ASSERT_FALSE(view->GridVisible());
+    Action("GridAction")->trigger();
+    EXPECT_TRUE(view->GridVisible());
+    EXPECT_TRUE(Action("GridAction")->isChecked());
+    Action("GridAction")->trigger();
+    EXPECT_FALSE(view->GridVisible());
+    EXPECT_FALSE(Action("GridAction")->isChecked());
+
+    // Exam notation shows the lattice and fits the task's figure after its run; switched off,
+    // the grid is as chosen before.
+    Action("ExamAction")->trigger();
+    EXPECT_TRUE(view->GridVisible());
+    EXPECT_TRUE(Action("GridAction")->isChecked());
+    Type("Повтори 4 [Вперёд 10 Направо 90]");
+    PressF9();
+    EXPECT_GT(view->ZoomPercent(), 1000) << "a 10-unit square fills the view";
+    Action("ExamAction")->trigger();
+    EXPECT_FALSE(view->GridVisible());
+}
+
+TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure) {
+    Type("опустить перо\nвперед 50\nналево 90\nвперед 50");
+    PressF9();
+    QString chosen;
+    form_->Files().SetDialogHook([&chosen](FileWorkflow::DialogKind kind, const QString&) {
+        return kind == FileWorkflow::DialogKind::Picture ? chosen : QString();
+    });
+    ViewWorkflow::PictureOptions options;
+    bool asked = false;
+    form_->View().SetOptionsHook([&](TPictureFormat) {
+        asked = true;
+        return std::optional<ViewWorkflow::PictureOptions>(options);
+    });
+    QStringList messages;
+    form_->SetMessageHook(
+        [&messages](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+
+    // PNG at twice the view's size; a name without an extension is a PNG too.
+    chosen = appDir_.filePath(QStringLiteral("double.png"));
+    options.ScalePercent = 200;
+    Action("SavePictureAction")->trigger();
+    EXPECT_EQ(QImage(chosen).size(), QSize(2 * 509, 2 * 384));
+    chosen = appDir_.filePath(QStringLiteral("plain"));
+    options.ScalePercent = 100;
+    Action("SavePictureAction")->trigger();
+    EXPECT_EQ(QImage(chosen + QStringLiteral(".png")).size(), QSize(509, 384));
+
+    // SVG as vectors: the first segment from the start point up by 50.
+    chosen = appDir_.filePath(QStringLiteral("drawing.svg"));
+    Action("SavePictureAction")->trigger();
+    QFile svg(chosen);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("<svg")) << svgText.left(200).toStdString();
+    EXPECT_TRUE(svgText.contains("M 254.5 192 L 254.5 142")) << svgText.toStdString();
+
+    // Cancelled at either question: nothing written.
+    chosen = QString();
+    asked = false;
+    Action("SavePictureAction")->trigger();
+    EXPECT_FALSE(asked);
+    form_->View().SetOptionsHook([](TPictureFormat) { return std::nullopt; });
+    chosen = appDir_.filePath(QStringLiteral("cancelled.pdf"));
+    Action("SavePictureAction")->trigger();
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // A FIFO where the picture should go is refused with a message, and stays a FIFO.
+    form_->View().SetOptionsHook(
+        [](TPictureFormat) { return std::optional(ViewWorkflow::PictureOptions{}); });
+    chosen = appDir_.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    Action("SavePictureAction")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot create file \"") + chosen))
+        << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo(chosen).exists() && !QFileInfo(chosen).isFile());
+
+    // Copy puts the picture at the view's size on the clipboard.
+    Action("CopyPictureAction")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(509, 384));
+}
+
+TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
+    const QString ini = appDir_.filePath(QStringLiteral("kvirta.ini"));
+    const auto fileText = [&ini] {
+        QFile file(ini);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // A window left as it started writes none of them.
+    form_->close();
+    for (const char* key : {"ViewZoom", "Grid", "EditorZoom", "Speed"})
+        EXPECT_FALSE(fileText().contains(QLatin1String(key))) << key << fileText().toStdString();
+
+    form_ = std::make_unique<MainWindow>();
+    form_->LogoView()->setZoom(2.0);
+    Action("GridAction")->trigger();
+    form_->Editor()->zoomTo(3);
+    ChooseSpeed("Action6");
+    form_->close();
+    form_ = std::make_unique<MainWindow>();
+    EXPECT_EQ(form_->LogoView()->ZoomPercent(), 200);
+    EXPECT_TRUE(form_->LogoView()->GridVisible());
+    EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
+    EXPECT_TRUE(Action("Action6")->isChecked());
+    EXPECT_TRUE(Logo().Animation());
+
+    // Absurd values are held within the limits.
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Options]\nViewZoom=999999\nEditorZoom=-500\nSpeed=12345\nGrid=x\n");
+    file.close();
+    form_ = std::make_unique<MainWindow>();
+    EXPECT_EQ(form_->LogoView()->ZoomPercent(), TLogoView::kMaxZoomPercent);
+    EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), -10);
+    EXPECT_FALSE(form_->LogoView()->GridVisible());
 }
 
 } // namespace

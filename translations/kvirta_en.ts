@@ -711,6 +711,38 @@ Save over it?</translation>
         <source>Вид</source>
         <translation>View</translation>
     </message>
+    <message>
+        <source>Весь рисунок</source>
+        <translation>Whole Picture</translation>
+    </message>
+    <message>
+        <source>Уместить весь рисунок в окне</source>
+        <translation>Fit the whole picture into the window</translation>
+    </message>
+    <message>
+        <source>Сетка</source>
+        <translation>Grid</translation>
+    </message>
+    <message>
+        <source>Сетка с подписанными осями под рисунком</source>
+        <translation>A grid with labelled axes under the picture</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок...</source>
+        <translation>Save Picture...</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок в файл PNG, SVG или PDF</source>
+        <translation>Save the picture as a PNG, SVG or PDF file</translation>
+    </message>
+    <message>
+        <source>Копировать рисунок</source>
+        <translation>Copy Picture</translation>
+    </message>
+    <message>
+        <source>Копировать рисунок в буфер обмена</source>
+        <translation>Copy the picture to the clipboard</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::SpeedActions</name>
@@ -791,6 +823,45 @@ Save over it?</translation>
     <message>
         <source>Logo files (*.logo)|*.logo</source>
         <translation>Logo files (*.logo)|*.logo</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::ViewWorkflow</name>
+    <message>
+        <source>Точка под указателем мыши: X вправо, Y вверх от начала пути</source>
+        <translation>The point under the mouse pointer: X to the right, Y up from the start of the path</translation>
+    </message>
+    <message>
+        <source>Направление Квирты в градусах: 0 вверх, против часовой стрелки</source>
+        <translation>The turtle&apos;s heading in degrees: 0 is up, counter-clockwise</translation>
+    </message>
+    <message>
+        <source>Масштаб рисунка</source>
+        <translation>The picture&apos;s zoom</translation>
+    </message>
+    <message>
+        <source>X = %1, Y = %2</source>
+        <translation>X = %1, Y = %2</translation>
+    </message>
+    <message>
+        <source>Курс: %1°</source>
+        <translation>Heading: %1°</translation>
+    </message>
+    <message>
+        <source>Масштаб: %1%</source>
+        <translation>Zoom: %1%</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>Размер против окна:</source>
+        <translation>Size against the window:</translation>
+    </message>
+    <message>
+        <source>С сеткой</source>
+        <translation>With the grid</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,226 @@
+// The picture's side of the window: status bar, grid, saving and copying, remembered state.
+#include "ViewWorkflow.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ExamMode.h"
+#include "FileWorkflow.h"
+#include "LogoMachine.h"
+#include "LogoView.h"
+#include "MainWindow.h"
+#include "ProgramFile.h"
+#include "Settings.h"
+#include "SpeedActions.h"
+#include "UserTexts.h"
+
+namespace kvirta {
+
+namespace {
+
+// A coordinate as the status bar shows it: whole units, and tenths once a unit is large on
+// the screen. Never "-0".
+QString Coordinate(double value, int zoomPercent) {
+    const int decimals = zoomPercent >= 400 ? 1 : 0;
+    const double step = decimals ? 0.1 : 1.0;
+    const double rounded = std::round(value / step) * step;
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', decimals);
+}
+
+std::optional<int> SettingNumber(Settings* settings, int index) {
+    if (!settings)
+        return std::nullopt;
+    bool ok = false;
+    const int value = settings->ReadSetting(index).toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The speed of runs without animation, the program's own at start-up.
+constexpr int kNoAnimation = 1000;
+
+} // namespace
+
+ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(window) {
+    QStatusBar* bar = window.statusBar();
+    const auto addLabel = [bar](const char* name) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QLatin1String(name));
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        bar->addPermanentWidget(label);
+        return label;
+    };
+    pointer_ = addLabel("PointerPanel");
+    pointer_->setMinimumWidth(140);
+    heading_ = addLabel("HeadingPanel");
+    zoom_ = addLabel("ZoomPanel");
+
+    TLogoView* view = window.LogoView();
+    connect(view, &TLogoView::pointerMoved, this, &ViewWorkflow::ShowPointer);
+    connect(view, &TLogoView::pointerLeft, this, [this] { pointer_->clear(); });
+    connect(view, &TLogoView::headingChanged, this, &ViewWorkflow::ShowHeading);
+    connect(view, &TLogoView::zoomChanged, this, &ViewWorkflow::ShowZoom);
+    connect(view, &TLogoView::gridVisibleChanged, &window, &MainWindow::UpdateActions);
+    Restore();
+    SetTexts();
+}
+
+void ViewWorkflow::Restore() {
+    Settings* settings = window_.IniFile();
+    TLogoView* view = window_.LogoView();
+    if (const auto zoom = SettingNumber(settings, kViewZoom)) {
+        keptViewZoom_ = *zoom;
+        view->setZoom(std::clamp(*zoom, TLogoView::kMinZoomPercent, TLogoView::kMaxZoomPercent) /
+                      100.0);
+    }
+    if (const auto grid = SettingNumber(settings, kGrid)) {
+        keptGrid_ = *grid;
+        gridChosen_ = *grid != 0;
+    }
+    view->setGridVisible(gridChosen_ || window_.Exam().On());
+    if (const auto zoom = SettingNumber(settings, kEditorZoom)) {
+        keptEditorZoom_ = *zoom;
+        // Scintilla's own bounds of the font zoom.
+        window_.Editor()->zoomTo(std::clamp(*zoom, -10, 20));
+    }
+    if (const auto speed = SettingNumber(settings, kSpeed)) {
+        keptSpeed_ = *speed;
+        window_.Speeds().ChooseSpeed(*speed);
+    }
+}
+
+void ViewWorkflow::WriteSetting(int index, int value, int& kept) {
+    Settings* settings = window_.IniFile();
+    if (!settings || value == kept)
+        return;
+    try {
+        settings->WriteSetting(index, QString::number(value));
+        kept = value;
+    } catch (const UserError&) {
+        // Said once already at start-up or at the last write of a setting; the state is only
+        // not kept for the next start.
+    }
+}
+
+void ViewWorkflow::Remember() {
+    // Values that were never changed from the program's own are not written at all.
+    const int viewZoom = window_.LogoView()->ZoomPercent();
+    if (keptViewZoom_ >= 0 || viewZoom != 100)
+        WriteSetting(kViewZoom, viewZoom, keptViewZoom_);
+    if (keptGrid_ >= 0 || gridChosen_)
+        WriteSetting(kGrid, gridChosen_ ? 1 : 0, keptGrid_);
+    const int editorZoom =
+        static_cast<int>(window_.Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+    if (keptEditorZoom_ != -1 || editorZoom != 0)
+        WriteSetting(kEditorZoom, editorZoom, keptEditorZoom_);
+    const int speed = window_.Logo().Speed();
+    if (keptSpeed_ >= 0 || speed != kNoAnimation)
+        WriteSetting(kSpeed, speed, keptSpeed_);
+}
+
+void ViewWorkflow::SetTexts() {
+    pointer_->setToolTip(tr("Точка под указателем мыши: X вправо, Y вверх от начала пути"));
+    heading_->setToolTip(tr("Направление Квирты в градусах: 0 вверх, против часовой стрелки"));
+    zoom_->setToolTip(tr("Масштаб рисунка"));
+    ShowHeading(headingDegrees_);
+    ShowZoom(window_.LogoView()->ZoomPercent());
+}
+
+void ViewWorkflow::ShowPointer(double x, double y) {
+    const int zoom = window_.LogoView()->ZoomPercent();
+    pointer_->setText(
+        tr("X = %1, Y = %2").arg(Coordinate(x, zoom), Coordinate(y, zoom)));
+}
+
+void ViewWorkflow::ShowHeading(int degrees) {
+    headingDegrees_ = degrees;
+    heading_->setText(tr("Курс: %1°").arg(degrees));
+}
+
+void ViewWorkflow::ShowZoom(int percent) {
+    zoom_->setText(tr("Масштаб: %1%").arg(percent));
+}
+
+void ViewWorkflow::SwitchGrid() {
+    TLogoView* view = window_.LogoView();
+    gridChosen_ = !view->GridVisible();
+    view->setGridVisible(gridChosen_);
+}
+
+void ViewWorkflow::ShowExamGrid(bool exam) {
+    window_.LogoView()->setGridVisible(exam || gridChosen_);
+}
+
+std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(TPictureFormat format) {
+    if (optionsHook_)
+        return optionsHook_(format);
+    QDialog dialog(&window_);
+    dialog.setWindowTitle(tr("Сохранить рисунок"));
+    auto* form = new QFormLayout(&dialog);
+    auto* scale = new QSpinBox(&dialog);
+    scale->setRange(kMinScalePercent, kMaxScalePercent);
+    scale->setSingleStep(50);
+    scale->setValue(100);
+    scale->setSuffix(QStringLiteral("%"));
+    // SVG and PDF are drawings: their size is the view's, and they scale without loss.
+    scale->setEnabled(format == TPictureFormat::Png);
+    form->addRow(tr("Размер против окна:"), scale);
+    auto* grid = new QCheckBox(tr("С сеткой"), &dialog);
+    form->addRow(grid);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return PictureOptions{scale->value(), grid->isChecked()};
+}
+
+void ViewWorkflow::SavePicture() {
+    QString name = window_.Files().ShowFileDialog(FileWorkflow::DialogKind::Picture,
+                                                  lastPictureName_);
+    if (name.isEmpty())
+        return;
+    // A name without a known extension is a PNG.
+    std::optional<TPictureFormat> format = PictureFormatFromPath(FileSystemName(name));
+    if (!format) {
+        name += QStringLiteral(".png");
+        format = TPictureFormat::Png;
+    }
+    const std::optional<PictureOptions> options = AskOptions(*format);
+    if (!options)
+        return;
+    lastPictureName_ = name;
+    const double scale =
+        std::clamp(options->ScalePercent, kMinScalePercent, kMaxScalePercent) / 100.0;
+    std::string bytes;
+    std::string error;
+    if (!window_.LogoView()->PictureFile(*format, scale, options->Grid, bytes, error)) {
+        window_.ShowErrorMessage(Message(texts::kCannotCreateFile,
+                                         QFileInfo(name).absoluteFilePath(),
+                                         QString::fromStdString(error)));
+        return;
+    }
+    const QString reason =
+        WriteWholeFile(name, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!reason.isEmpty())
+        window_.ShowErrorMessage(
+            Message(texts::kCannotCreateFile, QFileInfo(name).absoluteFilePath(), reason));
+}
+
+void ViewWorkflow::CopyPicture() {
+    window_.LogoView()->copyPicture(false);
+}
+
+} // namespace kvirta

@@ -1,0 +1,75 @@
+// The picture's side of the window: the pointer, heading and zoom in the status bar, the grid,
+// saving and copying the picture, and the view's state kept in the settings file between runs
+// of the program.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "PictureExport.h"
+
+class QLabel;
+
+namespace kvirta {
+
+class MainWindow;
+
+class ViewWorkflow : public QObject {
+    Q_OBJECT
+
+public:
+    /// What "Сохранить рисунок..." asks after the file name.
+    struct PictureOptions {
+        int ScalePercent = 100; ///< PNG only: the picture's size against the view's
+        bool Grid = false;      ///< the grid drawn under the picture
+    };
+    /// Stands in for the options dialog (tests); nothing means cancelled.
+    using OptionsHook = std::function<std::optional<PictureOptions>(TPictureFormat format)>;
+
+    static constexpr int kMinScalePercent = 10;
+    static constexpr int kMaxScalePercent = 1000;
+
+    explicit ViewWorkflow(MainWindow& window);
+
+    void SetOptionsHook(OptionsHook hook) { optionsHook_ = std::move(hook); }
+
+    /// The grid action: shows or hides the grid and remembers the choice.
+    void SwitchGrid();
+    /// Exam notation shows the grid whatever was chosen; without it the choice holds again.
+    void ShowExamGrid(bool exam);
+    void SavePicture();
+    void CopyPicture();
+
+    /// Sets the status bar's texts again in the interface's language.
+    void SetTexts();
+    /// Keeps the zoom of the view and the editor, the grid and the speed in the settings file
+    /// when they differ from what it held at start-up.
+    void Remember();
+
+private:
+    void Restore();
+    void ShowPointer(double x, double y);
+    void ShowHeading(int degrees);
+    void ShowZoom(int percent);
+    std::optional<PictureOptions> AskOptions(TPictureFormat format);
+    void WriteSetting(int index, int value, int& kept);
+
+    MainWindow& window_;
+    QLabel* pointer_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* zoom_ = nullptr;
+    OptionsHook optionsHook_;
+    QString lastPictureName_;
+    bool gridChosen_ = false;
+    int headingDegrees_ = 0;
+    // The values the settings file held at start-up (-1: none).
+    int keptViewZoom_ = -1;
+    int keptGrid_ = -1;
+    int keptEditorZoom_ = -1;
+    int keptSpeed_ = -1;
+};
+
+} // namespace kvirta
