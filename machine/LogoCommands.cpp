@@ -2,11 +2,18 @@
 #include "LogoCommands.h"
 
 #include <array>
+#include <atomic>
 #include <stdexcept>
 
 #include "Cp1251.h"
 
 namespace kvirta {
+namespace {
+
+// Revisions come from one counter, so that a list never takes a value another list had.
+std::atomic<std::uint64_t> revisions{0};
+
+} // namespace
 
 void TLogoCommand::Assign(const TLogoCommand& source) {
     Command = source.Command;
@@ -16,7 +23,19 @@ void TLogoCommand::Assign(const TLogoCommand& source) {
     Line = source.Line;
 }
 
-TLogoCommand& TLogoCommands::Add() { return items_.emplace_back(); }
+void TLogoCommands::Touch() {
+    revision_ = revisions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+TLogoCommand& TLogoCommands::Add() {
+    Touch();
+    return items_.emplace_back();
+}
+
+void TLogoCommands::Clear() {
+    Touch();
+    items_.clear();
+}
 
 TLogoCommand& TLogoCommands::Items(int index) {
     if (index < 0 || index >= Count())
@@ -36,6 +55,7 @@ void TLogoCommands::Assign(const TLogoCommands& source) {
     for (const TLogoCommand& command : source.items_)
         Add().Assign(command);
     distances_ = source.distances_;
+    Touch();
     EndUpdate();
 }
 

@@ -67,7 +67,7 @@ public:
     const TLogoCommand& Items(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
-    void Clear() { items_.clear(); }
+    void Clear();
     void BeginUpdate() {}
     void EndUpdate() {}
     /// Deep copy: this list becomes a copy of `source`, sharing no items with it.
@@ -79,9 +79,17 @@ public:
     double Distance(int index) const;
     int DistanceCount() const { return static_cast<int>(distances_.size()); }
 
+    /// Changes whenever commands are added or removed, or the list is replaced as a whole;
+    /// 0 for a list that never changed, and no two lists that changed share a value. Edits
+    /// of single commands through Items leave it as it is.
+    std::uint64_t Revision() const { return revision_; }
+
 private:
+    void Touch();
+
     std::deque<TLogoCommand> items_;
     std::vector<double> distances_;
+    std::uint64_t revision_ = 0;
 };
 
 /// Display name of each command kind, Windows-1251, indexed by TLogoCommandType; a

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "Cp1251.h"
 
@@ -91,6 +92,7 @@ TLogo::~TLogo() = default;
 
 void TLogo::SetProgramme(const TLogoCommands& programme) {
     programme_.Assign(programme);
+    IndexSubroutines();
     DoNotify();
 }
 
@@ -297,15 +299,24 @@ void TLogo::EndRepeat() {
 }
 
 void TLogo::CallSub(const std::string& name) {
+    if (subsRevision_ != programme_.Revision())
+        IndexSubroutines();
+    const auto found = subs_.find(UpperCp1251(name));
+    if (found == subs_.end())
+        throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + name + "\".");
+    Push(commandIndex_);
+    commandIndex_ = found->second;
+}
+
+void TLogo::IndexSubroutines() {
+    // The first declaration of a name wins, as a search from the top would find it.
+    subs_.clear();
     for (int i = 0; i < programme_.Count(); ++i) {
-        const TLogoCommand& command = programme_.Items(i);
-        if (command.Command == lcSub && SameTextCp1251(command.StrParam, name)) {
-            Push(commandIndex_);
-            commandIndex_ = i;
-            return;
-        }
+        const TLogoCommand& command = std::as_const(programme_).Items(i);
+        if (command.Command == lcSub)
+            subs_.try_emplace(UpperCp1251(command.StrParam), i);
     }
-    throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + name + "\".");
+    subsRevision_ = programme_.Revision();
 }
 
 void TLogo::EndSub() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CairoLayer.h"
@@ -84,7 +85,10 @@ public:
     void SetHost(ILogoHost* host) { host_ = host; }
 
     // Properties.
-    /// The owned programme. Changing it through this reference does not notify.
+    /// The owned programme. Changing it through this reference does not notify. Calls find
+    /// their subroutine through a table of names made again whenever commands are added or
+    /// removed or the list is replaced (also during a run); a single command edited through
+    /// Items in place is not seen by that table.
     TLogoCommands& Programme() { return programme_; }
     const TLogoCommands& Programme() const { return programme_; }
     /// Copies `programme` into the owned list, then DoNotify.
@@ -205,6 +209,7 @@ private:
     void BeginRepeat(std::int32_t count);
     void EndRepeat();
     void CallSub(const std::string& name);
+    void IndexSubroutines();
     void EndSub();
     int FindEndSub(int from) const;
     void Push(std::int32_t value);
@@ -244,6 +249,10 @@ private:
     int commandIndex_ = 0;
     std::int32_t loopCounter_ = 0;
     std::vector<std::int32_t> stack_;
+    // Upper-cased subroutine name -> index of its first declaration, for the programme of
+    // revision subsRevision_.
+    std::unordered_map<std::string, int> subs_;
+    std::uint64_t subsRevision_ = 0;
     bool stopped_ = true;
     std::string lastRunTimeError_;
     std::string lastAbortReason_;

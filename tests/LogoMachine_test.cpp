@@ -363,6 +363,55 @@ TEST(LogoMachine, EmptyingTheProgrammeDuringADelayEndsTheRun) {
     EXPECT_DOUBLE_EQ(logo.Y(), -10);
 }
 
+TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
+    // The first call finds "a" at 0. During the turn at 4 the host puts in a list whose "a"
+    // stands at 1 (a stale place, 0, would call forever), the name now spelled "A".
+    const TLogoCommands before = MakeProgramme({{lcSub, 0, "a"},
+                                                {lcForward, 1},
+                                                {lcEndSub},
+                                                {lcCall, 0, "a"},
+                                                {lcRight, 0},
+                                                {lcCall, 0, "a"}});
+    const TLogoCommands after = MakeProgramme({{lcForward, 0},
+                                               {lcSub, 0, "a"},
+                                               {lcForward, 10},
+                                               {lcEndSub},
+                                               {lcRight, 0},
+                                               {lcCall, 0, "A"},
+                                               {lcSub, 0, "a"},
+                                               {lcForward, 1000},
+                                               {lcEndSub}});
+    const struct {
+        const char* title;
+        std::function<void(TLogoCommands&)> change;
+    } cases[] = {
+        {"assigned", [&](TLogoCommands& p) { p = after; }},
+        {"copied in", [&](TLogoCommands& p) { p.Assign(after); }},
+        {"emptied and filled again",
+         [&](TLogoCommands& p) {
+             p.Clear();
+             for (int i = 0; i < after.Count(); ++i)
+                 p.Add() = after.Items(i);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TRecordingHost host;
+        TLogo logo;
+        host.Watch(logo);
+        logo.SetSize(100, 80);
+        logo.SetAnimation(true);
+        logo.SetSpeed(999);
+        logo.Programme() = before;
+        host.OnDelay = [&](TLogo& l, std::uint32_t) {
+            if (l.CommandIndex() == 4 && l.Programme().Count() == before.Count())
+                c.change(l.Programme());
+        };
+        EXPECT_EQ(logo.Run(), kLogoGoOn) << logo.LastAbortReason();
+        EXPECT_NEAR(logo.Y() - 40, -11, 1e-9);
+    }
+}
+
 TEST(LogoMachine, ParentlessTurtleKeepsErrorsAndPaintsNothing) {
     TLogo logo;
     logo.SetSize(10, 10);
