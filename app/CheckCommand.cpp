@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #include "CommandLine.h"
 #include "CompileProgram.h"
@@ -27,7 +28,7 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     switch (result.Outcome) {
     case CompileOutcome::Accepted:
         diagnostics.flush();
-        commands.Assign(compiler.Commands);
+        commands = std::move(compiler.Commands);
         return kExitOk;
     case CompileOutcome::Rejected:
         diagnostics.flush();
@@ -59,7 +60,7 @@ int RunCheckCommand(const CommandLineOptions& options) {
     const int code = CompileProgramFile(options, dump ? std::cerr : std::cout, commands);
     if (code == kExitOk && dump) {
         for (int i = 0; i < commands.Count(); ++i)
-            std::cout << Cp1251ToUtf8(CommandToStr(commands.Items(i))) << '\n';
+            std::cout << Cp1251ToUtf8(CommandToStr(commands, i)) << '\n';
     }
     return FinishStandardOutput(code);
 }

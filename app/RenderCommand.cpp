@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <string>
+#include <utility>
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
@@ -172,7 +173,7 @@ private:
     std::thread watchdog_;
 };
 
-int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
+int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
                     std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {
     const bool trace = options.Mode == RunMode::Trace;
     THeadlessLogoHost host(errors);
@@ -184,12 +185,12 @@ int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& comm
     logo.SetAntialiasing(options.Antialias);
     logo.SetShowLogo(options.ShowTurtle);
     logo.SetSize(options.Width, options.Height);
-    logo.Programme().Assign(commands);
+    logo.Programme() = std::move(commands);
 
     logo.OnNotify = [&](TLogo& l) {
         if (trace && !l.Stopped() && !l.Programme().Empty() && l.CommandIndex() >= 0 &&
             l.CommandIndex() < l.Programme().Count())
-            out << Cp1251ToUtf8(CommandToStr(l.Programme().Items(l.CommandIndex()))) << '\t'
+            out << Cp1251ToUtf8(CommandToStr(l.Programme(), l.CommandIndex())) << '\t'
                 << PositionText(l) << '\n';
         host.ProcessEvents(l);
     };
@@ -249,7 +250,7 @@ int RunRenderCommand(const CommandLineOptions& options) {
     TLogoCommands commands;
     int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands);
     if (code == kExitOk)
-        code = RenderProgramme(options, commands, std::cout, std::cerr, &deadline);
+        code = RenderProgramme(options, std::move(commands), std::cout, std::cerr, &deadline);
     return FinishStandardOutput(code);
 }
 

@@ -13,8 +13,9 @@ class CommandDeadline;
 /// Runs `commands` on an off-screen turtle set up from the options, prints the trace to `out`
 /// (for --trace), run-time errors and failures to `errors`, and writes the picture when
 /// options.Output names a file (never over options.File). `deadline`, when given, stops the
-/// whole command at the --timeout. Returns the process's exit code.
-int RenderProgramme(const CommandLineOptions& options, const TLogoCommands& commands,
+/// whole command at the --timeout. Returns the process's exit code. The turtle takes the
+/// commands over (move them in when they are not needed after).
+int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
                     std::ostream& out, std::ostream& errors, CommandDeadline* deadline = nullptr);
 
 } // namespace kvirta

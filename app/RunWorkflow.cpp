@@ -319,7 +319,7 @@ void RunWorkflow::ShowCommand(const TLogo& logo, int index) {
     if (index < 0 || index >= programme.Count())
         return;
     window_.SetStatusText(MainWindow::kCommandPanel, QString::fromStdString(Cp1251ToUtf8(
-                                                         CommandToStr(programme.Items(index)))));
+                                                         CommandToStr(programme, index))));
 }
 
 } // namespace kvirta

@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "CairoLayer.h"
 #include "Cp1251.h"
@@ -49,7 +50,7 @@ TLogoCommands CompileUtf8(const std::string& text) {
     compiler.Source = Utf8ToCp1251(text);
     compiler.IncludeDir = "./";
     compiler.Compile();
-    return compiler.Commands;
+    return std::move(compiler.Commands);
 }
 
 std::string Loop(long count, const std::string& body, bool penDown = true) {
@@ -69,7 +70,7 @@ double RunEngine(const std::string& programText, double scale = 1.0, bool withCo
     logo.SetShowLogo(false);
     logo.SetScaleFactor(scale);
     logo.SetSize(kWidth, kHeight);
-    logo.Programme().Assign(commands);
+    logo.Programme() = std::move(commands);
     logo.OnNotify = [&host](TLogo& l) { host.ProcessEvents(l); };
     const double start = CpuSeconds();
     logo.Run();

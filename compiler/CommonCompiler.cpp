@@ -15,11 +15,8 @@ TCustomCompiler::~TCustomCompiler() = default;
 
 void TCustomCompiler::Init() {
     input_.clear();
-    TInputBuffer& main = input_.emplace_back();
-    main.Text.reserve(Source.size() + 1);
-    main.Text = Source;
-    main.Text += '\0';
-    main.Unencodable = &SourceUnencodable;
+    input_.emplace_back().Unencodable = &SourceUnencodable;
+    main_ = std::string_view(Source.c_str(), Source.size() + 1);
     countedPos_ = 0;
     countedLines_ = 0;
     Messages.clear();
@@ -31,14 +28,17 @@ void TCustomCompiler::Init() {
 }
 
 void TCustomCompiler::NextChar() {
-    TInputBuffer* top = &input_.back();
-    while (top->Pos == top->Text.size()) {
+    for (;;) {
+        TInputBuffer& top = input_.back();
+        const std::string_view text = TextOf(top);
+        if (top.Pos < text.size()) {
+            CurrentChar = text[top.Pos++];
+            return;
+        }
         if (input_.size() == 1)
             Fatal(CompilerText(ctUnexpectedEnd));
         input_.pop_back();
-        top = &input_.back();
     }
-    CurrentChar = top->Text[top->Pos++];
 }
 
 bool TCustomCompiler::IsDigit(char c) {
@@ -150,7 +150,7 @@ std::size_t TCustomCompiler::CurrentOffset() const {
 int TCustomCompiler::ColumnAt(std::size_t offset) const {
     if (input_.empty())
         return 1;
-    const std::string& text = input_.front().Text;
+    const std::string_view text = main_;
     std::size_t start = std::min(offset, text.size());
     while (start > 0 && text[start - 1] != '\n' && text[start - 1] != '\r')
         --start;
@@ -160,7 +160,7 @@ int TCustomCompiler::ColumnAt(std::size_t offset) const {
 int TCustomCompiler::LineAt(std::size_t pos) {
     // A line ends at a line feed, and at a carriage return not followed by a line feed. The
     // main text ends with NUL, so the look at the next byte stays inside it.
-    const std::string& text = input_.front().Text;
+    const std::string_view text = main_;
     auto endsLine = [&text](std::size_t i) {
         return text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n');
     };
@@ -185,7 +185,7 @@ void TCustomCompiler::ShowTextAs(std::string cp1251, std::string shown) {
 void TCustomCompiler::AppendCurrentCharUtf8(std::string& out) const {
     if (CurrentChar == '?' && !input_.empty()) {
         const TInputBuffer& top = input_.back();
-        if (top.Unencodable != nullptr && top.Pos > 0 && top.Text[top.Pos - 1] == '?') {
+        if (top.Unencodable != nullptr && top.Pos > 0 && TextOf(top)[top.Pos - 1] == '?') {
             const std::size_t offset = top.Pos - 1;
             const auto found = std::lower_bound(
                 top.Unencodable->begin(), top.Unencodable->end(), offset,

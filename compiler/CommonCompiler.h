@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Cp1251.h"
@@ -30,7 +31,8 @@ public:
 ///
 /// The text being read is a stack of input buffers: the program text followed by one NUL
 /// byte at the bottom, and above it the texts spliced in while reading (see SpliceText).
-/// Each buffer keeps its own read position, so a splice never copies the unread rest.
+/// Each buffer keeps its own read position, so a splice never copies the unread rest. The
+/// bottom buffer reads Source in place (with the NUL that ends every std::string).
 class TCustomCompiler {
 public:
     TCustomCompiler();
@@ -38,7 +40,8 @@ public:
     TCustomCompiler(const TCustomCompiler&) = delete;
     TCustomCompiler& operator=(const TCustomCompiler&) = delete;
 
-    /// The program text, Windows-1251. Set before Compile; the compiler never changes it.
+    /// The program text, Windows-1251. Set before Compile (or Init) and leave it unchanged
+    /// until the compiler is done with it: the compiler reads it in place and never changes it.
     std::string Source;
     /// The characters of the program that Windows-1251 cannot hold, each standing in Source
     /// as "?" (see Utf8ToCp1251): the names of included files keep them.
@@ -121,14 +124,19 @@ protected:
 
 private:
     struct TInputBuffer {
-        std::string Text;
+        std::string Text; // a spliced text; empty for the bottom buffer, which reads main_
         std::size_t Pos = 0;
         int Depth = 0;
         const std::vector<UnencodableChar>* Unencodable = nullptr;
     };
 
     int LineAt(std::size_t pos);
+    // The text a buffer reads: Source with its closing NUL for the bottom one.
+    std::string_view TextOf(const TInputBuffer& buffer) const {
+        return &buffer == &input_.front() ? main_ : std::string_view(buffer.Text);
+    }
 
+    std::string_view main_; // Source and its closing NUL
     std::vector<TInputBuffer> input_;
     // ShowTextAs: the text of the next diagnostic and the bytes it is shown as.
     std::string shownFrom_;

@@ -36,7 +36,7 @@ CompileResult CompileProgramText(TLogoCompiler& compiler, ProgramSource source,
 
 CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& path,
                                  const std::string& includeDir) {
-    const FileBytes file = ReadFileBytes(path, kMaxProgramFileBytes);
+    FileBytes file = ReadFileBytes(path, kMaxProgramFileBytes);
     if (!file.Ok()) {
         std::string reason = file.Reason;
         if (!reason.empty())
@@ -44,7 +44,7 @@ CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& pat
         return {CompileOutcome::FileError, "cannot read " + path + ": " + reason};
     }
     ProgramSource source;
-    source.Text = ProgramSourceFromBytes(file.Bytes, &source.Unencodable);
+    source.Text = ProgramSourceFromBytes(std::move(file.Bytes), &source.Unencodable);
     return CompileProgramText(compiler, std::move(source),
                               includeDir.empty() ? IncludeDirFor(path)
                                                  : IncludeDirFromOption(includeDir));

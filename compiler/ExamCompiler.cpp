@@ -322,9 +322,7 @@ void TExamCompiler::ParseExamMove() {
         AddCommand(forward ? lcForward : lcBack, line).Param = number.Integer;
         return;
     }
-    TLogoCommand& command = AddCommand(forward ? lcForwardBy : lcBackBy, line);
-    command.Param = Commands.AddDistance(number.Value);
-    command.StrParam = number.Display;
+    Commands.AddMoveBy(forward ? lcForwardBy : lcBackBy, number.Value, number.Display).Line = line;
 }
 
 void TExamCompiler::ParseExamTurn() {
@@ -409,7 +407,7 @@ void TExamCompiler::ParseExamSubroutine() {
     CurrentSub = TokenText;
     if (!DeclareSubroutine(CurrentSub))
         Report(etDuplicate, CurrentSub, TokenLine, tokenOffset_, false);
-    AddCommand(lcSub, line).StrParam = CurrentSub;
+    Commands.AddNamed(lcSub, CurrentSub).Line = line;
     Next();
     ParseExamBlock();
     const std::string name = CurrentSub;
@@ -431,7 +429,7 @@ void TExamCompiler::ParseExamCall() {
         Fail(etRecursion, TokenText);
     if (!HasSubroutine(TokenText))
         Fail(etUndeclared, TokenText);
-    AddCommand(lcCall, line).StrParam = TokenText;
+    Commands.AddNamed(lcCall, TokenText).Line = line;
 }
 
 } // namespace kvirta

@@ -238,7 +238,7 @@ void TLogoCompiler::IncludeFile() {
         if (!file.Ok())
             throw std::runtime_error("Cannot read file \"" + path + "\". " + file.Reason);
         IncludedText included{{}, file.Bytes.size(), {}};
-        included.Text = ProgramSourceFromBytes(file.Bytes, &included.Unencodable);
+        included.Text = ProgramSourceFromBytes(std::move(file.Bytes), &included.Unencodable);
         cached = includedTexts_.emplace(path, std::move(included)).first;
     } else if (cached->second.Bytes > budget) {
         Fatal(CompilerText(ctIncludeTooMuchText));
@@ -360,7 +360,7 @@ void TLogoCompiler::ParseSubroutine() {
     CurrentSub = TokenText;
     if (!DeclareSubroutine(CurrentSub))
         Warning(CompilerText(ctDuplicateHead) + CurrentSub + CompilerText(ctDuplicateTail));
-    AddCommand(lcSub, line).StrParam = CurrentSub;
+    Commands.AddNamed(lcSub, CurrentSub).Line = line;
     NextToken();
     ParseBlock();
     CurrentSub.clear();
@@ -417,10 +417,12 @@ void TLogoCompiler::ParseCall() {
     ExpectSubName();
     if (SameTextCp1251(CurrentSub, TokenText))
         Fatal(CompilerText(ctInfiniteRecursion));
-    TLogoCommand& command = AddCommand(lcCall, line);
+    // The call stands in the list, without its name, even when the name is refused.
+    TLogoCommand& command = Commands.AddNamed(lcCall, {});
+    command.Line = line;
     if (!HasSubroutine(TokenText))
         Fatal(CompilerText(ctUndeclaredHead) + TokenText + CompilerText(ctUndeclaredTail));
-    command.StrParam = TokenText;
+    command.Param = Commands.AddText(TokenText);
     EndStatement();
 }
 

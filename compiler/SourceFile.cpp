@@ -16,6 +16,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "Cp1251.h"
 
@@ -329,6 +330,15 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes) {
 std::string ProgramSourceFromBytes(std::string_view bytes,
                                    std::vector<UnencodableChar>* unencodable) {
     return ProgramTextFromFileBytes(bytes, nullptr, unencodable);
+}
+
+std::string ProgramSourceFromBytes(std::string&& bytes,
+                                   std::vector<UnencodableChar>* unencodable) {
+    if (!LooksLikeUtf8File(bytes))
+        return std::move(bytes);
+    std::string text = ProgramTextFromFileBytes(bytes, nullptr, unencodable);
+    std::string().swap(bytes);
+    return text;
 }
 
 std::string EncodeProgramText(std::string_view utf8, TextEncoding encoding) {

@@ -81,6 +81,9 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes);
 /// `unencodable`, when given, receives the characters written as "?" for want of a byte.
 std::string ProgramSourceFromBytes(std::string_view bytes,
                                    std::vector<UnencodableChar>* unencodable = nullptr);
+/// The same, taking the bytes over: those of a Windows-1251 file become the text uncopied.
+std::string ProgramSourceFromBytes(std::string&& bytes,
+                                   std::vector<UnencodableChar>* unencodable = nullptr);
 
 /// The bytes of a program text (UTF-8, line ends already in place) in an encoding; characters
 /// that Windows-1251 cannot hold become "?".

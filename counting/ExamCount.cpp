@@ -207,7 +207,7 @@ public:
                 penDown_ = true;
                 break;
             case lcCall: {
-                const int body = FindSub(list, command.StrParam);
+                const int body = FindSub(list, list.TextOf(command));
                 if (body < 0)
                     throw TCountError{kRunTimeError};
                 stack.push_back(index);
@@ -232,7 +232,7 @@ private:
 
     static int FindSub(const TLogoCommands& list, const std::string& name) {
         for (int i = 0; i < list.Count(); ++i)
-            if (list.Items(i).Command == lcSub && SameTextCp1251(list.Items(i).StrParam, name))
+            if (list.Items(i).Command == lcSub && SameTextCp1251(list.TextOf(list.Items(i)), name))
                 return i;
         return -1;
     }

@@ -107,7 +107,7 @@ bool CompileAndCheck(kvirta::TLogoCompiler& compiler, const std::string& source)
         const kvirta::TLogoCommand& command = compiler.Commands.Items(i);
         if (command.Line < 1 || command.Line > lines)
             std::abort();
-        kvirta::CommandToStr(command);
+        kvirta::CommandToStr(compiler.Commands, i);
     }
     return accepted;
 }

@@ -27,7 +27,15 @@ constexpr std::int32_t kNumbers[] = {
 // Subroutine names, Windows-1251: "а" and "А" name the same subroutine.
 const char* const kNames[] = {"a", "A", "\xE0", "\xC0", "b", "", "unknown"};
 
-kvirta::TLogoCommand DecodeCommand(FuzzedDataProvider& input) {
+// A command as decoded: a name stands for the list's index of that name in the kinds that
+// take one, unless the command keeps its number to point outside the list's names.
+struct TDecoded {
+    kvirta::TLogoCommand Command;
+    const char* Name = "";
+    bool RawParam = false;
+};
+
+TDecoded DecodeCommand(FuzzedDataProvider& input) {
     kvirta::TLogoCommand command;
     // Eleven kinds, then a fractional move without its distance and a kind no compiler makes.
     const int kind = input.ConsumeIntegralInRange(0, kvirta::kLogoCommandTypeCount + 1);
@@ -39,8 +47,16 @@ kvirta::TLogoCommand DecodeCommand(FuzzedDataProvider& input) {
             kNumbers[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kNumbers) - 1)];
     else
         command.Param = input.ConsumeIntegral<std::int32_t>();
-    command.StrParam = kNames[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kNames) - 1)];
-    return command;
+    const char* name = kNames[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kNames) - 1)];
+    return {command, name, input.ConsumeIntegralInRange(0, 15) == 0};
+}
+
+void Append(kvirta::TLogoCommands& list, const TDecoded& decoded) {
+    const kvirta::TLogoCommandType type = decoded.Command.Command;
+    if ((type == kvirta::lcSub || type == kvirta::lcCall) && !decoded.RawParam)
+        list.AddNamed(type, decoded.Name);
+    else
+        list.Add() = decoded.Command;
 }
 
 // What the window may do from inside a notification.
@@ -78,9 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             input.ConsumeIntegralInRange<int>(0, static_cast<int>(TAction::Last) - 1));
         event.Value = input.ConsumeIntegralInRange(-1, 80);
     }
+    std::vector<TDecoded> decoded;
     kvirta::TLogoCommands programme;
-    while (input.remaining_bytes() > 0 && programme.Count() < 256)
-        programme.Add().Assign(DecodeCommand(input));
+    while (input.remaining_bytes() > 0 && decoded.size() < 256) {
+        decoded.push_back(DecodeCommand(input));
+        Append(programme, decoded.back());
+    }
     logo.SetProgramme(programme);
 
     int notifications = 0;
@@ -108,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case TAction::Replace: {
                 kvirta::TLogoCommands shorter;
-                for (int i = 0; i < programme.Count() && i < event.Value; ++i)
-                    shorter.Add().Assign(programme.Items(i));
+                for (int i = 0; i < static_cast<int>(decoded.size()) && i < event.Value; ++i)
+                    Append(shorter, decoded[static_cast<std::size_t>(i)]);
                 turtle.SetProgramme(shorter);
                 break;
             }

@@ -1,9 +1,11 @@
-// Command list storage, deep copies and the one-line display text of a command.
+// Command list storage, its texts and distances, deep copies and the one-line display text
+// of a command.
 #include "LogoCommands.h"
 
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 
 #include "Cp1251.h"
 
@@ -15,12 +17,24 @@ std::atomic<std::uint64_t> revisions{0};
 
 } // namespace
 
-void TLogoCommand::Assign(const TLogoCommand& source) {
-    Command = source.Command;
-    Param = source.Param;
-    Comment = source.Comment;
-    StrParam = source.StrParam;
-    Line = source.Line;
+TLogoCommands::TLogoCommands(TLogoCommands&& other) noexcept
+    : items_(std::move(other.items_)), texts_(std::move(other.texts_)),
+      textIndex_(std::move(other.textIndex_)), distances_(std::move(other.distances_)) {
+    other.Clear();
+    Touch();
+}
+
+TLogoCommands& TLogoCommands::operator=(TLogoCommands&& other) noexcept {
+    if (&other == this)
+        return *this;
+    // Moving a deque keeps its elements where they are, so the index's keys stay valid.
+    items_ = std::move(other.items_);
+    texts_ = std::move(other.texts_);
+    textIndex_ = std::move(other.textIndex_);
+    distances_ = std::move(other.distances_);
+    other.Clear();
+    Touch();
+    return *this;
 }
 
 void TLogoCommands::Touch() {
@@ -32,9 +46,29 @@ TLogoCommand& TLogoCommands::Add() {
     return items_.emplace_back();
 }
 
+TLogoCommand& TLogoCommands::AddNamed(TLogoCommandType type, std::string_view name) {
+    const int text = AddText(name);
+    TLogoCommand& command = Add();
+    command.Command = type;
+    command.Param = text;
+    return command;
+}
+
+TLogoCommand& TLogoCommands::AddMoveBy(TLogoCommandType type, double distance,
+                                       std::string_view display) {
+    const int index = AddDistance(distance, display);
+    TLogoCommand& command = Add();
+    command.Command = type;
+    command.Param = index;
+    return command;
+}
+
 void TLogoCommands::Clear() {
     Touch();
     items_.clear();
+    textIndex_.clear();
+    texts_.clear();
+    distances_.clear();
 }
 
 TLogoCommand& TLogoCommands::Items(int index) {
@@ -52,22 +86,57 @@ void TLogoCommands::Assign(const TLogoCommands& source) {
         return;
     BeginUpdate();
     Clear();
-    for (const TLogoCommand& command : source.items_)
-        Add().Assign(command);
+    items_ = source.items_;
+    for (const std::string& text : source.texts_)
+        AddText(text);
     distances_ = source.distances_;
     Touch();
     EndUpdate();
 }
 
-int TLogoCommands::AddDistance(double distance) {
-    distances_.push_back(distance);
+int TLogoCommands::AddText(std::string_view text) {
+    const auto found = textIndex_.find(text);
+    if (found != textIndex_.end())
+        return found->second;
+    Touch();
+    const auto index = static_cast<std::int32_t>(texts_.size());
+    const std::string& stored = texts_.emplace_back(text);
+    textIndex_.emplace(stored, index);
+    return index;
+}
+
+const std::string& TLogoCommands::Text(int index) const {
+    if (index < 0 || index >= TextCount())
+        throw std::out_of_range("Text index out of bounds (" + std::to_string(index) + ")");
+    return texts_[static_cast<size_t>(index)];
+}
+
+int TLogoCommands::AddDistance(double distance, std::string_view display) {
+    const int text = AddText(display);
+    Touch();
+    distances_.push_back({distance, text});
     return static_cast<int>(distances_.size()) - 1;
 }
 
 double TLogoCommands::Distance(int index) const {
     if (index < 0 || index >= DistanceCount())
         throw std::out_of_range("Distance index out of bounds (" + std::to_string(index) + ")");
-    return distances_[static_cast<size_t>(index)];
+    return distances_[static_cast<size_t>(index)].Value;
+}
+
+const std::string& TLogoCommands::TextOf(const TLogoCommand& command) const {
+    static const std::string none;
+    switch (command.Command) {
+    case lcSub:
+    case lcCall:
+        return Text(command.Param);
+    case lcForwardBy:
+    case lcBackBy:
+        Distance(command.Param); // checks the index
+        return Text(distances_[static_cast<size_t>(command.Param)].Display);
+    default:
+        return none;
+    }
 }
 
 const std::string& LogoCommandName(TLogoCommandType type) {
@@ -87,13 +156,14 @@ const std::string& LogoCommandName(TLogoCommandType type) {
     return type < kLogoCommandTypeCount ? names[type] : unknown;
 }
 
-std::string CommandToStr(const TLogoCommand& command) {
+std::string CommandToStr(const TLogoCommands& list, int index) {
+    const TLogoCommand& command = list.Items(index);
     std::string text = LogoCommandName(command.Command);
     if (command.Command <= lcRepeat)
         text += ' ' + std::to_string(command.Param);
     else if (command.Command == lcSub || command.Command == lcCall ||
              command.Command == lcForwardBy || command.Command == lcBackBy)
-        text += ' ' + command.StrParam;
+        text += ' ' + list.TextOf(command);
     return text;
 }
 

@@ -1,9 +1,12 @@
-// The compiled form of a turtle program: a flat list of commands and their display texts.
+// The compiled form of a turtle program: a flat list of small commands, the texts and
+// fractional distances they refer to, and the display text of each command.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kvirta {
@@ -23,7 +26,7 @@ enum TLogoCommandType : std::uint8_t {
     lcPenDown,
     lcCall,
     // Moves by a distance that is not a whole number (exam notation's "Вперёд 2.5"): Param
-    // indexes the list's Distances, StrParam holds the number as the display text shows it.
+    // indexes the list's distances, each kept with the number as the display text shows it.
     lcForwardBy,
     lcBackBy,
 };
@@ -33,24 +36,22 @@ constexpr int kLogoCommandTypeCount = 11;
 /// All kinds, the moves by a fractional distance included.
 constexpr int kLogoCommandTypeCountAll = 13;
 
-/// One command. Strings are Windows-1251 text, as the program text is.
-class TLogoCommand {
-public:
+/// One command: twelve bytes, a plain value. What a command says beyond one number lives in
+/// its list: the name of lcSub and lcCall is the list's Text(Param), the distance of
+/// lcForwardBy and lcBackBy its Distance(Param).
+struct TLogoCommand {
     TLogoCommandType Command = lcForward;
+    /// The number of a move, turn or loop; for the kinds above, an index into the list.
     std::int32_t Param = 0;
-    std::string Comment;
-    std::string StrParam;
     /// Line (1-based) of the main program text the command was compiled from; for text
     /// of an included file, the line of the directive. 0 when unknown. Not part of the
     /// display text.
-    int Line = 0;
-
-    /// Copies all fields of `source`.
-    void Assign(const TLogoCommand& source);
+    std::int32_t Line = 0;
 };
 
-/// An owning, index-ordered list of commands. References returned by Add stay valid while
-/// further commands are appended.
+/// An owning, index-ordered list of commands with their texts (Windows-1251, as the program
+/// text is) and fractional distances. References returned by Add stay valid while further
+/// commands are appended.
 class TLogoCommands {
 public:
     TLogoCommands() = default;
@@ -59,25 +60,47 @@ public:
         Assign(other);
         return *this;
     }
+    /// Takes the commands over; `other` is left empty.
+    TLogoCommands(TLogoCommands&& other) noexcept;
+    TLogoCommands& operator=(TLogoCommands&& other) noexcept;
 
-    /// Appends a new command with the defaults (lcForward, 0, empty strings) and returns it.
+    /// Appends a new command with the defaults (lcForward, 0, line 0) and returns it.
     TLogoCommand& Add();
+    /// Appends a command of a kind that has a name (lcSub, lcCall) with that name.
+    TLogoCommand& AddNamed(TLogoCommandType type, std::string_view name);
+    /// Appends a move by a fractional distance (lcForwardBy, lcBackBy) with the distance and
+    /// its display text.
+    TLogoCommand& AddMoveBy(TLogoCommandType type, double distance, std::string_view display);
     /// The command at a 0-based index; throws std::out_of_range outside 0..Count-1.
     TLogoCommand& Items(int index);
     const TLogoCommand& Items(int index) const;
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
+    /// Removes the commands, their texts and distances.
     void Clear();
     void BeginUpdate() {}
     void EndUpdate() {}
-    /// Deep copy: this list becomes a copy of `source`, sharing no items with it.
+    /// Deep copy: this list becomes a copy of `source`, sharing nothing with it.
     void Assign(const TLogoCommands& source);
 
-    /// Appends a distance to the side table of fractional moves; returns its index.
-    int AddDistance(double distance);
+    /// The index of a text in the list's table of texts, added unless it is there: equal
+    /// texts (compared byte for byte) share one index.
+    int AddText(std::string_view text);
+    /// The text at an index of the table; throws std::out_of_range outside it.
+    const std::string& Text(int index) const;
+    int TextCount() const { return static_cast<int>(texts_.size()); }
+
+    /// Appends a distance and its display text to the side table of fractional moves;
+    /// returns its index.
+    int AddDistance(double distance, std::string_view display = {});
     /// The distance at an index of the side table; throws std::out_of_range outside it.
     double Distance(int index) const;
     int DistanceCount() const { return static_cast<int>(distances_.size()); }
+
+    /// What a command shows after its kind's name: the name of lcSub and lcCall, the display
+    /// text of a fractional move, empty for the other kinds. Throws std::out_of_range when
+    /// the command's Param is outside the table it indexes.
+    const std::string& TextOf(const TLogoCommand& command) const;
 
     /// Changes whenever commands are added or removed, or the list is replaced as a whole;
     /// 0 for a list that never changed, and no two lists that changed share a value. Edits
@@ -85,10 +108,18 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
+    struct TDistance {
+        double Value = 0;
+        std::int32_t Display = 0; // index of the display text
+    };
+
     void Touch();
 
     std::deque<TLogoCommand> items_;
-    std::vector<double> distances_;
+    // Texts in a deque never move, so the index's keys can look into them.
+    std::deque<std::string> texts_;
+    std::unordered_map<std::string_view, std::int32_t> textIndex_;
+    std::vector<TDistance> distances_;
     std::uint64_t revision_ = 0;
 };
 
@@ -96,7 +127,8 @@ private:
 /// fractional move has the name of its whole-number kind.
 const std::string& LogoCommandName(TLogoCommandType type);
 
-/// The one-line display text of a command (Windows-1251), as the status bar shows it.
-std::string CommandToStr(const TLogoCommand& command);
+/// The one-line display text of the command at `index` of `list` (Windows-1251), as the
+/// status bar shows it; throws std::out_of_range outside the list.
+std::string CommandToStr(const TLogoCommands& list, int index);
 
 } // namespace kvirta

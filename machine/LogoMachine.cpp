@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ostream>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "Cp1251.h"
@@ -96,6 +97,12 @@ void TLogo::SetProgramme(const TLogoCommands& programme) {
     DoNotify();
 }
 
+void TLogo::SetProgramme(TLogoCommands&& programme) {
+    programme_ = std::move(programme);
+    IndexSubroutines();
+    DoNotify();
+}
+
 void TLogo::SetSpeed(int value) {
     speed_ = value;
     DoNotify();
@@ -172,8 +179,8 @@ std::uint8_t TLogo::Run() {
             break;
         }
         // A copy: the notification may let the host change the list under the command.
-        current_.Assign(programme_.Items(commandIndex_));
-        result = ExecuteCommand(current_);
+        const TLogoCommand command = std::as_const(programme_).Items(commandIndex_);
+        result = ExecuteCommand(command);
         commandIndex_ = static_cast<int>(static_cast<std::uint32_t>(commandIndex_) + 1u);
         if (result != kLogoGoOn || commandIndex_ == programme_.Count() || stopped_)
             break;
@@ -223,7 +230,7 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
             SetPenDown(true);
             return kLogoGoOn;
         case lcCall:
-            CallSub(command.StrParam);
+            CallSub(command.Param);
             return kLogoGoOn;
         case lcForwardBy:
             Move(programme_.Distance(command.Param));
@@ -298,25 +305,35 @@ void TLogo::EndRepeat() {
     }
 }
 
-void TLogo::CallSub(const std::string& name) {
+void TLogo::CallSub(int name) {
     if (subsRevision_ != programme_.Revision())
         IndexSubroutines();
-    const auto found = subs_.find(UpperCp1251(name));
-    if (found == subs_.end())
-        throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + name + "\".");
+    const std::string& text = programme_.Text(name); // throws for a name outside the table
+    const std::int32_t body = subs_[static_cast<std::size_t>(name)];
+    if (body < 0)
+        throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + text + "\".");
     Push(commandIndex_);
-    commandIndex_ = found->second;
+    commandIndex_ = body;
 }
 
 void TLogo::IndexSubroutines() {
-    // The first declaration of a name wins, as a search from the top would find it.
-    subs_.clear();
-    for (int i = 0; i < programme_.Count(); ++i) {
-        const TLogoCommand& command = std::as_const(programme_).Items(i);
-        if (command.Command == lcSub)
-            subs_.try_emplace(UpperCp1251(command.StrParam), i);
+    // Names compare without case; the first declaration of a name wins, as a search from
+    // the top would find it.
+    const TLogoCommands& programme = programme_;
+    std::unordered_map<std::string, std::int32_t> declared;
+    for (int i = 0; i < programme.Count(); ++i) {
+        const TLogoCommand& command = programme.Items(i);
+        if (command.Command == lcSub && command.Param >= 0 && command.Param < programme.TextCount())
+            declared.try_emplace(UpperCp1251(programme.Text(command.Param)), i);
     }
-    subsRevision_ = programme_.Revision();
+    subs_.assign(static_cast<std::size_t>(programme.TextCount()), -1);
+    if (!declared.empty())
+        for (int text = 0; text < programme.TextCount(); ++text) {
+            const auto found = declared.find(UpperCp1251(programme.Text(text)));
+            if (found != declared.end())
+                subs_[static_cast<std::size_t>(text)] = found->second;
+        }
+    subsRevision_ = programme.Revision();
 }
 
 void TLogo::EndSub() {
@@ -338,8 +355,7 @@ void TLogo::Push(std::int32_t value) {
 
 std::int32_t TLogo::Pop() {
     if (stack_.empty())
-        throw ELogoRunTimeError(EmptyStackText() + CommandToStr(programme_.Items(commandIndex_)) +
-                                ")");
+        throw ELogoRunTimeError(EmptyStackText() + CommandToStr(programme_, commandIndex_) + ")");
     const std::int32_t value = stack_.back();
     stack_.pop_back();
     return value;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "CairoLayer.h"
@@ -93,6 +92,8 @@ public:
     const TLogoCommands& Programme() const { return programme_; }
     /// Copies `programme` into the owned list, then DoNotify.
     void SetProgramme(const TLogoCommands& programme);
+    /// Takes `programme` over (it is left empty), then DoNotify.
+    void SetProgramme(TLogoCommands&& programme);
     bool Animation() const { return animation_; }
     void SetAnimation(bool value) { animation_ = value; }
     /// 0..1000; an animated step waits 1000 - Speed milliseconds.
@@ -208,7 +209,7 @@ private:
     void SetPenDown(bool value) { penDown_ = value; }
     void BeginRepeat(std::int32_t count);
     void EndRepeat();
-    void CallSub(const std::string& name);
+    void CallSub(int name);
     void IndexSubroutines();
     void EndSub();
     int FindEndSub(int from) const;
@@ -249,14 +250,13 @@ private:
     int commandIndex_ = 0;
     std::int32_t loopCounter_ = 0;
     std::vector<std::int32_t> stack_;
-    // Upper-cased subroutine name -> index of its first declaration, for the programme of
-    // revision subsRevision_.
-    std::unordered_map<std::string, int> subs_;
+    // For each text of the programme of revision subsRevision_, the index of the first
+    // declaration of a subroutine of that name (-1 when none).
+    std::vector<std::int32_t> subs_;
     std::uint64_t subsRevision_ = 0;
     bool stopped_ = true;
     std::string lastRunTimeError_;
     std::string lastAbortReason_;
-    TLogoCommand current_; // the command being executed, copied out of Programme
 };
 
 /// The host of a turtle run from the command line: nothing to show, errors go to a stream in

@@ -46,7 +46,7 @@ Outcome CompileExam(const std::string& source, const std::string& includeDir = "
     outcome.Columns = compiler.MessageColumns;
     EXPECT_EQ(compiler.MessageColumns.size(), compiler.Messages.size());
     for (int i = 0; i < compiler.Commands.Count(); ++i)
-        outcome.Commands.push_back(Cp1251ToUtf8(CommandToStr(compiler.Commands.Items(i))));
+        outcome.Commands.push_back(Cp1251ToUtf8(CommandToStr(compiler.Commands, i)));
     outcome.List = compiler.Commands;
     return outcome;
 }

@@ -133,10 +133,13 @@ TEST(ExamCount, TheLanguagesStatementsCountToo) {
     // turtle runs them (a loop of 0 runs once).
     TLogoCommands commands;
     auto add = [&commands](TLogoCommandType type, int param = 0, const char* name = "") {
+        if (type == lcSub || type == lcCall) {
+            commands.AddNamed(type, Utf8ToCp1251(name));
+            return;
+        }
         TLogoCommand& c = commands.Add();
         c.Command = type;
         c.Param = param;
-        c.StrParam = Utf8ToCp1251(name);
     };
     add(lcSub, 0, "сторона");
     add(lcForward, 4);

@@ -1,5 +1,8 @@
-// Command list: deep copies and the display text of each kind.
+// Command list: the display text of each kind, texts and distances, copies and moves.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "Cp1251.h"
 #include "LogoCommands.h"
@@ -7,54 +10,153 @@
 using namespace kvirta;
 
 namespace {
-TLogoCommand Make(TLogoCommandType type, int param = 0, const char* name = "") {
-    TLogoCommand c;
+void Append(TLogoCommands& list, TLogoCommandType type, int param = 0, const char* name = "") {
+    if (type == lcSub || type == lcCall) {
+        list.AddNamed(type, Utf8ToCp1251(name));
+        return;
+    }
+    TLogoCommand& c = list.Add();
     c.Command = type;
     c.Param = param;
-    c.StrParam = Utf8ToCp1251(name);
-    return c;
+}
+
+std::vector<std::string> Dump(const TLogoCommands& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.push_back(Cp1251ToUtf8(CommandToStr(list, i)));
+    return lines;
 }
 } // namespace
 
 TEST(CommandToStr, EveryKind) {
     const struct {
-        TLogoCommand command;
+        TLogoCommandType type;
+        int param;
+        const char* name;
         const char* text;
     } cases[] = {
-        {Make(lcForward, 100), "вперед 100"},
-        {Make(lcBack, 0), "назад 0"},
-        {Make(lcLeft, -90), "налево -90"},
-        {Make(lcRight, 2147483647), "направо 2147483647"},
-        {Make(lcRepeat, -2147483647 - 1), "цикл -2147483648"},
-        {Make(lcSub, 5, "Квадрат"), "подпрограмма Квадрат"},
-        {Make(lcSub), "подпрограмма "},
-        {Make(lcCall, 0, "квадрат"), "вызвать квадрат"},
-        {Make(lcCall), "вызвать "},
-        {Make(lcEndRepeat, 7), "конец цикла"},
-        {Make(lcEndSub, 3), "конец пп"},
-        {Make(lcPenUp), "поднять перо"},
-        {Make(lcPenDown), "опустить перо"},
+        {lcForward, 100, "", "вперед 100"},
+        {lcBack, 0, "", "назад 0"},
+        {lcLeft, -90, "", "налево -90"},
+        {lcRight, 2147483647, "", "направо 2147483647"},
+        {lcRepeat, -2147483647 - 1, "", "цикл -2147483648"},
+        {lcSub, 5, "Квадрат", "подпрограмма Квадрат"},
+        {lcSub, 0, "", "подпрограмма "},
+        {lcCall, 0, "квадрат", "вызвать квадрат"},
+        {lcCall, 0, "", "вызвать "},
+        {lcEndRepeat, 7, "", "конец цикла"},
+        {lcEndSub, 3, "", "конец пп"},
+        {lcPenUp, 0, "", "поднять перо"},
+        {lcPenDown, 0, "", "опустить перо"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Cp1251ToUtf8(CommandToStr(c.command)), c.text);
+    for (const auto& c : cases) {
+        TLogoCommands list;
+        Append(list, c.type, c.param, c.name);
+        EXPECT_EQ(Dump(list), std::vector<std::string>{c.text});
+    }
+    TLogoCommands moves;
+    moves.AddMoveBy(lcForwardBy, 2.5, "2.5");
+    moves.AddMoveBy(lcBackBy, 0.25, "0,25");
+    EXPECT_EQ(Dump(moves), (std::vector<std::string>{"вперед 2.5", "назад 0,25"}));
+    EXPECT_DOUBLE_EQ(moves.Distance(moves.Items(1).Param), 0.25);
 }
 
-TEST(TLogoCommands, AssignIsADeepCopy) {
+TEST(TLogoCommands, CommandsAreSmall) {
+    EXPECT_LE(sizeof(TLogoCommand), 12u);
+}
+
+TEST(TLogoCommands, EqualTextsShareOneEntry) {
+    TLogoCommands list;
+    Append(list, lcSub, 0, "круг");
+    Append(list, lcCall, 0, "круг");
+    Append(list, lcCall, 0, "Круг");
+    EXPECT_EQ(list.Items(0).Param, list.Items(1).Param);
+    EXPECT_NE(list.Items(1).Param, list.Items(2).Param);
+    EXPECT_EQ(list.TextCount(), 2);
+    EXPECT_EQ(Cp1251ToUtf8(list.TextOf(list.Items(2))), "Круг");
+    EXPECT_EQ(list.TextOf(list.Items(0)), list.Text(list.Items(0).Param));
+}
+
+TEST(TLogoCommands, IndicesOutsideTheTablesAreRefused) {
+    TLogoCommands list;
+    list.Add().Command = lcCall; // Param 0, and no texts
+    list.Add().Command = lcForwardBy;
+    TLogoCommand& far = list.Add();
+    far.Command = lcSub;
+    far.Param = -1;
+    for (int i = 0; i < list.Count(); ++i) {
+        EXPECT_THROW(list.TextOf(list.Items(i)), std::out_of_range) << i;
+        EXPECT_THROW(CommandToStr(list, i), std::out_of_range) << i;
+    }
+    EXPECT_THROW(list.Text(0), std::out_of_range);
+    EXPECT_THROW(list.Distance(0), std::out_of_range);
+    EXPECT_THROW(CommandToStr(list, 3), std::out_of_range);
+}
+
+TEST(TLogoCommands, CopiesAndMovesKeepEverything) {
+    const std::vector<std::string> dump = {"вперед 10", "вызвать а", "подпрограмма б", "вперед 1.5"};
+    auto fill = [](TLogoCommands& list) {
+        Append(list, lcForward, 10);
+        Append(list, lcCall, 0, "а");
+        Append(list, lcSub, 0, "б");
+        list.AddMoveBy(lcForwardBy, 1.5, "1.5");
+    };
     TLogoCommands source;
-    source.Add() = Make(lcForward, 10);
-    source.Add() = Make(lcCall, 0, "а");
-    source.Add().Comment = "note";
+    fill(source);
     TLogoCommands target;
-    target.Add() = Make(lcBack, 1);
+    Append(target, lcBack, 1);
+    Append(target, lcCall, 0, "в");
     target.Assign(source);
-    ASSERT_EQ(target.Count(), 3);
-    EXPECT_EQ(target.Items(1).StrParam, source.Items(1).StrParam);
-    EXPECT_EQ(target.Items(2).Comment, "note");
+    EXPECT_EQ(Dump(target), dump);
     source.Clear();
-    EXPECT_EQ(target.Count(), 3);
-    EXPECT_EQ(target.Items(0).Param, 10);
+    EXPECT_EQ(Dump(target), dump);
+    EXPECT_EQ(source.TextCount(), 0);
+    EXPECT_EQ(source.DistanceCount(), 0);
+    // A copy gets texts of its own: new names added to it do not reach the original.
+    TLogoCommands copy = target;
+    Append(copy, lcCall, 0, "г");
+    EXPECT_EQ(target.TextCount(), 3);
+    EXPECT_EQ(copy.AddText(Utf8ToCp1251("а")), target.Items(1).Param);
+
+    TLogoCommands moved = std::move(target);
+    EXPECT_EQ(Dump(moved), dump);
+    EXPECT_TRUE(target.Empty());
+    EXPECT_EQ(target.TextCount(), 0);
+    TLogoCommands assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(Dump(assigned), dump);
+    EXPECT_TRUE(moved.Empty());
+    // The moved table still finds its texts.
+    EXPECT_EQ(assigned.AddText(Utf8ToCp1251("б")), assigned.Items(2).Param);
+    EXPECT_EQ(assigned.TextCount(), 3);
     target.Assign(TLogoCommands());
     EXPECT_EQ(target.Count(), 0);
+}
+
+TEST(TLogoCommands, RevisionChangesWithTheCommands) {
+    TLogoCommands list;
+    EXPECT_EQ(list.Revision(), 0u);
+    std::vector<std::uint64_t> seen = {list.Revision()};
+    auto changed = [&] {
+        const bool fresh = std::find(seen.begin(), seen.end(), list.Revision()) == seen.end();
+        seen.push_back(list.Revision());
+        return fresh;
+    };
+    list.Add();
+    EXPECT_TRUE(changed());
+    list.AddNamed(lcCall, "a");
+    EXPECT_TRUE(changed());
+    list.Items(0).Param = 5;
+    EXPECT_FALSE(changed());
+    TLogoCommands other;
+    other.Add();
+    list.Assign(other);
+    EXPECT_TRUE(changed());
+    EXPECT_NE(list.Revision(), other.Revision());
+    list = std::move(other);
+    EXPECT_TRUE(changed());
+    list.Clear();
+    EXPECT_TRUE(changed());
 }
 
 TEST(TLogoCommands, AddKeepsReferencesAndChecksIndices) {

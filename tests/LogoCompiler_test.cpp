@@ -49,7 +49,7 @@ Outcome CompileUtf8(const std::string& source, const std::string& includeDir = "
     outcome.Shown = compiler.MessagesShown;
     outcome.DiagnosticLines = compiler.MessageLines;
     for (int i = 0; i < compiler.Commands.Count(); ++i) {
-        outcome.Commands.push_back(Cp1251ToUtf8(CommandToStr(compiler.Commands.Items(i))));
+        outcome.Commands.push_back(Cp1251ToUtf8(CommandToStr(compiler.Commands, i)));
         outcome.CommandLines.push_back(compiler.Commands.Items(i).Line);
     }
     return outcome;

@@ -23,10 +23,13 @@ struct Cmd {
 TLogoCommands MakeProgramme(const std::vector<Cmd>& commands) {
     TLogoCommands programme;
     for (const Cmd& c : commands) {
+        if (c.kind == lcSub || c.kind == lcCall) {
+            programme.AddNamed(c.kind, Utf8ToCp1251(c.name));
+            continue;
+        }
         TLogoCommand& command = programme.Add();
         command.Command = c.kind;
         command.Param = c.param;
-        command.StrParam = Utf8ToCp1251(c.name);
     }
     return programme;
 }
@@ -390,8 +393,13 @@ TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
         {"emptied and filled again",
          [&](TLogoCommands& p) {
              p.Clear();
-             for (int i = 0; i < after.Count(); ++i)
-                 p.Add() = after.Items(i);
+             for (int i = 0; i < after.Count(); ++i) {
+                 const TLogoCommand& command = after.Items(i);
+                 if (command.Command == lcSub || command.Command == lcCall)
+                     p.AddNamed(command.Command, after.TextOf(command));
+                 else
+                     p.Add() = command;
+             }
          }},
     };
     for (const auto& c : cases) {
@@ -410,6 +418,26 @@ TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
         EXPECT_EQ(logo.Run(), kLogoGoOn) << logo.LastAbortReason();
         EXPECT_NEAR(logo.Y() - 40, -11, 1e-9);
     }
+}
+
+TEST(LogoMachine, NamesOutsideTheListsTextsAbortTheRun) {
+    // Only a list built by hand can hold them; the compiler never makes one.
+    TLogoCommands programme;
+    programme.Add().Param = 1;
+    TLogoCommand& sub = programme.Add();
+    sub.Command = lcSub;
+    sub.Param = -3;
+    programme.Add().Command = lcEndSub;
+    TLogoCommand& call = programme.Add();
+    call.Command = lcCall;
+    call.Param = 7;
+    TLogo logo;
+    logo.SetSize(20, 20);
+    logo.SetProgramme(programme);
+    EXPECT_EQ(logo.Run(), kLogoAborted);
+    EXPECT_FALSE(logo.LastAbortReason().empty());
+    EXPECT_TRUE(logo.LastRunTimeError().empty());
+    EXPECT_DOUBLE_EQ(logo.Y() - 10, -1);
 }
 
 TEST(LogoMachine, ParentlessTurtleKeepsErrorsAndPaintsNothing) {

@@ -421,9 +421,7 @@ TEST_F(LogoViewTest, RunTimeErrorsAreShownInAMessageBox) {
     QCoreApplication::setApplicationName(QStringLiteral("Квирта"));
     TLogo& logo = view_.Logo();
     TLogoCommands commands;
-    TLogoCommand& call = commands.Add();
-    call.Command = lcCall;
-    call.StrParam = Utf8ToCp1251("нет");
+    commands.AddNamed(lcCall, Utf8ToCp1251("нет"));
     logo.SetProgramme(commands);
 
     QString title;

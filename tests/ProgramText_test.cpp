@@ -80,7 +80,7 @@ std::string Compiled(TLogoCompiler& compiler, const CompileResult& result) {
     for (const std::string& line : compiler.Messages)
         seen += "|" + line;
     for (int i = 0; i < compiler.Commands.Count(); ++i)
-        seen += "|" + CommandToStr(compiler.Commands.Items(i));
+        seen += "|" + CommandToStr(compiler.Commands, i);
     return seen;
 }
 

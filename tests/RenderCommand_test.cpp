@@ -231,9 +231,7 @@ TEST_F(RenderCommandTest, RunTimeErrorIsReportedAndThePictureKept) {
     TLogoCommands commands;
     commands.Add().Command = lcPenDown;
     commands.Add().Param = 50;
-    TLogoCommand& call = commands.Add();
-    call.Command = lcCall;
-    call.StrParam = Utf8ToCp1251("Круг");
+    commands.AddNamed(lcCall, Utf8ToCp1251("Круг"));
     CommandLineOptions options;
     options.Mode = RunMode::Render;
     options.Width = 40;
