@@ -668,6 +668,7 @@ void TLogoView::Delay(TLogo&, std::uint32_t ms) {
     delayLoop_ = &loop;
     const int wait = static_cast<int>(std::min<std::uint32_t>(ms, 1000000));
     deadline.start(wait);
+    emit pauseBegun();
     if (crawl_.Active) {
         const int frame = std::clamp(wait / 8, kMinCrawlFrameMs, kMaxCrawlFrameMs);
         crawl_.Start = std::chrono::steady_clock::now();

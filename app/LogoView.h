@@ -111,6 +111,8 @@ signals:
     void pointerLeft();
     /// The turtle's heading in degrees (0 up, counter-clockwise), whenever a paint shows a new one.
     void headingChanged(int degrees);
+    /// An animation pause begins: the command before it has been carried out.
+    void pauseBegun();
 
 public:
     // The turtle's host.

@@ -86,6 +86,9 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
         }
         Notify(logo);
     };
+    // In an animated run the pause follows the command drawn: the position is the one after it.
+    connect(window_.LogoView(), &TLogoView::pauseBegun, this,
+            [this] { ShowPosition(window_.Logo()); });
 }
 
 void RunWorkflow::Start(bool paused) {

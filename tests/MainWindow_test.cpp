@@ -460,6 +460,20 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_EQ(form_->MessageList()->count(), 0);
 }
 
+TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
+    ChooseSpeed("Action3");
+    Type("опустить перо\nвперед 10\nналево 90\nвперед 20");
+    QStringList seen;
+    QObject::connect(form_->LogoView(), &TLogoView::pauseBegun, form_.get(), [&] {
+        seen << form_->StatusText(MainWindow::kCommandPanel) + QStringLiteral(": ") +
+                    form_->StatusText(MainWindow::kPositionPanel);
+    });
+    PressF9();
+    const std::string all = seen.join('|').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("вперед 10: X = 254, Y = 182"))) << all;
+    EXPECT_TRUE(seen.contains(QStringLiteral("вперед 20: X = 234, Y = 182"))) << all;
+}
+
 TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
     Type(kSquareCorner);
     PressF9();
