@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 #include "AboutDialog.h"
 #include "CommandLine.h"
@@ -13,6 +16,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "ProgramFile.h"
+#include "RunWorkflow.h"
 #include "Settings.h"
 #include "UserTexts.h"
 
@@ -22,27 +26,54 @@ namespace {
 
 // KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
 // a picture of the window and quit. Used by tools/screenshot.sh to look at the window.
+// The window as it is now, with the view as KVIRTA_SCREENSHOT_GRID=1 and
+// KVIRTA_SCREENSHOT_ZOOM=percent ask and the mouse pointer over a point of the picture.
+void SaveScreenshot(MainWindow& form, const QString& path) {
+    TLogoView* view = form.LogoView();
+    if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
+        view->setGridVisible(true);
+    if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)
+        view->setZoom(zoom / 100.0);
+    view->repaint();
+    view->FinishRedraw();
+    const QPointF at(view->width() * 0.7, view->height() * 0.3);
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+    QCoreApplication::processEvents();
+    form.grab().save(path);
+}
+
+// KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
+// a picture of the window and quit; with KVIRTA_SCREENSHOT_STEPS=N the program is stepped
+// instead (Шаг) and the picture shows its N-th pause. Used by tools/screenshot.sh to look at
+// the window.
 void ScheduleScreenshot(MainWindow& form, const QString& path) {
     form.setGeometry(form.screen()->availableGeometry());
-    QTimer::singleShot(500, &form, [&form, path] {
-        form.Action(ActionId::Run)->trigger();
-        QCoreApplication::processEvents();
-        // KVIRTA_SCREENSHOT_GRID=1 and KVIRTA_SCREENSHOT_ZOOM=percent: the view as asked,
-        // with the mouse pointer over a point of the picture.
-        TLogoView* view = form.LogoView();
-        if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
-            view->setGridVisible(true);
-        if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)
-            view->setZoom(zoom / 100.0);
-        view->repaint();
-        view->FinishRedraw();
-        const QPointF at(view->width() * 0.7, view->height() * 0.3);
-        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view, &move);
-        QCoreApplication::processEvents();
-        form.grab().save(path);
-        QCoreApplication::quit();
+    const int steps = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_STEPS");
+    QTimer::singleShot(500, &form, [&form, path, steps] {
+        if (steps <= 0) {
+            form.Action(ActionId::Run)->trigger();
+            QCoreApplication::processEvents();
+            SaveScreenshot(form, path);
+            QCoreApplication::quit();
+            return;
+        }
+        auto pauses = std::make_shared<int>(0);
+        QObject::connect(&form.Running(), &RunWorkflow::Paused, &form, [&form, path, steps,
+                                                                        pauses] {
+            const bool last = ++*pauses >= steps;
+            QTimer::singleShot(0, &form, [&form, path, last] {
+                if (!last) {
+                    form.Action(ActionId::Step)->trigger();
+                    return;
+                }
+                SaveScreenshot(form, path);
+                form.Running().Stop();
+                QCoreApplication::quit();
+            });
+        });
+        form.Action(ActionId::Step)->trigger();
     });
 }
 
@@ -50,6 +81,11 @@ void ScheduleScreenshot(MainWindow& form, const QString& path) {
 
 int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     QApplication application(argc, argv);
+    // A screenshot leaves the settings as they were: its window keeps them in a scratch file.
+    const QString screenshot = qEnvironmentVariable("KVIRTA_SCREENSHOT");
+    QTemporaryDir scratch;
+    if (!screenshot.isEmpty() && scratch.isValid())
+        Settings::SetLocationOverride(scratch.filePath(QStringLiteral("kvirta.ini")));
     SetLanguage(StartupLanguage(Settings()));
     QApplication::setApplicationName(Tr(texts::kProductName));
 
@@ -63,7 +99,6 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.showMaximized();
 
-    const QString screenshot = qEnvironmentVariable("KVIRTA_SCREENSHOT");
     if (!screenshot.isEmpty())
         ScheduleScreenshot(form, screenshot);
     return application.exec();
