@@ -650,10 +650,6 @@ void TLogoView::CrawlFrame() {
 
 // --- The host of a run ---
 
-void TLogoView::ProcessEvents(TLogo&) {
-    QCoreApplication::processEvents();
-}
-
 void TLogoView::Delay(TLogo&, std::uint32_t ms) {
     if (ms == 0 || delayLoop_)
         return;

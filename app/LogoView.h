@@ -117,7 +117,6 @@ signals:
 public:
     // The turtle's host.
     void PaintNow(TLogo& logo) override;
-    void ProcessEvents(TLogo& logo) override;
     void Delay(TLogo& logo, std::uint32_t ms) override;
     void ShowRunTimeError(TLogo& logo, const std::string& messageCp1251) override;
 

@@ -192,7 +192,7 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
             l.CommandIndex() < l.Programme().Count())
             out << Cp1251ToUtf8(CommandToStr(l.Programme(), l.CommandIndex())) << '\t'
                 << PositionText(l) << '\n';
-        host.ProcessEvents(l);
+        host.CheckTimeout(l);
     };
     if (options.TimeoutSeconds > 0)
         host.SetTimeout(deadline ? deadline->SecondsLeft() : options.TimeoutSeconds);

@@ -71,7 +71,7 @@ double RunEngine(const std::string& programText, double scale = 1.0, bool withCo
     logo.SetScaleFactor(scale);
     logo.SetSize(kWidth, kHeight);
     logo.Programme() = std::move(commands);
-    logo.OnNotify = [&host](TLogo& l) { host.ProcessEvents(l); };
+    logo.OnNotify = [&host](TLogo& l) { host.CheckTimeout(l); };
     const double start = CpuSeconds();
     logo.Run();
     return CpuSeconds() - start + (withCompile ? compileSeconds : 0);

@@ -63,18 +63,6 @@ bool TCustomCompiler::IsAddOp(char c) {
     return c == '+' || c == '-';
 }
 
-bool TCustomCompiler::IsMulOp(char c) {
-    return c == '*' || c == '/';
-}
-
-bool TCustomCompiler::IsEndOfText(char c) {
-    return c == '\0';
-}
-
-bool TCustomCompiler::IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 void TCustomCompiler::Error(const std::string& text) {
     AddMessage(CompilerText(ctErrorPrefix) + text);
 }
@@ -106,17 +94,6 @@ void TCustomCompiler::AddMessage(const std::string& line) {
     MessageLines.push_back(MessageLine());
     if (OnMessage)
         OnMessage(line);
-}
-
-void TCustomCompiler::MatchChar(char c) {
-    if (CurrentChar != c)
-        Expected(std::string{'\'', c, '\''});
-    NextChar();
-}
-
-void TCustomCompiler::MatchText(const std::string& text) {
-    if (TokenText != text)
-        Expected("'" + text + "'");
 }
 
 void TCustomCompiler::Compile() {

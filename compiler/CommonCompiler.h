@@ -70,9 +70,6 @@ public:
     virtual bool IsAlphaNumeric(char c);
     virtual bool IsWhiteSpace(char c);
     virtual bool IsAddOp(char c);
-    virtual bool IsMulOp(char c);
-    virtual bool IsEndOfText(char c);
-    virtual bool IsHexDigit(char c);
 
     /// "ОШИБКА: " + text; compilation continues.
     virtual void Error(const std::string& text);
@@ -84,10 +81,6 @@ public:
     virtual void Warning(const std::string& text);
     /// Stores one diagnostic line (with its line number) and hands it to OnMessage.
     virtual void AddMessage(const std::string& line);
-    /// Requires CurrentChar to be `c`, then advances.
-    virtual void MatchChar(char c);
-    /// Requires TokenText to be `text` (case-sensitive); does not advance.
-    virtual void MatchText(const std::string& text);
 
     /// Compiles Source; the base only calls Init.
     virtual void Compile();

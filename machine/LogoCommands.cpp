@@ -84,14 +84,12 @@ const TLogoCommand& TLogoCommands::Items(int index) const {
 void TLogoCommands::Assign(const TLogoCommands& source) {
     if (&source == this)
         return;
-    BeginUpdate();
     Clear();
     items_ = source.items_;
     for (const std::string& text : source.texts_)
         AddText(text);
     distances_ = source.distances_;
     Touch();
-    EndUpdate();
 }
 
 int TLogoCommands::AddText(std::string_view text) {

@@ -78,8 +78,6 @@ public:
     bool Empty() const { return items_.empty(); }
     /// Removes the commands, their texts and distances.
     void Clear();
-    void BeginUpdate() {}
-    void EndUpdate() {}
     /// Deep copy: this list becomes a copy of `source`, sharing nothing with it.
     void Assign(const TLogoCommands& source);
 

@@ -461,7 +461,7 @@ void THeadlessLogoHost::SetTimeout(std::optional<double> seconds) {
         deadline_.reset();
 }
 
-void THeadlessLogoHost::ProcessEvents(TLogo& logo) {
+void THeadlessLogoHost::CheckTimeout(TLogo& logo) {
     if (deadline_ && !logo.Stopped() && std::chrono::steady_clock::now() >= *deadline_) {
         timedOut_ = true;
         logo.Stop();
@@ -473,7 +473,7 @@ void THeadlessLogoHost::Delay(TLogo& logo, std::uint32_t ms) {
     if (deadline_)
         until = std::min(until, *deadline_);
     std::this_thread::sleep_until(until);
-    ProcessEvents(logo);
+    CheckTimeout(logo);
 }
 
 void THeadlessLogoHost::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {

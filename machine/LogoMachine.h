@@ -55,8 +55,6 @@ public:
     virtual ~ILogoHost() = default;
     /// Synchronous paint: the back buffer, then the sprite, on the screen before returning.
     virtual void PaintNow(TLogo& logo) = 0;
-    /// Lets pending events run.
-    virtual void ProcessEvents(TLogo& logo) = 0;
     /// The animation pause: waits `ms` milliseconds while letting events run, without keeping
     /// a processor busy.
     virtual void Delay(TLogo& logo, std::uint32_t ms) = 0;
@@ -114,12 +112,6 @@ public:
     /// Multiplies move distances and the trail width.
     double ScaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(double value) { scaleFactor_ = value; }
-    /// Stored only; painting always goes through the back buffer.
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    void SetDoubleBuffered(bool value) { doubleBuffered_ = value; }
-    /// Stored only; run-time errors are always shown.
-    bool ShowExcept() const { return showExcept_; }
-    void SetShowExcept(bool value) { showExcept_ = value; }
     /// Gray antialiasing for the trail and the sprite when true, none when false.
     bool Antialiasing() const { return antialiasing_; }
     void SetAntialiasing(bool value) { antialiasing_ = value; }
@@ -231,8 +223,6 @@ private:
     TLogoPen pen_;
     TLogoBrush brush_;
     double scaleFactor_ = 1.0;
-    bool doubleBuffered_ = false;
-    bool showExcept_ = false;
     bool antialiasing_ = true;
     TCairoBitmap backBuffer_;
     int width_ = 0;
@@ -269,7 +259,8 @@ public:
     bool TimedOut() const { return timedOut_; }
 
     void PaintNow(TLogo&) override {}
-    void ProcessEvents(TLogo& logo) override;
+    /// Stops the run once its time is up; called from the turtle's notification.
+    void CheckTimeout(TLogo& logo);
     void Delay(TLogo& logo, std::uint32_t ms) override;
     void ShowRunTimeError(TLogo& logo, const std::string& messageCp1251) override;
 

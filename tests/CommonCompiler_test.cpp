@@ -45,7 +45,6 @@ TEST(CommonCompiler, EmptyTextThenReadingPastItsEnd) {
     TTestCompiler compiler;
     compiler.Compile();
     EXPECT_EQ(compiler.CurrentChar, '\0');
-    EXPECT_TRUE(compiler.IsEndOfText(compiler.CurrentChar));
     EXPECT_TRUE(compiler.Messages.empty());
     try {
         compiler.NextChar();
@@ -78,8 +77,6 @@ TEST(CommonCompiler, DiagnosticLines) {
         {[](TTestCompiler& c) { c.Fatal(Utf8ToCp1251("текст")); }, "ФАТАЛЬНАЯ ОШИБКА: текст", true},
         {[](TTestCompiler& c) { c.Expected(Utf8ToCp1251("текст")); },
          "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: текст", true},
-        {[](TTestCompiler& c) { c.MatchChar('x'); }, "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: 'x'", true},
-        {[](TTestCompiler& c) { c.MatchText("ABC"); }, "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: 'ABC'", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
@@ -110,18 +107,6 @@ TEST(CommonCompiler, DiagnosticLines) {
     }
 }
 
-TEST(CommonCompiler, MatchAdvancesOnlyOnAMatch) {
-    TTestCompiler compiler;
-    compiler.Source = "ab";
-    compiler.Compile();
-    compiler.MatchChar('a');
-    EXPECT_EQ(compiler.CurrentChar, 'b');
-    compiler.TokenText = "Abc";
-    compiler.MatchText("Abc");
-    EXPECT_EQ(compiler.CurrentChar, 'b');
-    EXPECT_TRUE(compiler.Messages.empty());
-}
-
 TEST(CommonCompiler, EveryCompileStartsAfresh) {
     TTestCompiler compiler;
     compiler.Source = "x";
@@ -138,30 +123,30 @@ TEST(CommonCompiler, CharacterClasses) {
     TTestCompiler c;
     struct Case {
         unsigned char Char;
-        bool Digit, Letter, White, AddOp, MulOp, Hex;
+        bool Digit, Letter, White, AddOp;
     };
     const std::vector<Case> cases = {
-        {'0', true, false, false, false, false, true},
-        {'9', true, false, false, false, false, true},
-        {'A', false, true, false, false, false, true},
-        {'f', false, true, false, false, false, true},
-        {'G', false, true, false, false, false, false},
-        {'z', false, true, false, false, false, false},
-        {0xC0, false, true, false, false, false, false},  // А
-        {0xFF, false, true, false, false, false, false},  // я
-        {0xA8, false, false, false, false, false, false}, // Ё
-        {0xB8, false, false, false, false, false, false}, // ё
-        {'_', false, false, false, false, false, false},
-        {0, false, false, false, false, false, false},
-        {1, false, false, true, false, false, false},
-        {30, false, false, true, false, false, false},
-        {31, false, false, false, false, false, false},
-        {' ', false, false, true, false, false, false},
-        {'{', false, false, false, false, false, false},
-        {'+', false, false, false, true, false, false},
-        {'-', false, false, false, true, false, false},
-        {'*', false, false, false, false, true, false},
-        {'/', false, false, false, false, true, false},
+        {'0', true, false, false, false},
+        {'9', true, false, false, false},
+        {'A', false, true, false, false},
+        {'f', false, true, false, false},
+        {'G', false, true, false, false},
+        {'z', false, true, false, false},
+        {0xC0, false, true, false, false},  // А
+        {0xFF, false, true, false, false},  // я
+        {0xA8, false, false, false, false}, // Ё
+        {0xB8, false, false, false, false}, // ё
+        {'_', false, false, false, false},
+        {0, false, false, false, false},
+        {1, false, false, true, false},
+        {30, false, false, true, false},
+        {31, false, false, false, false},
+        {' ', false, false, true, false},
+        {'{', false, false, false, false},
+        {'+', false, false, false, true},
+        {'-', false, false, false, true},
+        {'*', false, false, false, false},
+        {'/', false, false, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.Char));
@@ -171,9 +156,6 @@ TEST(CommonCompiler, CharacterClasses) {
         EXPECT_EQ(c.IsAlphaNumeric(ch), k.Digit || k.Letter);
         EXPECT_EQ(c.IsWhiteSpace(ch), k.White);
         EXPECT_EQ(c.IsAddOp(ch), k.AddOp);
-        EXPECT_EQ(c.IsMulOp(ch), k.MulOp);
-        EXPECT_EQ(c.IsHexDigit(ch), k.Hex);
-        EXPECT_EQ(c.IsEndOfText(ch), k.Char == 0);
     }
 }
 

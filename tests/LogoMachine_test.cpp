@@ -48,7 +48,6 @@ public:
         };
     }
     void PaintNow(TLogo&) override { Log.push_back("paint"); }
-    void ProcessEvents(TLogo&) override { Log.push_back("events"); }
     void Delay(TLogo& logo, std::uint32_t ms) override {
         Log.push_back("delay " + std::to_string(ms));
         if (OnDelay)
@@ -92,8 +91,6 @@ TEST(LogoMachine, UnconfiguredTurtleHasTheDefaults) {
     EXPECT_TRUE(logo.Stopped());
     EXPECT_TRUE(logo.ShowLogo());
     EXPECT_FALSE(logo.Animation());
-    EXPECT_FALSE(logo.DoubleBuffered());
-    EXPECT_FALSE(logo.ShowExcept());
     EXPECT_EQ(logo.BackBuffer().Width(), 1);
     EXPECT_EQ(logo.BackBuffer().Height(), 1);
     EXPECT_EQ(logo.X(), 0);
