@@ -141,6 +141,7 @@ public:
         int index = 0;
         long long executed = 0;
         std::vector<std::int32_t> stack;
+        std::vector<std::int32_t> bodies; // subroutine bodies by name, made at the first call
         std::int32_t loopCounter = 0;
         auto pop = [&stack]() {
             if (stack.empty())
@@ -207,7 +208,11 @@ public:
                 penDown_ = true;
                 break;
             case lcCall: {
-                const int body = FindSub(list, list.TextOf(command));
+                if (bodies.empty())
+                    bodies = list.SubroutineBodies();
+                const int body = command.Param >= 0 && command.Param < list.TextCount()
+                                     ? bodies[static_cast<std::size_t>(command.Param)]
+                                     : -1;
                 if (body < 0)
                     throw TCountError{kRunTimeError};
                 stack.push_back(index);
@@ -226,13 +231,6 @@ private:
     static int FindEndSub(const TLogoCommands& list, int from) {
         for (int i = from; i < list.Count(); ++i)
             if (list.Items(i).Command == lcEndSub)
-                return i;
-        return -1;
-    }
-
-    static int FindSub(const TLogoCommands& list, const std::string& name) {
-        for (int i = 0; i < list.Count(); ++i)
-            if (list.Items(i).Command == lcSub && SameTextCp1251(list.TextOf(list.Items(i)), name))
                 return i;
         return -1;
     }

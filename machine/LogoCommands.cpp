@@ -81,6 +81,23 @@ const TLogoCommand& TLogoCommands::Items(int index) const {
     return const_cast<TLogoCommands*>(this)->Items(index);
 }
 
+std::vector<std::int32_t> TLogoCommands::SubroutineBodies() const {
+    std::unordered_map<std::string, std::int32_t> declared;
+    for (int i = 0; i < Count(); ++i) {
+        const TLogoCommand& command = Items(i);
+        if (command.Command == lcSub && command.Param >= 0 && command.Param < TextCount())
+            declared.try_emplace(UpperCp1251(Text(command.Param)), i);
+    }
+    std::vector<std::int32_t> bodies(static_cast<std::size_t>(TextCount()), -1);
+    if (!declared.empty())
+        for (int text = 0; text < TextCount(); ++text) {
+            const auto found = declared.find(UpperCp1251(Text(text)));
+            if (found != declared.end())
+                bodies[static_cast<std::size_t>(text)] = found->second;
+        }
+    return bodies;
+}
+
 void TLogoCommands::Assign(const TLogoCommands& source) {
     if (&source == this)
         return;

@@ -100,6 +100,11 @@ public:
     /// the command's Param is outside the table it indexes.
     const std::string& TextOf(const TLogoCommand& command) const;
 
+    /// For each text of the table, the index of the lcSub that declares a subroutine of that
+    /// name, or -1 when none does. Names compare without case (Windows-1251), and the first
+    /// declaration of a name wins, as a search from the top would find it.
+    std::vector<std::int32_t> SubroutineBodies() const;
+
     /// Changes whenever commands are added or removed, or the list is replaced as a whole;
     /// 0 for a list that never changed, and no two lists that changed share a value. Edits
     /// of single commands through Items leave it as it is.

@@ -317,23 +317,8 @@ void TLogo::CallSub(int name) {
 }
 
 void TLogo::IndexSubroutines() {
-    // Names compare without case; the first declaration of a name wins, as a search from
-    // the top would find it.
-    const TLogoCommands& programme = programme_;
-    std::unordered_map<std::string, std::int32_t> declared;
-    for (int i = 0; i < programme.Count(); ++i) {
-        const TLogoCommand& command = programme.Items(i);
-        if (command.Command == lcSub && command.Param >= 0 && command.Param < programme.TextCount())
-            declared.try_emplace(UpperCp1251(programme.Text(command.Param)), i);
-    }
-    subs_.assign(static_cast<std::size_t>(programme.TextCount()), -1);
-    if (!declared.empty())
-        for (int text = 0; text < programme.TextCount(); ++text) {
-            const auto found = declared.find(UpperCp1251(programme.Text(text)));
-            if (found != declared.end())
-                subs_[static_cast<std::size_t>(text)] = found->second;
-        }
-    subsRevision_ = programme.Revision();
+    subs_ = programme_.SubroutineBodies();
+    subsRevision_ = programme_.Revision();
 }
 
 void TLogo::EndSub() {

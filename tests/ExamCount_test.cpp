@@ -130,7 +130,7 @@ TEST(ExamCount, OtherTurnsUseTheTolerance) {
 
 TEST(ExamCount, TheLanguagesStatementsCountToo) {
     // The turtle language starts with the pen raised; its loops and subroutines run as the
-    // turtle runs them (a loop of 0 runs once).
+    // turtle runs them (a loop of 0 runs once, a call finds the first declaration of its name).
     TLogoCommands commands;
     auto add = [&commands](TLogoCommandType type, int param = 0, const char* name = "") {
         if (type == lcSub || type == lcCall) {
@@ -143,6 +143,11 @@ TEST(ExamCount, TheLanguagesStatementsCountToo) {
     };
     add(lcSub, 0, "сторона");
     add(lcForward, 4);
+    add(lcRight, 90);
+    add(lcEndSub);
+    // A second declaration of the name (in another letter case) is never called.
+    add(lcSub, 0, "Сторона");
+    add(lcForward, 8);
     add(lcRight, 90);
     add(lcEndSub);
     add(lcForward, 100);
