@@ -15,6 +15,27 @@
 
 namespace kvirta {
 
+namespace {
+
+// The labels of the counts, as the counting gives them (its command-line text is Russian
+// whatever the language), so that the panel can show them translated.
+[[maybe_unused]] constexpr const char* kCountLabels[] = {
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Фигур"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек внутри (не на линиях)"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек на границе"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек внутри или на границе"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек на линиях"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Площадь"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Периметр"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: точек внутри (не на линиях)"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: точек на границе"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: точек внутри или на границе"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: площадь"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: периметр"),
+};
+
+} // namespace
+
 ExamMode::ExamMode(MainWindow& window) : QObject(&window), window_(window) {
     table_ = new QTableWidget(0, 2);
     table_->setObjectName(QStringLiteral("CountTable"));
@@ -60,20 +81,31 @@ void ExamMode::ShowState() {
 
 void ExamMode::ShowCounts(const TLogoCommands& commands) {
     const TExamCountResult result = CountExamFigures(commands);
+    error_ = result.Ok ? std::string() : result.Error;
+    lines_ = result.Ok ? ExamCountLines(result.Counts) : std::vector<TExamCountLine>();
+    ShowLines();
+}
+
+void ExamMode::ShowLines() {
     table_->clearContents();
-    if (!result.Ok) {
+    if (!error_.empty()) {
         table_->setRowCount(1);
-        table_->setItem(0, 0, new QTableWidgetItem(QString::fromStdString(result.Error)));
+        table_->setItem(0, 0, new QTableWidgetItem(QString::fromStdString(error_)));
         table_->setSpan(0, 0, 1, 2);
         return;
     }
     table_->clearSpans();
-    const std::vector<TExamCountLine> lines = ExamCountLines(result.Counts);
-    table_->setRowCount(static_cast<int>(lines.size()));
-    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
-        table_->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(lines[row].Label)));
-        table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(lines[row].Value)));
+    table_->setRowCount(static_cast<int>(lines_.size()));
+    for (int row = 0; row < static_cast<int>(lines_.size()); ++row) {
+        table_->setItem(row, 0, new QTableWidgetItem(tr(lines_[row].Label.c_str())));
+        table_->setItem(row, 1, new QTableWidgetItem(QString::fromStdString(lines_[row].Value)));
     }
+}
+
+void ExamMode::SetTexts() {
+    panel_->setWindowTitle(tr("Подсчёт"));
+    note_->setText(tr("Запись задач ЕГЭ"));
+    ShowLines();
 }
 
 } // namespace kvirta

@@ -2,7 +2,12 @@
 // file, shown in the status bar) and the "Подсчёт" panel with the counts of the last run.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QObject>
+
+#include "ExamCount.h"
 
 class QDockWidget;
 class QLabel;
@@ -11,7 +16,6 @@ class QTableWidget;
 namespace kvirta {
 
 class MainWindow;
-class TLogoCommands;
 
 /// Whether the window reads programs in exam notation, and the panel of counts.
 class ExamMode : public QObject {
@@ -30,6 +34,8 @@ public:
 
     /// After a run in exam notation: counts what the commands draw and shows it.
     void ShowCounts(const TLogoCommands& commands);
+    /// Sets the panel's and the note's texts again in the interface's language.
+    void SetTexts();
 
     QDockWidget* Panel() const { return panel_; }
     QTableWidget* Table() const { return table_; }
@@ -37,12 +43,16 @@ public:
 
 private:
     void ShowState();
+    void ShowLines();
 
     MainWindow& window_;
     bool on_ = false;
     QDockWidget* panel_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* note_ = nullptr;
+    // What the panel shows: the counts' lines, or why there are none.
+    std::vector<TExamCountLine> lines_;
+    std::string error_;
 };
 
 } // namespace kvirta

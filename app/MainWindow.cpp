@@ -218,6 +218,8 @@ void MainWindow::SetTexts() {
     running_->SetMessageTexts();
     if (view_)
         view_->SetTexts();
+    if (exam_)
+        exam_->SetTexts();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

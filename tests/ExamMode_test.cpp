@@ -18,6 +18,7 @@
 
 #include "AppPaths.h"
 #include "ExamMode.h"
+#include "Language.h"
 #include "LogoMachine.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
@@ -114,6 +115,23 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     EXPECT_EQ(rows[1], QStringLiteral("Точек внутри (не на линиях): 80"));
     EXPECT_EQ(rows[5], QStringLiteral("Площадь: 86,60254"));
     EXPECT_EQ(rows[7], QStringLiteral("Пересечение: точек внутри (не на линиях): —"));
+
+    // The panel follows the interface's language, its counts included.
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    SetLanguage(Language::English);
+    QCoreApplication::processEvents();
+    const QStringList english = Rows();
+    const QString title = form_->Exam().Panel()->windowTitle();
+    const QString note = form_->Exam().StatusNote()->text();
+    SetLanguage(Language::Russian);
+    QCoreApplication::processEvents();
+    SetApplicationDir(appDir_.path());
+    ASSERT_EQ(english.size(), 12);
+    EXPECT_EQ(english[0], QStringLiteral("Figures: 1"));
+    EXPECT_EQ(english[1], QStringLiteral("Points inside (on no line): 80"));
+    EXPECT_EQ(title, QStringLiteral("Counts"));
+    EXPECT_EQ(note, QStringLiteral("Exam task notation"));
+    EXPECT_EQ(Rows(), rows);
 
     // The next run counts anew; a drawing that cannot be counted says why.
     Run("Вперёд 2000000");

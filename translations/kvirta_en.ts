@@ -464,6 +464,54 @@ Save over it?</translation>
         <source>Запись задач ЕГЭ</source>
         <translation>Exam task notation</translation>
     </message>
+    <message>
+        <source>Фигур</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>Точек внутри (не на линиях)</source>
+        <translation>Points inside (on no line)</translation>
+    </message>
+    <message>
+        <source>Точек на границе</source>
+        <translation>Points on the boundary</translation>
+    </message>
+    <message>
+        <source>Точек внутри или на границе</source>
+        <translation>Points inside or on the boundary</translation>
+    </message>
+    <message>
+        <source>Точек на линиях</source>
+        <translation>Points on the lines</translation>
+    </message>
+    <message>
+        <source>Площадь</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>Периметр</source>
+        <translation>Perimeter</translation>
+    </message>
+    <message>
+        <source>Пересечение: точек внутри (не на линиях)</source>
+        <translation>Intersection: points inside (on no line)</translation>
+    </message>
+    <message>
+        <source>Пересечение: точек на границе</source>
+        <translation>Intersection: points on the boundary</translation>
+    </message>
+    <message>
+        <source>Пересечение: точек внутри или на границе</source>
+        <translation>Intersection: points inside or on the boundary</translation>
+    </message>
+    <message>
+        <source>Пересечение: площадь</source>
+        <translation>Intersection: area</translation>
+    </message>
+    <message>
+        <source>Пересечение: периметр</source>
+        <translation>Intersection: perimeter</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::MainWindow</name>
