@@ -71,6 +71,7 @@ constexpr const char* kIncludeNotUtf8 =
 constexpr const char* kIncludeTooLong =
     QT_TRANSLATE_NOOP("kvirta", "его путь длиннее %s байт, а система не открывает файлы по "
                                 "таким путям");
+constexpr const char* kIncludeMissing = QT_TRANSLATE_NOOP("kvirta", "по этому пути файла нет");
 
 [[noreturn]] void FailOpen(const QString& path, const QString& reason) {
     throw UserError(Message(texts::kCannotOpenFile, QFileInfo(path).absoluteFilePath(), reason));
@@ -212,6 +213,8 @@ QString IncludeRefusal(const QString& path) {
         reason = Tr(kIncludeNotUtf8);
     else if (bytes.size() >= PATH_MAX)
         reason = Message(kIncludeTooLong, QString::number(PATH_MAX - 1));
+    else if (!StampOf(bytes).Regular)
+        reason = Tr(kIncludeMissing); // e.g. a name whose bytes the file dialog could not show
     return reason.isEmpty() ? reason : Message(kCannotInclude, path, reason);
 }
 

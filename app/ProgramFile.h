@@ -67,7 +67,8 @@ QByteArray ReadSmallFile(const QString& path);
 /// Why the file at `path` (a full path) cannot be named by an include directive that the
 /// compiler would read back as that very file, as a message for the user; empty when it can.
 /// The directive's name ends at a double quote or a line end, reads "\" as "/", loses
-/// spaces at its end, and the system takes no path over its limit.
+/// spaces at its end, the system takes no path over its limit, and the compiler finds only
+/// a regular file.
 QString IncludeRefusal(const QString& path);
 
 /// The distinct characters of `text` that Windows-1251 cannot hold, in order of first

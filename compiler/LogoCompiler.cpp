@@ -199,8 +199,9 @@ void TLogoCompiler::ParseDirective() {
 void TLogoCompiler::IncludeFile() {
     // A name beginning with "/" is a full path; "\" reads as "/" so that names written on
     // Windows still work. Any other name is relative to IncludeDir. The file is looked for
-    // by the name in UTF-8, with the characters Windows-1251 cannot hold that the program
-    // has; the diagnostic's text is Windows-1251 and shows the path as it is on disk.
+    // by the name as the program wrote it, in UTF-8, characters that Windows-1251 cannot hold
+    // included; the diagnostic stays Windows-1251, and its line shown to the user gives the
+    // path as it is on disk.
     std::string name = TokenText;
     for (char& c : name)
         if (c == '\\')

@@ -243,12 +243,17 @@ TEST_F(ProgramFileTest, FileNamesKeepEveryByte) {
 }
 
 TEST_F(ProgramFileTest, IncludeRefusalSaysWhyADirectiveCannotNameTheFile) {
+    QDir(dir_.path()).mkdir(QString::fromUtf8("Café ★"));
+    Put(QString::fromUtf8("Café ★/é.logo"), "");
+    Put(QStringLiteral(" lead'{x}#.logo"), "");
     const struct {
         QString Path;
         const char* Reason; // a part of the message; nullptr: the directive can name it
     } cases[] = {
-        {QString::fromUtf8("/школа/Café ★/é.logo"), nullptr},
-        {QStringLiteral("/a/ lead'{x}#.logo"), nullptr},
+        {Path(QString::fromUtf8("Café ★/é.logo")), nullptr},
+        {Path(QStringLiteral(" lead'{x}#.logo")), nullptr},
+        {Path(QStringLiteral("missing.logo")), "файла нет"},
+        {dir_.path(), "файла нет"},
         {QStringLiteral("/a/b\"c.logo"), "кавычка"},
         {QStringLiteral("/a/b\nc.logo"), "перевод строки"},
         {QStringLiteral("/a/b\rc.logo"), "перевод строки"},
@@ -256,7 +261,7 @@ TEST_F(ProgramFileTest, IncludeRefusalSaysWhyADirectiveCannotNameTheFile) {
         {QStringLiteral("/a/b.logo "), "кончается пробелом"},
         {QStringLiteral("/a/b.logo\t"), "кончается пробелом"},
         {FileNameFromBytes("/a/b\xE9.logo"), "не читаются как UTF-8"},
-        {QStringLiteral("/") + QString(PATH_MAX - 2, QLatin1Char('a')), nullptr},
+        {QStringLiteral("/") + QString(PATH_MAX - 2, QLatin1Char('a')), "файла нет"},
         {QStringLiteral("/") + QString(PATH_MAX - 1, QLatin1Char('a')), "длиннее 4095 байт"},
         {QStringLiteral("/") + QString(PATH_MAX / 2, QChar(0x0436)), "длиннее 4095 байт"},
     };

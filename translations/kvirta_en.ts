@@ -140,6 +140,10 @@ Save over it?</translation>
         <translation>its path is longer than %s bytes, and the system opens no file by such a path</translation>
     </message>
     <message>
+        <source>по этому пути файла нет</source>
+        <translation>there is no file at this path</translation>
+    </message>
+    <message>
         <source>The file is read-only.</source>
         <translation>The file is read-only.</translation>
     </message>
