@@ -563,12 +563,25 @@ void TLogoView::paintEvent(QPaintEvent* event) {
 
 void TLogoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Between runs a large picture is drawn again in the background, as for a zoom, and the
+    // back buffer takes the new size when the next run starts (PrepareRun): the window
+    // answers at once.
+    if (logo_.Stopped() && logo_.Trail().Count() > backgroundThreshold_) {
+        update();
+        return;
+    }
     // The run goes on; the back buffer is drawn again from the trail at the new size with
     // the start point at the centre.
     logo_.Resize(width(), height());
     if (!logo_.Trail().Empty())
         resizedAtReset_ = logo_.Resets();
     lastSegments_ = logo_.Trail().Count();
+}
+
+void TLogoView::PrepareRun() {
+    // The run starts afresh, so the back buffer is only sized, not drawn again.
+    if (logo_.Width() != width() || logo_.Height() != height())
+        logo_.SetSize(width(), height());
 }
 
 void TLogoView::PaintNow(TLogo& logo) {

@@ -86,6 +86,9 @@ public:
     /// Called by the window's run workflow while a run without animation serves the window:
     /// the growing picture is shown at most every kRunFrameInterval.
     void ShowRunProgress();
+    /// Called before a run starts: the back buffer takes the view's size, if a resize between
+    /// runs left that to the next run.
+    void PrepareRun();
 
 public slots:
     void zoomIn();

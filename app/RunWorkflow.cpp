@@ -135,6 +135,7 @@ void RunWorkflow::Start(bool paused) {
     QCoreApplication::processEvents();
     if (window_.IsClosing() || !logo.Stopped())
         return;
+    window_.LogoView()->PrepareRun();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();

@@ -283,6 +283,29 @@ TEST_F(ZoomTest, ALargeTrailIsDrawnAgainInTheBackgroundAfterAPreview) {
     view_.zoomReset();
 }
 
+TEST_F(ZoomTest, ALargePictureIsResizedInTheBackgroundBetweenRuns) {
+    const QSize before = view_.size();
+    const QSize after = before + QSize(40, 20);
+    view_.resize(after);
+    QCoreApplication::processEvents();
+    const QImage exact = view_.Frame().copy();
+    view_.resize(before);
+    QCoreApplication::processEvents();
+
+    view_.SetBackgroundRedrawThreshold(0);
+    view_.resize(after);
+    QCoreApplication::processEvents();
+    // The back buffer keeps its size until the next run; the picture is drawn from the trail.
+    EXPECT_EQ(view_.Logo().Width(), before.width());
+    view_.Frame();
+    view_.FinishRedraw();
+    EXPECT_EQ(view_.Frame(), exact);
+    view_.PrepareRun();
+    EXPECT_EQ(view_.Logo().Width(), after.width());
+    EXPECT_EQ(view_.Logo().Height(), after.height());
+    view_.SetBackgroundRedrawThreshold(20000);
+}
+
 TEST_F(ZoomTest, TheZoomKeysActOnTheFocusedViewAndAClickGivesItTheFocus) {
     QWidget other;
     view_.setFocus();
