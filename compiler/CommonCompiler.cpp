@@ -27,6 +27,13 @@ void TCustomCompiler::Init() {
     NextChar();
 }
 
+void TCustomCompiler::ReadWord() {
+    while (IsAlphaNumeric(CurrentChar)) {
+        TokenText += CurrentChar;
+        NextChar();
+    }
+}
+
 void TCustomCompiler::NextChar() {
     for (;;) {
         TInputBuffer& top = input_.back();

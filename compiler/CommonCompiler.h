@@ -64,6 +64,9 @@ public:
     virtual void Init();
     /// Reads the next character into CurrentChar; fatal when reading past the end.
     virtual void NextChar();
+    /// Appends CurrentChar and the letters and digits after it to TokenText, advancing past
+    /// them: the word of an identifier or keyword.
+    void ReadWord();
 
     virtual bool IsDigit(char c);
     virtual bool IsLetter(char c);

@@ -142,10 +142,7 @@ unsigned char TExamCompiler::Next() {
             ReadNumberToken();
         } else if (IsLetter(CurrentChar)) {
             Token = tkIdentifier;
-            while (IsAlphaNumeric(CurrentChar)) {
-                TokenText += CurrentChar;
-                NextChar();
-            }
+            ReadWord();
             const auto keyword = Keywords.find(KeywordKey(TokenText));
             if (keyword != Keywords.end())
                 Token = keyword->second;

@@ -132,10 +132,7 @@ unsigned char TLogoCompiler::NextToken() {
             }
         } else if (IsLetter(CurrentChar)) {
             Token = tkIdentifier;
-            while (IsAlphaNumeric(CurrentChar)) {
-                TokenText += CurrentChar;
-                NextChar();
-            }
+            ReadWord();
             const auto keyword = Keywords.find(UpperCp1251(TokenText));
             if (keyword != Keywords.end())
                 Token = keyword->second;
