@@ -39,9 +39,11 @@ constexpr int kZoomSteps[] = {10,  15,  20,  25,  33,  50,   67,   75,   100,  1
 constexpr std::size_t kRedrawPiece = 4096;
 
 // Frames of the crawl along a segment: at most this often, and only in pauses that hold
-// at least two of them.
+// at least kMinCrawlFrames of them (shorter pauses show the segment whole, as fast speeds
+// draw many segments a second anyway).
 constexpr int kMinCrawlFrameMs = 16;
 constexpr int kMaxCrawlFrameMs = 40;
+constexpr std::uint32_t kMinCrawlFrames = 4;
 
 // Half the sprite's size, with a margin for antialiasing: legs of 13 and a head 10 + 3 ahead.
 constexpr int kSpriteReach = 18;
@@ -613,7 +615,7 @@ void TLogoView::PaintNow(TLogo& logo) {
     crawl_.Active = false;
     const std::uint32_t pause = 1000u - static_cast<std::uint32_t>(std::clamp(logo.Speed(), 0, 1000));
     if (logo.Animation() && !logo.Stopped() && (x != lastX_ || y != lastY_) &&
-        pause >= 2u * kMinCrawlFrameMs && count - lastSegments_ <= 1) {
+        pause >= kMinCrawlFrames * kMinCrawlFrameMs && count - lastSegments_ <= 1) {
         crawl_.Active = true;
         crawl_.X0 = lastX_;
         crawl_.Y0 = lastY_;

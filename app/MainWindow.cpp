@@ -36,8 +36,8 @@
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
-#include "FileAssociation.h"
 #include "ExamMode.h"
+#include "FileAssociation.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -46,11 +46,12 @@
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "SpeedActions.h"
-#include "ViewWorkflow.h"
+#include "StatusLabel.h"
 #include "SynHighlighterLogo.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
+#include "ViewWorkflow.h"
 
 // The bundled icons live in a static library, so they are registered explicitly.
 static void InitResources() {
@@ -291,11 +292,10 @@ void MainWindow::CreateToolBar() {
 void MainWindow::CreateStatusBar() {
     const auto& panels = kStatusPanels;
     for (int i = 0; i < kStatusPanelCount; ++i) {
-        auto* label =
-            new QLabel(*panels[i].Caption ? tr(panels[i].Caption) : QString(), statusBar());
+        auto* label = new StatusLabel(
+            panels[i].Sunken ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame,
+            *panels[i].Caption ? tr(panels[i].Caption) : QString(), statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFrameStyle(panels[i].Sunken ? QFrame::StyledPanel | QFrame::Sunken
-                                              : QFrame::NoFrame);
         const bool last = i == kStatusPanelCount - 1;
         // The last panel runs to the window's edge.
         if (last)

@@ -77,18 +77,12 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
-    window_.Logo().OnNotify = [this](TLogo& logo) {
-        // Most notifications of a run without animation only note the command.
-        if (quietCommands_ > 0 && !logo.Stopped() && !pauseRequested_) {
-            --quietCommands_;
-            notifiedIndex_ = logo.CommandIndex();
-            return;
-        }
-        Notify(logo);
-    };
+    window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // In an animated run the pause follows the command drawn: the position is the one after it.
-    connect(window_.LogoView(), &TLogoView::pauseBegun, this,
-            [this] { ShowPosition(window_.Logo()); });
+    connect(window_.LogoView(), &TLogoView::pauseBegun, this, [this] {
+        pausedSinceNotify_ = true;
+        ShowPosition(window_.Logo());
+    });
 }
 
 void RunWorkflow::Start(bool paused) {
@@ -161,7 +155,7 @@ void RunWorkflow::Step() {
         return;
     }
     pauseRequested_ = true;
-    quietCommands_ = 0;
+    window_.Logo().SkipCommandNotifications(0);
     if (pauseLoop_)
         pauseLoop_->quit();
 }
@@ -171,7 +165,7 @@ void RunWorkflow::PauseOrContinue() {
         Continue();
     } else if (!window_.Logo().Stopped()) {
         pauseRequested_ = true;
-        quietCommands_ = 0;
+        window_.Logo().SkipCommandNotifications(0);
     }
 }
 
@@ -250,16 +244,16 @@ void RunWorkflow::ShowMarker(Marker marker, int line) {
     if (markerLines_[marker] == line)
         return;
     markerLines_[marker] = line;
+    // Removed by its handle, wherever edits have moved it: only its line is drawn again.
     QsciScintilla* editor = window_.Editor();
-    editor->markerDeleteAll(marker);
-    if (line > 0)
-        editor->markerAdd(line - 1, marker);
+    if (markerHandles_[marker] >= 0)
+        editor->markerDeleteHandle(markerHandles_[marker]);
+    markerHandles_[marker] = line > 0 ? editor->markerAdd(line - 1, marker) : -1;
 }
 
 // The turtle's notification: at the start of a run, before each command, at every stop and
 // when its programme, speed or sprite visibility is written.
 void RunWorkflow::Notify(TLogo& logo) {
-    quietCommands_ = 0;
     const bool running = !logo.Stopped();
     // Only a notification before a command pauses: not the one that starts the run, nor one
     // of a setting written while the window is served (those come nested in another).
@@ -275,41 +269,65 @@ void RunWorkflow::Notify(TLogo& logo) {
     if (running && wasRunning_ && !logo.Animation()) {
         // A run without animation serves the window only every kPumpInterval: the status bar
         // shows the latest command whenever the window can repaint, and Stop, closing and
-        // resizing are handled at each pump. Between two looks at the clock the notifications
-        // only note the command (see the constructor).
+        // resizing are handled at each pump. Between two looks at the clock the turtle skips
+        // the notifications; the last command skipped is asked for when the run ends.
         notifiedIndex_ = logo.CommandIndex();
         statusPending_ = true;
         const auto now = std::chrono::steady_clock::now();
         if (now < nextPump_) {
-            quietCommands_ = kCommandsPerClockRead;
+            // A step asked for pauses before the very next command.
+            if (!pauseRequested_)
+                logo.SkipCommandNotifications(kCommandsPerClockRead);
             return;
         }
         nextPump_ = now + kPumpInterval;
     } else if (running && !wasRunning_) {
         nextPump_ = std::chrono::steady_clock::now() + kPumpInterval;
     }
+    // The actions follow the run's state, which a command does not change: they are updated
+    // when a run starts or ends and for a setting written outside a run.
+    const bool started = running && !wasRunning_;
+    if (!running || started)
+        window_.UpdateActions();
     wasRunning_ = running;
 
-    window_.UpdateActions();
     if (running && !logo.Programme().Empty()) {
         statusPending_ = false;
         ShowCommand(logo, logo.CommandIndex());
         ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
         if (!logo.Animation())
             window_.LogoView()->ShowRunProgress();
-        QCoreApplication::processEvents();
+        if (started || !logo.Animation() || AnimatedPumpDue())
+            QCoreApplication::processEvents();
     } else if (!running) {
         // The run has ended: the last command notified stays in the status bar.
         if (statusPending_) {
             statusPending_ = false;
-            ShowCommand(logo, notifiedIndex_);
+            const int skipped = logo.SkippedCommandIndex();
+            ShowCommand(logo, skipped >= 0 ? skipped : notifiedIndex_);
         }
         ShowMarker(kRunningMarker, 0);
     }
     ShowPosition(logo);
     // A notification nested in this one (a speed written by an update rule) may have begun a
     // quiet stretch that the status bar written here has already ended.
-    quietCommands_ = 0;
+    logo.SkipCommandNotifications(0);
+}
+
+// An animated run serves the window in the pauses after its moves and turns, where what this
+// notification wrote is drawn too; a stretch of commands without a pause is served as often as
+// a run without animation.
+bool RunWorkflow::AnimatedPumpDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (pausedSinceNotify_) {
+        pausedSinceNotify_ = false;
+        nextPump_ = now + kPumpInterval;
+        return false;
+    }
+    if (now < nextPump_)
+        return false;
+    nextPump_ = now + kPumpInterval;
+    return true;
 }
 
 void RunWorkflow::ShowPosition(const TLogo& logo) {

@@ -82,12 +82,14 @@ private:
     void CompilerMessage(const std::string& line, int sourceLine, int column);
     void Notify(TLogo& logo);
     void PauseBefore(TLogo& logo);
+    bool AnimatedPumpDue();
     void ShowPosition(const TLogo& logo);
     void ShowCommand(const TLogo& logo, int index);
 
     MainWindow& window_;
     bool compiling_ = false;
     int markerLines_[kMarkerCount] = {};
+    int markerHandles_[kMarkerCount] = {-1, -1, -1};
     bool pauseRequested_ = false; // the run pauses before its next command
     QEventLoop* pauseLoop_ = nullptr; // the pause in progress, if any
     int notifyDepth_ = 0;             // notifications in progress, one inside another
@@ -95,8 +97,8 @@ private:
     // Pacing of the status bar during a run without animation.
     bool wasRunning_ = false;
     bool statusPending_ = false;
+    bool pausedSinceNotify_ = false; // a pause of the animated run served the window
     int notifiedIndex_ = 0;
-    int quietCommands_ = 0; // notifications that only note the command before the next clock read
     std::chrono::steady_clock::time_point nextPump_{};
 };
 

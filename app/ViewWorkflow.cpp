@@ -1,6 +1,8 @@
 // The picture's side of the window: status bar, grid, saving and copying, remembered state.
 #include "ViewWorkflow.h"
 
+#include "StatusLabel.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -53,17 +55,19 @@ constexpr int kNoAnimation = 1000;
 
 ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(window) {
     QStatusBar* bar = window.statusBar();
-    const auto addLabel = [bar](const char* name) {
-        auto* label = new QLabel(bar);
+    const auto addLabel = [bar](QLabel* label, const char* name) {
         label->setObjectName(QLatin1String(name));
         label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         bar->addPermanentWidget(label);
         return label;
     };
-    pointer_ = addLabel("PointerPanel");
+    // The pointer's panel grows with its text; the heading changes at every turn of a run, so
+    // its panel keeps one width.
+    pointer_ = addLabel(new QLabel(bar), "PointerPanel");
     pointer_->setMinimumWidth(140);
-    heading_ = addLabel("HeadingPanel");
-    zoom_ = addLabel("ZoomPanel");
+    heading_ = new StatusLabel(QFrame::StyledPanel | QFrame::Sunken, QString(), bar);
+    addLabel(heading_, "HeadingPanel");
+    zoom_ = addLabel(new QLabel(bar), "ZoomPanel");
 
     TLogoView* view = window.LogoView();
     connect(view, &TLogoView::pointerMoved, this, &ViewWorkflow::ShowPointer);
@@ -132,6 +136,7 @@ void ViewWorkflow::SetTexts() {
     pointer_->setToolTip(tr("Точка под указателем мыши: X вправо, Y вверх от начала пути"));
     heading_->setToolTip(tr("Направление Квирты в градусах: 0 вверх, против часовой стрелки"));
     zoom_->setToolTip(tr("Масштаб рисунка"));
+    heading_->FitWidthTo({tr("Курс: %1°").arg(888)});
     ShowHeading(headingDegrees_);
     ShowZoom(window_.LogoView()->ZoomPercent());
 }

@@ -16,6 +16,7 @@ class QLabel;
 namespace kvirta {
 
 class MainWindow;
+class StatusLabel;
 
 class ViewWorkflow : public QObject {
     Q_OBJECT
@@ -59,7 +60,7 @@ private:
 
     MainWindow& window_;
     QLabel* pointer_ = nullptr;
-    QLabel* heading_ = nullptr;
+    StatusLabel* heading_ = nullptr;
     QLabel* zoom_ = nullptr;
     OptionsHook optionsHook_;
     QString lastPictureName_;

@@ -2,7 +2,10 @@
 // animation) next to the same run on a turtle without a host, in the same process; the
 // latency of Stop during such a run; the processor time an animated run uses.
 //
-//   QT_QPA_PLATFORM=offscreen window_bench [N]     (N passes of the star loop, 1000000)
+//   QT_QPA_PLATFORM=offscreen window_bench [N [PARTS]]
+//
+// N passes of the star loop (1000000); PARTS a comma-separated choice of star, redraw, penup,
+// stop and animated (all of them by default).
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -198,6 +201,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     const long passes = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const QStringList parts =
+        QString::fromLocal8Bit(argc > 2 ? argv[2] : "star,redraw,penup,stop,animated").split(',');
     const QString program = StarProgram(passes);
 
     MainWindow form;
@@ -211,17 +216,25 @@ int main(int argc, char** argv) {
 
     std::printf("star program, %ld passes (%ld commands), %dx%d\n", passes, 3 * passes + 1, kWidth,
                 kHeight);
-    CompareWithHeadless(form, "star", program);
-    MeasureRedraw(form, program);
-    const long penUpCommands = 10 * passes;
-    std::printf("pen-up program, %ld commands\n", penUpCommands);
-    CompareWithHeadless(form, "pen up", PenUpProgram(penUpCommands));
-
-    double worstLatency = 0;
-    for (int round = 0; round < 5; ++round)
-        worstLatency = std::max(worstLatency, StopLatency(form, StarProgram(100000000), 300));
-    std::printf("Stop latency during a run without animation: worst of 5 %.1f ms (goal <= 50)\n",
-                worstLatency * 1000);
+    if (parts.contains(QStringLiteral("star")))
+        CompareWithHeadless(form, "star", program);
+    if (parts.contains(QStringLiteral("redraw")))
+        MeasureRedraw(form, program);
+    if (parts.contains(QStringLiteral("penup"))) {
+        const long penUpCommands = 10 * passes;
+        std::printf("pen-up program, %ld commands\n", penUpCommands);
+        CompareWithHeadless(form, "pen up", PenUpProgram(penUpCommands));
+    }
+    if (parts.contains(QStringLiteral("stop"))) {
+        double worstLatency = 0;
+        for (int round = 0; round < 5; ++round)
+            worstLatency = std::max(worstLatency, StopLatency(form, StarProgram(100000000), 300));
+        std::printf("Stop latency during a run without animation: worst of 5 %.1f ms "
+                    "(goal <= 50)\n",
+                    worstLatency * 1000);
+    }
+    if (!parts.contains(QStringLiteral("animated")))
+        return 0;
 
     // Animated runs: the processor time of the whole process over a fixed wall time, the
     // run stopped when the time is up.

@@ -196,7 +196,7 @@ void TLogo::Stop() {
 }
 
 std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
-    Notify();
+    NotifyCommand();
     try {
         switch (command.Command) {
         case lcForward:

@@ -178,6 +178,13 @@ public:
     /// Called at the start of a run, before each command, in every Stop and when Programme,
     /// ShowLogo or Speed is written.
     std::function<void(TLogo&)> OnNotify;
+    /// Lets the next `count` notifications before a command pass without calling OnNotify, for
+    /// a host that only needs to look now and then; the notifications at the start of a run,
+    /// at every Stop and for a setting written still come. Run and Stop end the stretch.
+    void SkipCommandNotifications(int count) { skippedNotifications_ = count; }
+    /// The command whose notification was skipped last; -1 when none was since the last
+    /// notification that came.
+    int SkippedCommandIndex() const { return skippedIndex_; }
 
     // Painting.
     /// Draws the sprite centred on (x, y) on the context, with the current heading.
@@ -210,8 +217,19 @@ private:
     void Pace();
     void Delay(std::uint32_t milliseconds);
     void Notify() {
+        skippedNotifications_ = 0;
         if (OnNotify)
             OnNotify(*this);
+        skippedIndex_ = -1;
+    }
+    // The notification before a command, unless the host has asked to skip it.
+    void NotifyCommand() {
+        if (skippedNotifications_ > 0) {
+            --skippedNotifications_;
+            skippedIndex_ = commandIndex_;
+            return;
+        }
+        Notify();
     }
 
     ILogoHost* host_ = nullptr;
@@ -238,6 +256,8 @@ private:
     int headingDeg_ = 0;
     bool penDown_ = false;
     int commandIndex_ = 0;
+    int skippedNotifications_ = 0;
+    int skippedIndex_ = -1;
     std::int32_t loopCounter_ = 0;
     std::vector<std::int32_t> stack_;
     // For each text of the programme of revision subsRevision_, the index of the first

@@ -262,6 +262,77 @@ TEST(LogoMachine, NotifiesAtStartBeforeEachCommandAndAtStop) {
                                         "notify 2", "paint", "notify stopped"}));
 }
 
+// A host that looks only now and then: the notifications before the next commands pass it
+// by, the last one passed is known at the end, and a setting written ends the quiet stretch.
+TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
+    TRecordingHost host;
+    TLogo logo;
+    host.Watch(logo);
+    logo.SetSize(40, 30);
+    logo.Programme() = MakeProgramme({{lcRepeat, 3}, {lcForward, 1}, {lcEndRepeat}, {lcLeft, 5}});
+    std::vector<int> skippedAtStop;
+    bool skipped = false;
+    logo.OnNotify = [&](TLogo& l) {
+        host.Log.push_back(l.Stopped() ? "notify stopped"
+                                       : "notify " + std::to_string(l.CommandIndex()));
+        if (l.Stopped()) {
+            skippedAtStop.push_back(l.SkippedCommandIndex());
+        } else if (l.CommandIndex() == 1 && !skipped) {
+            skipped = true;
+            l.SkipCommandNotifications(3);
+        }
+    };
+    logo.Run();
+    // Commands 0 1 2 1 2 1 2 3: the three after the first "notify 1" pass by.
+    EXPECT_EQ(host.Log,
+              (std::vector<std::string>{"notify 0", "notify 0", "notify 1", "notify 1", "notify 2",
+                                        "notify 3", "paint", "notify stopped"}));
+    EXPECT_EQ(skippedAtStop, (std::vector<int>{-1}));
+
+    // Skipping to the end from the run's start: the last command is known when it stops.
+    skippedAtStop.clear();
+    host.Log.clear();
+    logo.OnNotify = [&](TLogo& l) {
+        host.Log.push_back(l.Stopped() ? "notify stopped"
+                                       : "notify " + std::to_string(l.CommandIndex()));
+        if (l.Stopped())
+            skippedAtStop.push_back(l.SkippedCommandIndex());
+        else
+            l.SkipCommandNotifications(1000);
+    };
+    logo.Run();
+    EXPECT_EQ(host.Log, (std::vector<std::string>{"notify 0", "paint", "notify stopped"}));
+    EXPECT_EQ(skippedAtStop, (std::vector<int>{3}));
+
+    // A setting written ends the stretch: the next command is notified again.
+    host.Log.clear();
+    bool written = false;
+    logo.OnNotify = [&](TLogo& l) {
+        host.Log.push_back(l.Stopped() ? "notify stopped"
+                                       : "notify " + std::to_string(l.CommandIndex()));
+        if (!l.Stopped() && !written)
+            l.SkipCommandNotifications(1000);
+    };
+    host.OnDelay = [&](TLogo& l, std::uint32_t) {
+        if (!written) {
+            written = true;
+            l.SetShowLogo(false);
+        }
+    };
+    logo.SetAnimation(true);
+    logo.SetSpeed(999);
+    host.Log.clear();
+    logo.Run();
+    logo.SetAnimation(false);
+    // The first move's pause writes the setting (its notification shows the running
+    // command); then every command is notified.
+    const std::vector<std::string> expected{
+        "notify 0", "paint",    "delay 1",  "notify 1", "notify 2", "notify 1",
+        "paint",    "delay 1",  "notify 2", "notify 1", "paint",    "delay 1",
+        "notify 2", "notify 3", "paint",    "delay 1",  "paint",    "notify stopped"};
+    EXPECT_EQ(host.Log, expected);
+}
+
 TEST(LogoMachine, EmptyProgrammeNotifiesAtStartAndStopOnly) {
     TRecordingHost host;
     TLogo logo;
