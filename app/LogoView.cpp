@@ -342,14 +342,16 @@ TPictureLayout TLogoView::Layout(double scale, bool grid) const {
 }
 
 void TLogoView::SyncPicture(const QRect& area) {
-    if (picture_.size() != size()) {
+    const TLogoTrail& trail = logo_.Trail();
+    const std::size_t count = trail.Count();
+    // After a resize the old picture is kept while the preview of a large one is made from it.
+    const bool resized = picture_.size() != size();
+    if (resized && (Direct() || count <= backgroundThreshold_ || !pictureValid_)) {
         picture_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         pictureValid_ = false;
     }
     if (picture_.isNull())
         return;
-    const TLogoTrail& trail = logo_.Trail();
-    const std::size_t count = trail.Count();
 
     if (Direct()) {
         // The back buffer is the picture; during a crawl it already holds the segment that
@@ -385,7 +387,7 @@ void TLogoView::SyncPicture(const QRect& area) {
         pictureValid_ && pictureResets_ == logo_.Resets() && count >= pictureSegments_;
     // The segment being crawled along is drawn by the frames, not into the picture.
     const std::size_t upTo = count - (crawl_.Active && crawl_.Drawn && count > 0 ? 1 : 0);
-    if (!fresh || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
+    if (!fresh || resized || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
         if (count <= backgroundThreshold_) {
             CancelRedraw();
             TPictureLayout layout = Layout(1.0, grid_);
@@ -410,6 +412,15 @@ void TLogoView::SyncPicture(const QRect& area) {
                                   view.OffsetY - k * pictureView_.OffsetY);
                 painter.scale(k, k);
                 painter.drawImage(0, 0, picture_);
+            }
+            // A run goes on meanwhile: what it drew since the last picture is added, when
+            // that is little.
+            if (fresh && upTo - pictureSegments_ <= kRedrawPiece) {
+                CairoSurfacePtr surface = SurfaceOver(preview);
+                CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+                TTrailRenderOptions options;
+                options.Antialias = logo_.Antialiasing();
+                DrawTrail(cr.get(), trail, view, options, pictureSegments_, upTo);
             }
             picture_ = preview;
             pictureSegments_ = upTo;
@@ -565,10 +576,10 @@ void TLogoView::paintEvent(QPaintEvent* event) {
 
 void TLogoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Between runs a large picture is drawn again in the background, as for a zoom, and the
-    // back buffer takes the new size when the next run starts (PrepareRun): the window
-    // answers at once.
-    if (logo_.Stopped() && logo_.Trail().Count() > backgroundThreshold_) {
+    // A large picture is drawn again in the background, as for a zoom, and the window answers
+    // at once. The back buffer keeps its size until the next run starts (PrepareRun): a run in
+    // progress goes on drawing into it, and the view adds the new segments to its own picture.
+    if (logo_.Trail().Count() > backgroundThreshold_) {
         update();
         return;
     }

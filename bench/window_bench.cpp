@@ -4,8 +4,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen window_bench [N [PARTS]]
 //
-// N passes of the star loop (1000000); PARTS a comma-separated choice of star, redraw, penup,
-// stop and animated (all of them by default).
+// N passes of the star loop (1000000); PARTS a comma-separated choice of star, redraw, resize,
+// penup, stop and animated (all of them by default).
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -194,6 +194,29 @@ void MeasureRedraw(MainWindow& form, const QString& program) {
     view.repaint();
 }
 
+// A resize of the view while a run without animation draws a large picture: how long the
+// window is held by the resize and the paint that follows, and how much of the picture the
+// run had drawn by then.
+void MeasureResizeDuringRun(MainWindow& form, const QString& program) {
+    TLogoView& view = *form.LogoView();
+    double held = 0;
+    std::size_t segments = 0;
+    QTimer::singleShot(3000, &form, [&] {
+        segments = view.Logo().Trail().Count();
+        const auto start = Clock::now();
+        view.setFixedSize(kWidth + 100, kHeight + 50);
+        view.repaint();
+        held = Seconds(Clock::now() - start);
+    });
+    WindowRun(form, program);
+    std::printf("resize during a run, at %zu segments: the window held %.1f ms "
+                "(goal: answers within 100 ms)\n",
+                segments, held * 1000);
+    view.setFixedSize(kWidth, kHeight);
+    while (view.Redrawing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,7 +225,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const long passes = argc > 1 ? std::atol(argv[1]) : 1000000;
     const QStringList parts =
-        QString::fromLocal8Bit(argc > 2 ? argv[2] : "star,redraw,penup,stop,animated").split(',');
+        QString::fromLocal8Bit(argc > 2 ? argv[2] : "star,redraw,resize,penup,stop,animated")
+            .split(',');
     const QString program = StarProgram(passes);
 
     MainWindow form;
@@ -220,6 +244,8 @@ int main(int argc, char** argv) {
         CompareWithHeadless(form, "star", program);
     if (parts.contains(QStringLiteral("redraw")))
         MeasureRedraw(form, program);
+    if (parts.contains(QStringLiteral("resize")))
+        MeasureResizeDuringRun(form, program);
     if (parts.contains(QStringLiteral("penup"))) {
         const long penUpCommands = 10 * passes;
         std::printf("pen-up program, %ld commands\n", penUpCommands);

@@ -184,6 +184,44 @@ TEST_F(LogoViewTest, AResizeDuringARunKeepsTheRunAndItsPicture) {
     logo.SetShowLogo(true);
 }
 
+// A large picture (here any: the threshold is 0) is not drawn again on the window's thread
+// when the view is resized during a run: the run goes on into the back buffer at its old size,
+// the view shows the picture drawn from the trail at the new size, new segments included.
+TEST_F(LogoViewTest, AResizeOfALargePictureDuringARunIsDrawnInTheBackground) {
+    TLogo& logo = view_.Logo();
+    logo.SetShowLogo(false);
+    logo.SetAnimation(true);
+    logo.SetSpeed(980);
+    const TLogoCommands square = Square(10);
+    view_.SetBackgroundRedrawThreshold(0);
+    logo.SetProgramme(Commands({{lcPenDown, 0}, {lcForward, 5}}));
+    logo.Run(); // a picture to keep: the resize below is not the run's first paint
+    logo.SetProgramme(square);
+    int widthDuringRun = 0;
+    int resets = -1;
+    QTimer::singleShot(30, [&] {
+        resets = static_cast<int>(logo.Resets());
+        view_.resize(70, 60);
+        QCoreApplication::processEvents();
+        widthDuringRun = logo.Width();
+    });
+    logo.Run();
+    logo.SetAnimation(false);
+    EXPECT_EQ(logo.CommandIndex(), square.Count());
+    EXPECT_EQ(logo.Trail().Count(), 4u);
+    EXPECT_EQ(widthDuringRun, 60);
+    EXPECT_EQ(static_cast<int>(logo.Resets()), resets); // the run was not reset
+    view_.Frame();
+    view_.FinishRedraw();
+    EXPECT_EQ(view_.Frame().convertToFormat(QImage::Format_RGB32),
+              TrailImage(logo, QSize(70, 60), TTrailView{1.0, 35, 30})
+                  .convertToFormat(QImage::Format_RGB32));
+    view_.PrepareRun();
+    EXPECT_EQ(logo.Width(), 70);
+    view_.SetBackgroundRedrawThreshold(20000);
+    logo.SetShowLogo(true);
+}
+
 class ZoomTest : public ::testing::Test, WithApplication {
 protected:
     void SetUp() override {
