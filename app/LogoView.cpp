@@ -598,6 +598,11 @@ void TLogoView::PrepareRun() {
 }
 
 void TLogoView::PaintNow(TLogo& logo) {
+    emit stepPainting();
+    if (logo.HeadingDegrees() != lastHeading_) {
+        lastHeading_ = logo.HeadingDegrees();
+        emit headingChanged(lastHeading_);
+    }
     // What changed since the engine's last paint: the sprite's old and new places and the
     // segments drawn since.
     const TTrailView view = DisplayView();

@@ -116,6 +116,9 @@ signals:
     void headingChanged(int degrees);
     /// An animation pause begins: the command before it has been carried out.
     void pauseBegun();
+    /// The turtle asks for its synchronous paint (an animated step, the end of a run): what
+    /// the window shows of the run is written now, so that one paint shows all of it.
+    void stepPainting();
 
 public:
     // The turtle's host.

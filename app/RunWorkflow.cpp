@@ -78,11 +78,12 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
-    // In an animated run the pause follows the command drawn: the position is the one after it.
-    connect(window_.LogoView(), &TLogoView::pauseBegun, this, [this] {
-        pausedSinceNotify_ = true;
-        ShowPosition(window_.Logo());
-    });
+    // An animated step is painted after its command: the position shown is the one after it,
+    // in the same paint. The window is served in the pause that follows.
+    connect(window_.LogoView(), &TLogoView::stepPainting, this,
+            [this] { ShowPosition(window_.Logo()); });
+    connect(window_.LogoView(), &TLogoView::pauseBegun, this,
+            [this] { pausedSinceNotify_ = true; });
 }
 
 void RunWorkflow::Start(bool paused) {
