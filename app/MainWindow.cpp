@@ -296,14 +296,15 @@ void MainWindow::CreateStatusBar() {
             panels[i].Sunken ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame,
             *panels[i].Caption ? tr(panels[i].Caption) : QString(), statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        const bool last = i == kStatusPanelCount - 1;
-        // The last panel runs to the window's edge.
-        if (last)
-            label->setMinimumWidth(panels[i].Width);
-        else
-            label->setFixedWidth(panels[i].Width);
-        statusBar()->addWidget(label, last ? 1 : 0);
         statusPanels_[i] = label;
+        if (i < kStatusPanelCount - 1) {
+            label->setFixedWidth(panels[i].Width);
+            statusBar()->addWidget(label);
+        } else {
+            // The last panel runs to the picture's own panels at the right.
+            label->setMinimumWidth(panels[i].Width);
+            statusBar()->addWidget(new StatusLabelBox(label, statusBar()), 1);
+        }
     }
 }
 

@@ -10,6 +10,8 @@ namespace kvirta {
 
 StatusLabel::StatusLabel(int frameStyle, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
+    // Opaque: a new text repaints the panel alone, not the status bar and window behind it.
+    setAutoFillBackground(true);
     setFrameStyle(frameStyle);
     FixHeight();
 }
@@ -42,6 +44,26 @@ void StatusLabel::changeEvent(QEvent* event) {
 void StatusLabel::FixHeight() {
     const QMargins margins = contentsMargins();
     setFixedHeight(QFontMetrics(font()).height() + margins.top() + margins.bottom() + 2 * margin());
+}
+
+StatusLabelBox::StatusLabelBox(StatusLabel* label, QWidget* parent)
+    : QWidget(parent), label_(label) {
+    label_->setParent(this);
+    setMinimumWidth(label_->minimumWidth());
+    setFixedHeight(label_->minimumHeight());
+}
+
+QSize StatusLabelBox::sizeHint() const {
+    return label_->sizeHint();
+}
+
+QSize StatusLabelBox::minimumSizeHint() const {
+    return label_->minimumSizeHint();
+}
+
+void StatusLabelBox::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    label_->setGeometry(rect());
 }
 
 } // namespace kvirta

@@ -28,4 +28,23 @@ private:
     void FixHeight();
 };
 
+/// Holds a StatusLabel that stretches with the status bar: the label fills the box, and as the
+/// box lays nothing out, a new text of the label does not lay the status bar out again.
+class StatusLabelBox : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Takes `label` as its child, with the label's minimum width and height.
+    StatusLabelBox(StatusLabel* label, QWidget* parent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    StatusLabel* label_;
+};
+
 } // namespace kvirta

@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
     // It runs up to the picture's own panels at the right end.
     auto* pointer = statusBar->findChild<QLabel*>(QStringLiteral("PointerPanel"));
     ASSERT_NE(pointer, nullptr);
-    EXPECT_GT(last->geometry().right(), pointer->geometry().left() - 30);
+    EXPECT_GT(last->mapTo(statusBar, last->rect().topRight()).x(), pointer->geometry().left() - 30);
     EXPECT_GT(statusBar->findChild<QLabel*>(QStringLiteral("ZoomPanel"))->geometry().right(),
               statusBar->width() - 30);
 
@@ -341,6 +341,40 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Программа:"));
     EXPECT_LT(label->geometry().bottom(), form_->Editor()->geometry().top());
+}
+
+// The panels written during runs (command, position, heading) take new texts of any length
+// without laying the status bar out again and without repainting what is behind them: an
+// animated run writes them at every step.
+TEST_F(MainWindowTest, RunPanelsChangeTextWithoutLayingOutTheStatusBar) {
+    QStatusBar* statusBar = form_->statusBar();
+    QCoreApplication::processEvents();
+    struct Watch : QObject {
+        int Layouts = 0;
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Layouts += event->type() == QEvent::LayoutRequest;
+            Paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    statusBar->installEventFilter(&watch);
+    const QRect before = statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"))->geometry();
+    for (const char* text : {"вперед 1", "вызвать очень_длинное_имя_подпрограммы_с_хвостом", ""}) {
+        form_->SetStatusText(MainWindow::kCommandPanel, QString::fromUtf8(text));
+        form_->SetStatusText(MainWindow::kPositionPanel,
+                             QStringLiteral("X = %1, Y = 7").arg(text).repeated(3));
+        QCoreApplication::processEvents();
+    }
+    Type("налево 17");
+    PressF9();
+    QCoreApplication::processEvents();
+    statusBar->removeEventFilter(&watch);
+    EXPECT_EQ(watch.Layouts, 0);
+    EXPECT_EQ(watch.Paints, 0);
+    EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"))->geometry(), before);
+    EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("HeadingPanel"))->text(),
+              QStringLiteral("Курс: 17°"));
 }
 
 TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
