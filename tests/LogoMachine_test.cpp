@@ -268,13 +268,13 @@ TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
     TRecordingHost host;
     TLogo logo;
     host.Watch(logo);
+    const auto record = logo.OnNotify; // the host's log of every notification
     logo.SetSize(40, 30);
     logo.Programme() = MakeProgramme({{lcRepeat, 3}, {lcForward, 1}, {lcEndRepeat}, {lcLeft, 5}});
     std::vector<int> skippedAtStop;
     bool skipped = false;
     logo.OnNotify = [&](TLogo& l) {
-        host.Log.push_back(l.Stopped() ? "notify stopped"
-                                       : "notify " + std::to_string(l.CommandIndex()));
+        record(l);
         if (l.Stopped()) {
             skippedAtStop.push_back(l.SkippedCommandIndex());
         } else if (l.CommandIndex() == 1 && !skipped) {
@@ -293,8 +293,7 @@ TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
     skippedAtStop.clear();
     host.Log.clear();
     logo.OnNotify = [&](TLogo& l) {
-        host.Log.push_back(l.Stopped() ? "notify stopped"
-                                       : "notify " + std::to_string(l.CommandIndex()));
+        record(l);
         if (l.Stopped())
             skippedAtStop.push_back(l.SkippedCommandIndex());
         else
@@ -308,8 +307,7 @@ TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
     host.Log.clear();
     bool written = false;
     logo.OnNotify = [&](TLogo& l) {
-        host.Log.push_back(l.Stopped() ? "notify stopped"
-                                       : "notify " + std::to_string(l.CommandIndex()));
+        record(l);
         if (!l.Stopped() && !written)
             l.SkipCommandNotifications(1000);
     };
