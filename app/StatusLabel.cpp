@@ -30,8 +30,9 @@ void StatusLabel::FitWidthTo(const QStringList& samples) {
     for (const QString& sample : samples)
         width = std::max(width, metrics.horizontalAdvance(sample));
     const QMargins margins = contentsMargins();
-    setFixedWidth(width + margins.left() + margins.right() + 2 * margin() + 2 * indent() +
-                  metrics.averageCharWidth());
+    // An indent of -1 is the style's own: about half a character, within the one added.
+    setFixedWidth(width + margins.left() + margins.right() + 2 * margin() +
+                  2 * std::max(indent(), 0) + metrics.averageCharWidth());
 }
 
 void StatusLabel::changeEvent(QEvent* event) {
