@@ -117,6 +117,16 @@ CairoSurfacePtr SurfaceOver(QImage& image) {
         static_cast<int>(image.bytesPerLine())));
 }
 
+// Draws the segments [first, last) of `trail` through `view` onto `image`.
+void DrawSegments(QImage& image, const TLogoTrail& trail, const TTrailView& view, bool antialias,
+                  std::size_t first, std::size_t last) {
+    CairoSurfacePtr surface = SurfaceOver(image);
+    CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+    TTrailRenderOptions options;
+    options.Antialias = antialias;
+    DrawTrail(cr.get(), trail, view, options, first, last);
+}
+
 // Copies the pixels of `area` from one image of the same size and depth to another.
 void CopyArea(const unsigned char* from, int fromStride, QImage& to, const QRect& area) {
     const int bytes = area.width() * 4;
@@ -364,11 +374,7 @@ void TLogoView::SyncPicture(const QRect& area) {
             count <= backgroundThreshold_) {
             // The picture from before the crawl's segment, drawn again from the trail.
             picture_.fill(ToQColor(logo_.Brush().Color));
-            CairoSurfacePtr surface = SurfaceOver(picture_);
-            CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-            TTrailRenderOptions options;
-            options.Antialias = logo_.Antialiasing();
-            DrawTrail(cr.get(), trail, logo_.View(), options, 0, count - 1);
+            DrawSegments(picture_, trail, logo_.View(), logo_.Antialiasing(), 0, count - 1);
         } else {
             TCairoBitmap& buffer = logo_.BackBuffer();
             cairo_surface_flush(buffer.Surface());
@@ -390,14 +396,14 @@ void TLogoView::SyncPicture(const QRect& area) {
     if (!fresh || resized || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
         if (count <= backgroundThreshold_) {
             CancelRedraw();
-            TPictureLayout layout = Layout(1.0, grid_);
-            CairoSurfacePtr surface = SurfaceOver(picture_);
-            CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-            TLogoTrail empty;
-            DrawPicture(cr.get(), empty, layout);
-            TTrailRenderOptions options;
-            options.Antialias = layout.Antialias;
-            DrawTrail(cr.get(), trail, view, options, 0, upTo);
+            {
+                // The background and the grid...
+                CairoSurfacePtr surface = SurfaceOver(picture_);
+                CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+                DrawPicture(cr.get(), TLogoTrail(), Layout(1.0, grid_));
+            }
+            // ... under the trail.
+            DrawSegments(picture_, trail, view, logo_.Antialiasing(), 0, upTo);
             pictureSegments_ = upTo;
             pictureExact_ = true;
         } else {
@@ -415,13 +421,8 @@ void TLogoView::SyncPicture(const QRect& area) {
             }
             // A run goes on meanwhile: what it drew since the last picture is added, when
             // that is little.
-            if (fresh && upTo - pictureSegments_ <= kRedrawPiece) {
-                CairoSurfacePtr surface = SurfaceOver(preview);
-                CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-                TTrailRenderOptions options;
-                options.Antialias = logo_.Antialiasing();
-                DrawTrail(cr.get(), trail, view, options, pictureSegments_, upTo);
-            }
+            if (fresh && upTo - pictureSegments_ <= kRedrawPiece)
+                DrawSegments(preview, trail, view, logo_.Antialiasing(), pictureSegments_, upTo);
             picture_ = preview;
             pictureSegments_ = upTo;
             pictureExact_ = false;
@@ -441,11 +442,7 @@ void TLogoView::SyncPicture(const QRect& area) {
     if (!pictureExact_ && !redraw_ && !panning_)
         StartRedraw();
     if (pictureSegments_ < upTo) {
-        CairoSurfacePtr surface = SurfaceOver(picture_);
-        CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-        TTrailRenderOptions options;
-        options.Antialias = logo_.Antialiasing();
-        DrawTrail(cr.get(), trail, view, options, pictureSegments_, upTo);
+        DrawSegments(picture_, trail, view, logo_.Antialiasing(), pictureSegments_, upTo);
         pictureSegments_ = upTo;
     }
 }
@@ -568,6 +565,10 @@ void TLogoView::paintEvent(QPaintEvent* event) {
         painter.setPen(Qt::black);
         painter.drawText(place, Qt::AlignCenter, text);
     }
+    NoteHeading();
+}
+
+void TLogoView::NoteHeading() {
     if (logo_.HeadingDegrees() != lastHeading_) {
         lastHeading_ = logo_.HeadingDegrees();
         emit headingChanged(lastHeading_);
@@ -599,10 +600,7 @@ void TLogoView::PrepareRun() {
 
 void TLogoView::PaintNow(TLogo& logo) {
     emit stepPainting();
-    if (logo.HeadingDegrees() != lastHeading_) {
-        lastHeading_ = logo.HeadingDegrees();
-        emit headingChanged(lastHeading_);
-    }
+    NoteHeading();
     // What changed since the engine's last paint: the sprite's old and new places and the
     // segments drawn since.
     const TTrailView view = DisplayView();

@@ -158,6 +158,8 @@ private:
     void CancelRedraw();
     std::shared_ptr<const TLogoTrail> Snapshot();
     void ComposeFrame(const QRect& area);
+    // Says the turtle's heading when it differs from the one said last.
+    void NoteHeading();
     QRect SpriteRect(double x, double y) const;
     QRect SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
                       double width) const;

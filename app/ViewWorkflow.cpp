@@ -1,8 +1,6 @@
 // The picture's side of the window: status bar, grid, saving and copying, remembered state.
 #include "ViewWorkflow.h"
 
-#include "StatusLabel.h"
-
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,6 +23,7 @@
 #include "ProgramFile.h"
 #include "Settings.h"
 #include "SpeedActions.h"
+#include "StatusLabel.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -47,6 +46,9 @@ std::optional<int> SettingNumber(Settings* settings, int index) {
     const int value = settings->ReadSetting(index).toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
+
+// The heading panel's text.
+constexpr const char* kHeadingText = QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "Курс: %1°");
 
 // The speed of runs without animation, the program's own at start-up.
 constexpr int kNoAnimation = 1000;
@@ -136,7 +138,7 @@ void ViewWorkflow::SetTexts() {
     pointer_->setToolTip(tr("Точка под указателем мыши: X вправо, Y вверх от начала пути"));
     heading_->setToolTip(tr("Направление Квирты в градусах: 0 вверх, против часовой стрелки"));
     zoom_->setToolTip(tr("Масштаб рисунка"));
-    heading_->FitWidthTo({tr("Курс: %1°").arg(888)});
+    heading_->FitWidthTo({tr(kHeadingText).arg(888)});
     ShowHeading(headingDegrees_);
     ShowZoom(window_.LogoView()->ZoomPercent());
 }
@@ -149,7 +151,7 @@ void ViewWorkflow::ShowPointer(double x, double y) {
 
 void ViewWorkflow::ShowHeading(int degrees) {
     headingDegrees_ = degrees;
-    heading_->setText(tr("Курс: %1°").arg(degrees));
+    heading_->setText(tr(kHeadingText).arg(degrees));
 }
 
 void ViewWorkflow::ShowZoom(int percent) {

@@ -24,8 +24,6 @@ namespace kvirta {
 
 namespace {
 
-// KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
-// a picture of the window and quit. Used by tools/screenshot.sh to look at the window.
 // The window as it is now, with the view as KVIRTA_SCREENSHOT_GRID=1 and
 // KVIRTA_SCREENSHOT_ZOOM=percent ask and the mouse pointer over a point of the picture.
 void SaveScreenshot(MainWindow& form, const QString& path) {

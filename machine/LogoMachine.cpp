@@ -7,7 +7,6 @@
 #include <cmath>
 #include <ostream>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "Cp1251.h"
@@ -93,13 +92,11 @@ TLogo::~TLogo() = default;
 
 void TLogo::SetProgramme(const TLogoCommands& programme) {
     programme_.Assign(programme);
-    IndexSubroutines();
     DoNotify();
 }
 
 void TLogo::SetProgramme(TLogoCommands&& programme) {
     programme_ = std::move(programme);
-    IndexSubroutines();
     DoNotify();
 }
 
