@@ -10,8 +10,8 @@
 #include "ExamCount.h"
 #include "MainWindow.h"
 #include "Settings.h"
-#include "ViewWorkflow.h"
 #include "UserTexts.h"
+#include "ViewWorkflow.h"
 
 namespace kvirta {
 
