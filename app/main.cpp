@@ -1,10 +1,11 @@
-// Entry point: reads the command line and hands over to a headless mode or the window.
+// Entry point: reads the command line and runs a headless mode, or loads the window.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "CountCommand.h"
+#include "WindowModule.h"
 
 int main(int argc, char** argv) {
     using namespace kvirta;
@@ -33,5 +34,5 @@ int main(int argc, char** argv) {
     case RunMode::Window:
         break;
     }
-    return RunWindow(argc, argv, *options);
+    return RunWindowModule(argc, argv, options->File);
 }

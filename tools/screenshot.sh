@@ -3,7 +3,7 @@
 # runs the program and saves the window as a PNG.
 #   tools/screenshot.sh [BUILD_DIR] [PROGRAM.logo] [OUTPUT.png]
 # The window runs the program and saves the picture itself when KVIRTA_SCREENSHOT names the
-# PNG to write (see app/WindowMain.cpp); KVIRTA_SCREENSHOT_GRID=1 shows the grid and
+# PNG to write (see window/WindowMain.cpp); KVIRTA_SCREENSHOT_GRID=1 shows the grid and
 # KVIRTA_SCREENSHOT_ZOOM=PERCENT zooms the picture; KVIRTA_SCREENSHOT_STEPS=N steps through the
 # program instead of running it and shows its N-th pause.
 set -e

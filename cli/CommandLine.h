@@ -57,7 +57,4 @@ std::string VersionLine();
 int RunCheckCommand(const CommandLineOptions& options);
 int RunRenderCommand(const CommandLineOptions& options);
 
-/// Starts the window; returns when it closes.
-int RunWindow(int argc, char** argv, const CommandLineOptions& options);
-
 } // namespace kvirta

@@ -1,5 +1,5 @@
-// Starts the main window: the application object, its title and icon, the main window and
-// the About dialog, and the event loop.
+// The window module's entry point: the application object, its title and icon, the main window
+// and the About dialog, and the event loop.
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "AboutDialog.h"
-#include "CommandLine.h"
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -75,9 +74,7 @@ void ScheduleScreenshot(MainWindow& form, const QString& path) {
     });
 }
 
-} // namespace
-
-int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
+int RunWindow(int argc, char** argv, const char* file) {
     QApplication application(argc, argv);
     // A screenshot leaves the settings as they were: its window keeps them in a scratch file.
     const QString screenshot = qEnvironmentVariable("KVIRTA_SCREENSHOT");
@@ -92,7 +89,7 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
         QIcon::fromTheme(QStringLiteral("kvirta"), QIcon(QStringLiteral(":/icons/kvirta.png"))));
     AboutDialog about(&form);
     form.SetAboutDialog(&about);
-    form.SetStartupFile(FileNameFromBytes(options.File));
+    form.SetStartupFile(FileNameFromBytes(file));
     // Centred when restored from maximised.
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.showMaximized();
@@ -102,4 +99,12 @@ int RunWindow(int argc, char** argv, const CommandLineOptions& options) {
     return application.exec();
 }
 
+} // namespace
 } // namespace kvirta
+
+/// Opens the window on `file` (the system's bytes; empty for none) and returns the exit code
+/// when it closes. The kvirta executable finds this by name.
+extern "C" __attribute__((visibility("default"))) int kvirta_window_main(int argc, char** argv,
+                                                                         const char* file) {
+    return kvirta::RunWindow(argc, argv, file);
+}
