@@ -29,7 +29,6 @@
 #include <tuple>
 #include <vector>
 
-#include "Cp1251.h"
 #include "QuadraticField.h"
 
 namespace kvirta {

@@ -104,11 +104,9 @@ public:
     /// Trail colour and width, taken by the next Reset.
     TLogoPen& Pen() { return pen_; }
     const TLogoPen& Pen() const { return pen_; }
-    void SetPen(const TLogoPen& pen) { pen_ = pen; }
     /// Background colour, filled by the next Reset.
     TLogoBrush& Brush() { return brush_; }
     const TLogoBrush& Brush() const { return brush_; }
-    void SetBrush(const TLogoBrush& brush) { brush_ = brush; }
     /// Multiplies move distances and the trail width.
     double ScaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(double value) { scaleFactor_ = value; }
@@ -141,7 +139,6 @@ public:
     /// whether they are still the same segments.
     std::uint64_t Resets() const { return resets_; }
     /// Whether runs record the trail (default true). Turning it off does not clear it.
-    bool KeepTrail() const { return keepTrail_; }
     void SetKeepTrail(bool value) { keepTrail_ = value; }
 
     // Running.
@@ -204,7 +201,6 @@ private:
     void Move(double distance); // steps before scaling; a double, so that -Param never overflows
     void Turn(std::int64_t angleDeg);
     void ClearPicture();
-    void StartDrawing();
     void SetPenDown(bool value) { penDown_ = value; }
     void BeginRepeat(std::int32_t count);
     void EndRepeat();

@@ -167,15 +167,6 @@ ProgramText ReadProgramFile(const QString& path) {
     return ParseProgramBytes(QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size())));
 }
 
-QByteArray ReadSmallFile(const QString& path) {
-    const FileBytes file = ReadFileBytes(FileSystemName(path), kMaxSmallFileBytes);
-    if (file.Failure == ReadFailure::Missing)
-        return {};
-    if (!file.Ok())
-        FailOpen(path, ReadReason(file, kMaxSmallFileBytes));
-    return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
-}
-
 void WriteProgramFile(const QString& path, const QStringList& lines, LineEnd style,
                       TextEncoding encoding) {
     const QString reason = WriteWholeFile(path, ProgramBytes(lines, style, encoding));

@@ -59,11 +59,6 @@ std::string FileSystemName(const QString& path);
 /// other byte becomes the lone surrogate U+DC00 + byte.
 QString FileNameFromBytes(std::string_view bytes);
 
-/// Reads a small text file (settings, lists, mimeapps.list, help pages) whole: a regular file
-/// of at most kMaxSmallFileBytes, bounded in time. A missing file is empty; any other failure
-/// throws UserError "Cannot open file \"<full path>\". <reason>".
-QByteArray ReadSmallFile(const QString& path);
-
 /// Why the file at `path` (a full path) cannot be named by an include directive that the
 /// compiler would read back as that very file, as a message for the user; empty when it can.
 /// The directive's name ends at a double quote or a line end, reads "\" as "/", loses

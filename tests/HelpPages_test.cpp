@@ -25,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kDataDir = fs::path(KVIRTA_SOURCE_DIR) / "data";
-const fs::path kHelpDir = kDataDir / "Help";
+// The pages as the program finds them: some are made by the build.
+const fs::path kHelpDir = fs::path(KVIRTA_RUNTIME_DIR) / "Help";
 // The English pages: the same topics, anchors and pictures (the pictures and the style sheet
 // are the Russian folder's).
 const fs::path kEnglishHelpDir = kHelpDir / "en";

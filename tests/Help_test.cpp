@@ -23,7 +23,8 @@
 namespace kvirta {
 namespace {
 
-const QString kDataDir = QStringLiteral(KVIRTA_SOURCE_DIR "/data");
+// The application folder as the build makes it: some help pages are made from other files.
+const QString kDataDir = QStringLiteral(KVIRTA_RUNTIME_DIR);
 const QString kHelpDir = kDataDir + QStringLiteral("/Help");
 
 // The page (file name) and anchor a window shows.
