@@ -111,7 +111,7 @@ public:
     std::uint64_t Revision() const { return revision_; }
 
 private:
-    struct TDistance {
+    struct DistanceEntry {
         double Value = 0;
         std::int32_t Display = 0; // index of the display text
     };
@@ -122,7 +122,7 @@ private:
     // Texts in a deque never move, so the index's keys can look into them.
     std::deque<std::string> texts_;
     std::unordered_map<std::string_view, std::int32_t> textIndex_;
-    std::vector<TDistance> distances_;
+    std::vector<DistanceEntry> distances_;
     std::uint64_t revision_ = 0;
 };
 

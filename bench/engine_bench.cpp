@@ -22,7 +22,7 @@
 #include "CairoLayer.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ double RunEngine(const std::string& programText, double scale = 1.0, bool withCo
     const double compileStart = CpuSeconds();
     TLogoCommands commands = CompileUtf8(programText);
     const double compileSeconds = CpuSeconds() - compileStart;
-    THeadlessLogoHost host(std::cerr);
+    HeadlessLogoHost host(std::cerr);
     TLogo logo(&host);
     logo.Pen().Width = 2;
     logo.Brush().Color = clSkyBlue;

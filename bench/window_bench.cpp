@@ -68,13 +68,13 @@ double ThreadSeconds() {
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-struct TTimes {
+struct Times {
     double Wall = 0;
     double Thread = 0;
 };
 
 // The same program compiled and run on a turtle without a host.
-TTimes HeadlessRun(const QString& program) {
+Times HeadlessRun(const QString& program) {
     const auto start = Clock::now();
     const double thread = ThreadSeconds();
     TLogoCompiler compiler;
@@ -90,7 +90,7 @@ TTimes HeadlessRun(const QString& program) {
 }
 
 // F9 in the window: compile and run.
-TTimes WindowRun(MainWindow& form, const QString& program) {
+Times WindowRun(MainWindow& form, const QString& program) {
     form.SetEditorLines(program.split('\n'));
     const auto start = Clock::now();
     const double thread = ThreadSeconds();
@@ -100,11 +100,11 @@ TTimes WindowRun(MainWindow& form, const QString& program) {
 
 // Best of three rounds of each side, alternating, and the ratios of the best times.
 void CompareWithHeadless(MainWindow& form, const char* name, const QString& program) {
-    TTimes best{1e9, 1e9};
-    TTimes bestWindow{1e9, 1e9};
+    Times best{1e9, 1e9};
+    Times bestWindow{1e9, 1e9};
     for (int round = 0; round < 3; ++round) {
-        const TTimes headless = HeadlessRun(program);
-        const TTimes window = WindowRun(form, program);
+        const Times headless = HeadlessRun(program);
+        const Times window = WindowRun(form, program);
         best = {std::min(best.Wall, headless.Wall), std::min(best.Thread, headless.Thread)};
         bestWindow = {std::min(bestWindow.Wall, window.Wall),
                       std::min(bestWindow.Thread, window.Thread)};
@@ -140,9 +140,9 @@ double StopLatency(MainWindow& form, const QString& program, int afterMs) {
 // drawing of it at 800x600 takes against the live run's, and how long the window keeps input
 // waiting while a zoom draws it in the background.
 void MeasureRedraw(MainWindow& form, const QString& program) {
-    TLogoView& view = *form.LogoView();
-    const TTimes live = WindowRun(form, program);
-    const TLogoTrail& trail = view.Logo().Trail();
+    LogoView& view = *form.FieldView();
+    const Times live = WindowRun(form, program);
+    const LogoTrail& trail = view.Logo().Trail();
     std::printf("trail: %zu segments, %zu bytes, %.1f bytes per segment (goal <= 40)\n",
                 trail.Count(), trail.MemoryBytes(),
                 trail.Count() ? double(trail.MemoryBytes()) / trail.Count() : 0.0);
@@ -198,7 +198,7 @@ void MeasureRedraw(MainWindow& form, const QString& program) {
 // window is held by the resize and the paint that follows, and how much of the picture the
 // run had drawn by then.
 void MeasureResizeDuringRun(MainWindow& form, const QString& program) {
-    TLogoView& view = *form.LogoView();
+    LogoView& view = *form.FieldView();
     double held = 0;
     std::size_t segments = 0;
     QTimer::singleShot(3000, &form, [&] {
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
 
     MainWindow form;
     form.show();
-    form.LogoView()->setFixedSize(kWidth, kHeight);
+    form.FieldView()->setFixedSize(kWidth, kHeight);
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         std::printf("the window did not become active\n");

@@ -18,7 +18,7 @@ namespace kvirta {
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands) {
     TLogoCompiler logoCompiler;
-    TExamCompiler examCompiler;
+    ExamCompiler examCompiler;
     TLogoCompiler& compiler = options.Exam ? examCompiler : logoCompiler;
     compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
         diagnostics << compiler.MessagesShown.back() << '\n';

@@ -13,7 +13,7 @@ int RunCountCommand(const CommandLineOptions& options) {
     TLogoCommands commands;
     if (const int code = CompileProgramFile(options, std::cerr, commands))
         return code;
-    const TExamCountResult result = CountExamFigures(commands);
+    const ExamCountResult result = CountExamFigures(commands);
     if (!result.Ok) {
         std::cerr << "kvirta: " << result.Error << '\n';
         return kExitRunTimeError;

@@ -20,7 +20,7 @@
 #include "CommandLine.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 #include "PictureExport.h"
 #include "SourceFile.h"
 
@@ -28,7 +28,7 @@ namespace kvirta {
 namespace {
 
 // A colour written #RRGGBB as the turtle's colour value (red in the low byte).
-TColor ColorFromRgb(std::uint32_t rgb) {
+RgbColor ColorFromRgb(std::uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
@@ -57,10 +57,10 @@ constexpr double kFitMargin = 10;
 // turtle's view or the view that fits the whole picture into the size.
 bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& bytes,
                   std::string& error, std::ostream& errors) {
-    const TPictureFormat format = !options.Format.empty()
-                                      ? PictureFormatFromName(options.Format).value_or(TPictureFormat::Png)
-                                      : PictureFormatFromPath(options.Output).value_or(TPictureFormat::Png);
-    if (format == TPictureFormat::Png && !options.Fit) {
+    const PictureFormat format = !options.Format.empty()
+                                      ? PictureFormatFromName(options.Format).value_or(PictureFormat::Png)
+                                      : PictureFormatFromPath(options.Output).value_or(PictureFormat::Png);
+    if (format == PictureFormat::Png && !options.Fit) {
         CairoSurfacePtr frame = AdoptCairoSurface(
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height()));
         logo.PaintTo(frame.get());
@@ -74,12 +74,12 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
         return true;
     }
 
-    const TLogoTrail& trail = logo.Trail();
+    const LogoTrail& trail = logo.Trail();
     if (trail.Truncated())
         errors << "kvirta: the picture is too large to draw again from its segments; only its "
                   "beginning is in "
                << options.Output << '\n';
-    TPictureLayout layout;
+    PictureLayout layout;
     layout.Width = logo.Width();
     layout.Height = logo.Height();
     layout.View = options.Fit ? FitView(trail.Bounds(), trail.MaxWidth(), layout.Width, layout.Height,
@@ -88,7 +88,7 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
     layout.Background = ColorToRGB(logo.Brush().Color) & 0xFFFFFF;
     layout.Antialias = options.Antialias;
     if (logo.ShowLogo()) {
-        const TTrailView view = layout.View;
+        const TrailView view = layout.View;
         layout.Overlay = [&logo, view](cairo_t* cr) {
             TCairoContext context(cairo_get_target(cr));
             logo.DrawLogo(context, view.DeviceX(logo.TurtleX()), view.DeviceY(logo.TurtleY()));
@@ -176,7 +176,7 @@ private:
 int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
                     std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {
     const bool trace = options.Mode == RunMode::Trace;
-    THeadlessLogoHost host(errors);
+    HeadlessLogoHost host(errors);
     TLogo logo(&host);
     logo.Pen().Color = ColorFromRgb(options.PenColor);
     logo.Pen().Width = options.PenWidth;

@@ -8,7 +8,7 @@
 namespace kvirta {
 namespace {
 
-// Indexed by TCompilerText. Spelled exactly as the user sees the lines, misspellings
+// Indexed by CompilerTextId. Spelled exactly as the user sees the lines, misspellings
 // included: do not correct them.
 constexpr std::array<const char*, ctCompilerTextCount> kTexts = {
     "ОШИБКА: ",
@@ -49,7 +49,7 @@ constexpr std::array<const char*, ctCompilerTextCount> kTexts = {
 
 } // namespace
 
-const std::string& CompilerText(TCompilerText id) {
+const std::string& CompilerText(CompilerTextId id) {
     static const auto converted = [] {
         std::array<std::string, ctCompilerTextCount> texts;
         for (size_t i = 0; i < texts.size(); ++i)
@@ -59,7 +59,7 @@ const std::string& CompilerText(TCompilerText id) {
     return converted[id];
 }
 
-const char* CompilerTextUtf8(TCompilerText id) {
+const char* CompilerTextUtf8(CompilerTextId id) {
     return kTexts[id];
 }
 

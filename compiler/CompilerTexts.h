@@ -6,7 +6,7 @@
 namespace kvirta {
 
 /// The pieces from which the compiler builds its diagnostic lines.
-enum TCompilerText {
+enum CompilerTextId {
     // Prefixes of the three kinds of lines
     ctErrorPrefix,
     ctWarningPrefix,
@@ -46,9 +46,9 @@ enum TCompilerText {
 };
 
 /// The text in Windows-1251.
-const std::string& CompilerText(TCompilerText id);
+const std::string& CompilerText(CompilerTextId id);
 
 /// The text as spelled in the table, UTF-8.
-const char* CompilerTextUtf8(TCompilerText id);
+const char* CompilerTextUtf8(CompilerTextId id);
 
 } // namespace kvirta

@@ -28,13 +28,13 @@ bool StartsWith(const std::string& text, const std::string& head) {
 
 } // namespace
 
-bool TExamCompiler::IsLetter(char c) {
+bool ExamCompiler::IsLetter(char c) {
     return c == kYo || c == kYoUpper || TLogoCompiler::IsLetter(c);
 }
 
-void TExamCompiler::Init() {
+void ExamCompiler::Init() {
     TLogoCompiler::Init();
-    for (const TLogoKeyword& keyword : ExamKeywords())
+    for (const LogoKeyword& keyword : ExamKeywords())
         Keywords[UpperCp1251(keyword.Text)] = keyword.Token;
     MessageColumns.clear();
     tokenOffset_ = 0;
@@ -42,7 +42,7 @@ void TExamCompiler::Init() {
     repeatDepth_ = 0;
 }
 
-void TExamCompiler::Compile() {
+void ExamCompiler::Compile() {
     TCustomCompiler::Compile();
     try {
         ParseExamProgram();
@@ -58,17 +58,17 @@ void TExamCompiler::Compile() {
 // ---------------------------------------------------------------------------------------
 // Diagnostics
 
-int TExamCompiler::MessageLine() {
+int ExamCompiler::MessageLine() {
     return reporting_ ? reportLine_ : TLogoCompiler::MessageLine();
 }
 
-void TExamCompiler::AddMessage(const std::string& line) {
+void ExamCompiler::AddMessage(const std::string& line) {
     const std::size_t offset = reporting_ ? reportOffset_ : tokenOffset_;
     MessageColumns.push_back(offset == kNoOffset ? 0 : ColumnAt(offset));
     TLogoCompiler::AddMessage(line);
 }
 
-void TExamCompiler::Report(TExamText id, const std::string& quoted, int line, std::size_t offset,
+void ExamCompiler::Report(ExamTextId id, const std::string& quoted, int line, std::size_t offset,
                            bool fatal) {
     reporting_ = true;
     reportLine_ = line;
@@ -80,16 +80,16 @@ void TExamCompiler::Report(TExamText id, const std::string& quoted, int line, st
         throw ECompilerError(text);
 }
 
-void TExamCompiler::FailAt(TExamText id, const std::string& quoted, int line, std::size_t offset) {
+void ExamCompiler::FailAt(ExamTextId id, const std::string& quoted, int line, std::size_t offset) {
     Report(id, quoted, line, offset, true);
     throw ECompilerError(Messages.back()); // not reached
 }
 
-void TExamCompiler::Fail(TExamText id, const std::string& quoted) {
+void ExamCompiler::Fail(ExamTextId id, const std::string& quoted) {
     FailAt(id, quoted, TokenLine, tokenOffset_);
 }
 
-void TExamCompiler::Fatal(const std::string& text) {
+void ExamCompiler::Fatal(const std::string& text) {
     // Only comments and the include directive, read by the turtle language's pieces, come
     // here. The end of the text inside a comment is followed by the unclosed-comment error,
     // which says it all.
@@ -106,7 +106,7 @@ void TExamCompiler::Fatal(const std::string& text) {
     if (StartsWith(text, CompilerText(ctUnknownDirective)))
         FailAt(etUnknownDirective, text.substr(CompilerText(ctUnknownDirective).size()), line,
                tokenOffset_);
-    static const std::pair<TCompilerText, TExamText> kSame[] = {
+    static const std::pair<CompilerTextId, ExamTextId> kSame[] = {
         {ctIncludeTooDeep, etIncludeTooDeep},
         {ctIncludeTooMuchText, etIncludeTooMuchText},
         {ctIncludeTooMany, etIncludeTooMany},
@@ -117,21 +117,21 @@ void TExamCompiler::Fatal(const std::string& text) {
     FailAt(etIllegalChar, text, line, tokenOffset_);
 }
 
-void TExamCompiler::Error(const std::string& text) {
+void ExamCompiler::Error(const std::string& text) {
     if (text == CompilerText(ctUnclosedComment))
         Report(etUnclosedComment, {}, TLogoCompiler::MessageLine(), kNoOffset, false);
     else
         Report(etIllegalChar, text, TLogoCompiler::MessageLine(), kNoOffset, false);
 }
 
-void TExamCompiler::Warning(const std::string& text) {
+void ExamCompiler::Warning(const std::string& text) {
     Report(etIllegalChar, text, TLogoCompiler::MessageLine(), tokenOffset_, false);
 }
 
 // ---------------------------------------------------------------------------------------
 // Tokens
 
-unsigned char TExamCompiler::Next() {
+unsigned char ExamCompiler::Next() {
     // As the turtle language's tokens, and "[", "]", decimals, and words with "ё".
     for (;;) {
         SkipWhite();
@@ -164,7 +164,7 @@ unsigned char TExamCompiler::Next() {
     }
 }
 
-void TExamCompiler::ReadNumberToken() {
+void ExamCompiler::ReadNumberToken() {
     // Number: ["+" | "-"] Digits [("." | ",") Digits]
     Token = tkNumber;
     if (IsAddOp(CurrentChar)) {
@@ -190,8 +190,8 @@ void TExamCompiler::ReadNumberToken() {
     }
 }
 
-TExamCompiler::TNumber TExamCompiler::NumberOfToken() {
-    TNumber number;
+ExamCompiler::Number ExamCompiler::NumberOfToken() {
+    Number number;
     number.Text = TokenText;
     std::string_view text = TokenText;
     const bool negative = !text.empty() && text.front() == '-';
@@ -235,7 +235,7 @@ TExamCompiler::TNumber TExamCompiler::NumberOfToken() {
 // ---------------------------------------------------------------------------------------
 // Grammar
 
-void TExamCompiler::ParseExamProgram() {
+void ExamCompiler::ParseExamProgram() {
     // Program: { Subroutine } Block, the tail lowered before the first command
     AddCommand(lcPenDown, 0);
     Next();
@@ -250,7 +250,7 @@ void TExamCompiler::ParseExamProgram() {
         Fail(etEndAlone, TokenText);
 }
 
-void TExamCompiler::ParseExamBlock() {
+void ExamCompiler::ParseExamBlock() {
     // Block: { Statement } up to "конец", "]" or the end of the text, which it leaves unread
     while (Token != tkEnd && Token != tkCloseBracket && Token != tkEndOfText) {
         ParseExamStatement();
@@ -259,7 +259,7 @@ void TExamCompiler::ParseExamBlock() {
     }
 }
 
-void TExamCompiler::ParseExamStatement() {
+void ExamCompiler::ParseExamStatement() {
     switch (Token) {
     case tkForward:
     case tkBack:
@@ -287,7 +287,7 @@ void TExamCompiler::ParseExamStatement() {
     }
 }
 
-void TExamCompiler::RejectExamStatement() {
+void ExamCompiler::RejectExamStatement() {
     // A token that cannot begin a statement; every case raises.
     switch (Token) {
     case tkSubroutine:
@@ -307,14 +307,14 @@ void TExamCompiler::RejectExamStatement() {
     }
 }
 
-void TExamCompiler::ParseExamMove() {
+void ExamCompiler::ParseExamMove() {
     // Move: ("вперёд" | "назад") Number, the number whole or decimal
     const bool forward = Token == tkForward;
     const std::string word = TokenText;
     const int line = TokenLine;
     if (Next() != tkNumber)
         Fail(etExpectedNumber, word);
-    const TNumber number = NumberOfToken();
+    const Number number = NumberOfToken();
     if (number.Whole) {
         AddCommand(forward ? lcForward : lcBack, line).Param = number.Integer;
         return;
@@ -322,20 +322,20 @@ void TExamCompiler::ParseExamMove() {
     Commands.AddMoveBy(forward ? lcForwardBy : lcBackBy, number.Value, number.Display).Line = line;
 }
 
-void TExamCompiler::ParseExamTurn() {
+void ExamCompiler::ParseExamTurn() {
     // Turn: ("налево" | "направо") Number, a whole number of degrees
     const TLogoCommandType type = Token == tkLeft ? lcLeft : lcRight;
     const std::string word = TokenText;
     const int line = TokenLine;
     if (Next() != tkNumber)
         Fail(etExpectedNumber, word);
-    const TNumber number = NumberOfToken();
+    const Number number = NumberOfToken();
     if (!number.Whole)
         Fail(etTurnNotWhole, number.Text);
     AddCommand(type, line).Param = number.Integer;
 }
 
-void TExamCompiler::ParseExamTail() {
+void ExamCompiler::ParseExamTail() {
     // Tail: ("поднять" | "опустить") ("хвост" | "перо")
     AddCommand(Token == tkRaise ? lcPenUp : lcPenDown, TokenLine);
     const std::string word = TokenText;
@@ -343,19 +343,19 @@ void TExamCompiler::ParseExamTail() {
         Fail(etExpectedTail, word);
 }
 
-void TExamCompiler::EnterRepeat() {
+void ExamCompiler::EnterRepeat() {
     if (++repeatDepth_ > kMaxRepeatDepth)
         Fail(etRepeatTooDeep);
 }
 
-void TExamCompiler::ParseExamRepeat() {
+void ExamCompiler::ParseExamRepeat() {
     // Repeat: "повтори" Count "[" Block "]", the count a whole number from 1
     EnterRepeat();
     const std::string word = TokenText;
     const int line = TokenLine;
     if (Next() != tkNumber)
         Fail(etExpectedRepeatCount, word);
-    const TNumber count = NumberOfToken();
+    const Number count = NumberOfToken();
     if (!count.Whole)
         Fail(etRepeatCountNotWhole, count.Text);
     if (count.Integer < 1)
@@ -373,7 +373,7 @@ void TExamCompiler::ParseExamRepeat() {
     --repeatDepth_;
 }
 
-void TExamCompiler::ParseExamLoop() {
+void ExamCompiler::ParseExamLoop() {
     // Loop: "цикл" Number Block "конец" "цикла", as in the turtle language
     EnterRepeat();
     const std::string word = TokenText;
@@ -381,7 +381,7 @@ void TExamCompiler::ParseExamLoop() {
     const std::size_t offset = tokenOffset_;
     if (Next() != tkNumber)
         Fail(etExpectedRepeatCount, word);
-    const TNumber count = NumberOfToken();
+    const Number count = NumberOfToken();
     if (!count.Whole)
         Fail(etRepeatCountNotWhole, count.Text);
     AddCommand(lcRepeat, line).Param = count.Integer;
@@ -394,7 +394,7 @@ void TExamCompiler::ParseExamLoop() {
     --repeatDepth_;
 }
 
-void TExamCompiler::ParseExamSubroutine() {
+void ExamCompiler::ParseExamSubroutine() {
     // Subroutine: "подпрограмма" Name Block "конец" "пп"
     const std::string word = TokenText;
     const int line = TokenLine;
@@ -416,7 +416,7 @@ void TExamCompiler::ParseExamSubroutine() {
     EndStatement();
 }
 
-void TExamCompiler::ParseExamCall() {
+void ExamCompiler::ParseExamCall() {
     // Call: "вызвать" Name
     const std::string word = TokenText;
     const int line = TokenLine;

@@ -17,7 +17,7 @@ namespace kvirta {
 /// distances may be decimals (written with "." or ","), which become lcForwardBy/lcBackBy
 /// with the value in the list's Distances. Diagnostics are sentences "Строка N: ..." without
 /// the turtle language's prefixes; MessageColumns gives the column of each.
-class TExamCompiler : public TLogoCompiler {
+class ExamCompiler : public TLogoCompiler {
 public:
     /// Most digits after the decimal point of a distance.
     static constexpr int kMaxDecimals = 6;
@@ -44,7 +44,7 @@ protected:
 
 private:
     /// A number as written: its text, whether it has a fractional part, and its value.
-    struct TNumber {
+    struct Number {
         std::string Text; // as written, Windows-1251
         bool Whole = true;
         std::int32_t Integer = 0;
@@ -54,7 +54,7 @@ private:
 
     unsigned char Next();
     void ReadNumberToken();
-    TNumber NumberOfToken();
+    Number NumberOfToken();
 
     void ParseExamProgram();
     void ParseExamBlock();
@@ -70,10 +70,10 @@ private:
     void EnterRepeat();
 
     /// Produces "Строка N: " + the sentence at a place of the main text; raises when fatal.
-    void Report(TExamText id, const std::string& quoted, int line, std::size_t offset, bool fatal);
-    [[noreturn]] void FailAt(TExamText id, const std::string& quoted, int line, std::size_t offset);
+    void Report(ExamTextId id, const std::string& quoted, int line, std::size_t offset, bool fatal);
+    [[noreturn]] void FailAt(ExamTextId id, const std::string& quoted, int line, std::size_t offset);
     /// As FailAt, at the current token.
-    [[noreturn]] void Fail(TExamText id, const std::string& quoted = {});
+    [[noreturn]] void Fail(ExamTextId id, const std::string& quoted = {});
 
     static constexpr std::size_t kNoOffset = static_cast<std::size_t>(-1);
 

@@ -8,7 +8,7 @@
 namespace kvirta {
 namespace {
 
-// Indexed by TExamText.
+// Indexed by ExamTextId.
 constexpr std::array<const char*, etExamTextCount> kTexts = {
     "Строка %1: ",
 
@@ -54,7 +54,7 @@ constexpr std::array<const char*, etExamTextCount> kTexts = {
 
 } // namespace
 
-std::string ExamText(TExamText id, const std::string& quoted) {
+std::string ExamText(ExamTextId id, const std::string& quoted) {
     static const auto converted = [] {
         std::array<std::string, etExamTextCount> texts;
         for (size_t i = 0; i < texts.size(); ++i)
@@ -74,7 +74,7 @@ std::string ExamText(TExamText id, const std::string& quoted) {
     return text;
 }
 
-const char* ExamTextUtf8(TExamText id) {
+const char* ExamTextUtf8(ExamTextId id) {
     return kTexts[id];
 }
 

@@ -8,7 +8,7 @@ namespace kvirta {
 
 /// The sentences of exam notation's diagnostics. "%1" stands for the text the sentence
 /// quotes (a word or number as written).
-enum TExamText {
+enum ExamTextId {
     etLinePrefix,
     // Exam statements
     etExpectedBracket,
@@ -53,9 +53,9 @@ enum TExamText {
 };
 
 /// The sentence in Windows-1251 with each "%1" replaced by `quoted` (Windows-1251).
-std::string ExamText(TExamText id, const std::string& quoted = {});
+std::string ExamText(ExamTextId id, const std::string& quoted = {});
 
 /// The sentence as spelled in the table, UTF-8.
-const char* ExamTextUtf8(TExamText id);
+const char* ExamTextUtf8(ExamTextId id);
 
 } // namespace kvirta

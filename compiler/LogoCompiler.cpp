@@ -29,7 +29,7 @@ bool TLogoCompiler::IsWhiteSpace(char c) {
 
 void TLogoCompiler::Init() {
     TCustomCompiler::Init();
-    for (const TLogoKeyword& keyword : LogoKeywords())
+    for (const LogoKeyword& keyword : LogoKeywords())
         Keywords[UpperCp1251(keyword.Text)] = keyword.Token;
     Subroutines.clear();
     subroutineSet_.clear();

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "LogoCommands.h"
 #include "LogoKeywords.h"
 #include "SourceFile.h"
@@ -41,7 +41,7 @@ public:
     std::vector<std::string> Subroutines;
     /// Name of the subroutine whose body is being compiled; empty outside bodies.
     std::string CurrentSub;
-    /// Code of the current token (TLogoToken).
+    /// Code of the current token (LogoToken).
     unsigned char Token = 0;
     /// 1-based line of the main text on which the current token begins.
     int TokenLine = 1;

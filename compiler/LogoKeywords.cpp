@@ -6,14 +6,14 @@
 namespace kvirta {
 namespace {
 
-TLogoKeyword Keyword(const char* utf8, TLogoToken token) {
-    return TLogoKeyword{Utf8ToCp1251(utf8), utf8, token};
+LogoKeyword Keyword(const char* utf8, LogoToken token) {
+    return LogoKeyword{Utf8ToCp1251(utf8), utf8, token};
 }
 
 } // namespace
 
-const std::vector<TLogoKeyword>& LogoKeywords() {
-    static const std::vector<TLogoKeyword> keywords = {
+const std::vector<LogoKeyword>& LogoKeywords() {
+    static const std::vector<LogoKeyword> keywords = {
         Keyword("вперед", tkForward),  Keyword("подпрограмма", tkSubroutine),
         Keyword("конец", tkEnd),       Keyword("налево", tkLeft),
         Keyword("направо", tkRight),   Keyword("назад", tkBack),
@@ -25,8 +25,8 @@ const std::vector<TLogoKeyword>& LogoKeywords() {
     return keywords;
 }
 
-const std::vector<TLogoKeyword>& ExamKeywords() {
-    static const std::vector<TLogoKeyword> keywords = {
+const std::vector<LogoKeyword>& ExamKeywords() {
+    static const std::vector<LogoKeyword> keywords = {
         Keyword("повтори", tkExamRepeat),
         Keyword("хвост", tkTail),
     };

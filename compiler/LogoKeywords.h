@@ -8,7 +8,7 @@
 namespace kvirta {
 
 /// Token codes of the lexer. The values are fixed: the keyword table stores them.
-enum TLogoToken : unsigned char {
+enum LogoToken : unsigned char {
     tkSubroutine = 1,
     tkIdentifier = 2,
     tkEnd = 3,
@@ -34,18 +34,18 @@ enum TLogoToken : unsigned char {
     tkCloseBracket = 22 ///< "]"
 };
 
-struct TLogoKeyword {
+struct LogoKeyword {
     std::string Text;     ///< Windows-1251, lower case
     std::string Utf8;     ///< the same word in UTF-8
-    TLogoToken Token;
+    LogoToken Token;
 };
 
 /// The thirteen keywords, in the order the compiler's keyword table adds them.
-const std::vector<TLogoKeyword>& LogoKeywords();
+const std::vector<LogoKeyword>& LogoKeywords();
 
 /// The words that exam notation adds to the thirteen keywords ("повтори", "хвост"). Exam
 /// notation reads "ё" as "е", so "вперёд" is the keyword "вперед".
-const std::vector<TLogoKeyword>& ExamKeywords();
+const std::vector<LogoKeyword>& ExamKeywords();
 
 /// The include directive "#подключить", Windows-1251.
 const std::string& IncludeDirectiveText();

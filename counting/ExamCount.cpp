@@ -35,9 +35,9 @@ namespace kvirta {
 namespace {
 
 namespace bg = boost::geometry;
-using TBgPoint = bg::model::d2::point_xy<double>;
-using TBgPolygon = bg::model::polygon<TBgPoint>;
-using TBgArea = bg::model::multi_polygon<TBgPolygon>;
+using BgPoint = bg::model::d2::point_xy<double>;
+using BgPolygon = bg::model::polygon<BgPoint>;
+using BgArea = bg::model::multi_polygon<BgPolygon>;
 
 // Distances are counted in millionths of a step; exact coordinates in 1/(4·10^6) of a step.
 constexpr long long kDistanceScale = 1'000'000;
@@ -63,18 +63,18 @@ const char* const kTooComplex = "Рисунок слишком сложен дл
 const char* const kRunTimeError =
     "Программа останавливается с ошибкой выполнения; её рисунок не сосчитать.";
 
-struct TCountError {
+struct CountError {
     const char* Text;
 };
 
-struct TVertex {
+struct Vertex {
     long double X = 0;
     long double Y = 0;
-    TQuadratic EX; // exact, in 1/kScale
-    TQuadratic EY;
+    Quadratic EX; // exact, in 1/kScale
+    Quadratic EY;
 };
 
-struct TSegment {
+struct Segment {
     int From = 0; // vertex indices; To = From + 1
     int To = 0;
     int Heading = 0; // degrees clockwise from up, 0..359
@@ -83,7 +83,7 @@ struct TSegment {
 };
 
 // A closed walk: from a point of segment First along the path to the same point on Last.
-struct TLoop {
+struct Loop {
     int First = 0;
     int Last = 0;
     int Vertex = -1; // the point, when it is a vertex; otherwise the crossing of the two lines
@@ -91,10 +91,10 @@ struct TLoop {
     long double Y = 0;
 };
 
-struct TFigure {
-    std::vector<TVertex> V;
-    std::vector<TSegment> S;
-    std::vector<TLoop> Loops;
+struct Figure {
+    std::vector<Vertex> V;
+    std::vector<Segment> S;
+    std::vector<Loop> Loops;
     std::vector<std::vector<std::uint64_t>> Inner; // per segment: loops running through it whole
     std::vector<std::vector<int>> Starts;          // per segment: loops that begin on it
     std::vector<std::vector<int>> Ends;            // per segment: loops that end on it
@@ -131,9 +131,9 @@ int SignWithin(long double value, long double tolerance) {
 // ---------------------------------------------------------------------------------------
 // Tracing the command list
 
-class TTracer {
+class Tracer {
 public:
-    std::vector<TFigure> Figures;
+    std::vector<Figure> Figures;
     bool Exact = true;
 
     void Run(const TLogoCommands& list) {
@@ -144,14 +144,14 @@ public:
         std::int32_t loopCounter = 0;
         auto pop = [&stack]() {
             if (stack.empty())
-                throw TCountError{kRunTimeError};
+                throw CountError{kRunTimeError};
             const std::int32_t value = stack.back();
             stack.pop_back();
             return value;
         };
         while (index >= 0 && index < list.Count()) {
             if (++executed > kMaxCommandsRun)
-                throw TCountError{kTooManyCommands};
+                throw CountError{kTooManyCommands};
             const TLogoCommand& command = list.Items(index);
             switch (command.Command) {
             case lcForward:
@@ -164,7 +164,7 @@ public:
             case lcBackBy: {
                 const double distance = list.Distance(command.Param);
                 if (!std::isfinite(distance) || std::fabs(distance) > 1e12)
-                    throw TCountError{kTooLarge};
+                    throw CountError{kTooLarge};
                 const auto scaled = static_cast<TInt128>(std::llround(distance * kDistanceScale));
                 Move(command.Command == lcForwardBy ? scaled : -scaled);
                 break;
@@ -194,7 +194,7 @@ public:
             case lcSub:
                 index = FindEndSub(list, index);
                 if (index < 0)
-                    throw TCountError{kRunTimeError};
+                    throw CountError{kRunTimeError};
                 break;
             case lcEndSub:
                 index = pop();
@@ -213,13 +213,13 @@ public:
                                      ? bodies[static_cast<std::size_t>(command.Param)]
                                      : -1;
                 if (body < 0)
-                    throw TCountError{kRunTimeError};
+                    throw CountError{kRunTimeError};
                 stack.push_back(index);
                 index = body;
                 break;
             }
             default:
-                throw TCountError{kRunTimeError};
+                throw CountError{kRunTimeError};
             }
             ++index;
         }
@@ -258,7 +258,7 @@ private:
         }
         if (!penDown_)
             return;
-        TSegment& segment = figure_->S.emplace_back();
+        Segment& segment = figure_->S.emplace_back();
         segment.From = static_cast<int>(figure_->V.size()) - 1;
         segment.To = segment.From + 1;
         segment.Heading = heading_;
@@ -266,12 +266,12 @@ private:
         segment.Tan = segment.Horizontal ? 0 : SinDeg(heading_) / CosDeg(heading_);
         AddVertex();
         if (++segments_ > kMaxSegments)
-            throw TCountError{kTooManyLines};
+            throw CountError{kTooManyLines};
     }
 
     void AddVertex() {
         if (std::fabs(x_) > kMaxExtent || std::fabs(y_) > kMaxExtent)
-            throw TCountError{kTooLarge};
+            throw CountError{kTooLarge};
         figure_->V.push_back({x_, y_, ex_, ey_});
     }
 
@@ -279,8 +279,8 @@ private:
         if (!Exact)
             return;
         // Exact coordinates give the best long double values too.
-        for (TFigure& figure : Figures)
-            for (TVertex& v : figure.V) {
+        for (Figure& figure : Figures)
+            for (Vertex& v : figure.V) {
                 v.X = v.EX.Approx() / static_cast<long double>(kScale);
                 v.Y = v.EY.Approx() / static_cast<long double>(kScale);
             }
@@ -290,60 +290,60 @@ private:
     bool penDown_ = false;
     long double x_ = 0;
     long double y_ = 0;
-    TQuadratic ex_;
-    TQuadratic ey_;
-    TFigure* figure_ = nullptr;
+    Quadratic ex_;
+    Quadratic ey_;
+    Figure* figure_ = nullptr;
     int segments_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
 // Exact tests (or tests within the tolerance when the coordinates are not exact)
 
-class TGeometry {
+class Geometry {
 public:
-    explicit TGeometry(bool exact) : exact_(exact) {}
+    explicit Geometry(bool exact) : exact_(exact) {}
 
     bool Exact() const { return exact_; }
 
     // sign(v.y - y0) for a whole y0.
-    int VertexYSign(const TVertex& v, long long y0) const {
+    int VertexYSign(const Vertex& v, long long y0) const {
         if (exact_)
-            return (v.EY - TQuadratic::Integer(y0 * kScale)).Sign();
+            return (v.EY - Quadratic::Integer(y0 * kScale)).Sign();
         return SignWithin(v.Y - y0, kTolerance);
     }
 
     // sign(v.x - x0) for a whole x0.
-    int VertexXSign(const TVertex& v, long long x0) const {
+    int VertexXSign(const Vertex& v, long long x0) const {
         if (exact_)
-            return (v.EX - TQuadratic::Integer(x0 * kScale)).Sign();
+            return (v.EX - Quadratic::Integer(x0 * kScale)).Sign();
         return SignWithin(v.X - x0, kTolerance);
     }
 
     // The crossing of segment s's line with the row y0, in long double.
-    static long double CrossingX(const TFigure& f, const TSegment& s, long double y0) {
-        const TVertex& a = f.V[s.From];
+    static long double CrossingX(const Figure& f, const Segment& s, long double y0) {
+        const Vertex& a = f.V[s.From];
         return a.X + (y0 - a.Y) * s.Tan;
     }
 
     // sign(x - x0), x the crossing of segment s with the row y0.
-    int CrossingSign(const TFigure& f, const TSegment& s, long long y0, long long x0) const {
+    int CrossingSign(const Figure& f, const Segment& s, long long y0, long long x0) const {
         if (exact_) {
-            const TVertex& a = f.V[s.From];
-            const TQuadratic value = 3 * (a.EX - TQuadratic::Integer(x0 * kScale)) +
-                                     (TQuadratic::Integer(y0 * kScale) - a.EY) * Tan3(s.Heading);
+            const Vertex& a = f.V[s.From];
+            const Quadratic value = 3 * (a.EX - Quadratic::Integer(x0 * kScale)) +
+                                     (Quadratic::Integer(y0 * kScale) - a.EY) * Tan3(s.Heading);
             return value.Sign();
         }
         return SignWithin(CrossingX(f, s, y0) - x0, kTolerance);
     }
 
     // sign(x1 - x2) of two crossings with the row y0 (of segments of any figures).
-    int CompareCrossings(const TFigure& f1, const TSegment& s1, const TFigure& f2,
-                         const TSegment& s2, long long y0) const {
+    int CompareCrossings(const Figure& f1, const Segment& s1, const Figure& f2,
+                         const Segment& s2, long long y0) const {
         if (exact_) {
-            const TVertex& a1 = f1.V[s1.From];
-            const TVertex& a2 = f2.V[s2.From];
-            const TQuadratic row = TQuadratic::Integer(y0 * kScale);
-            const TQuadratic value = 3 * (a1.EX - a2.EX) + (row - a1.EY) * Tan3(s1.Heading) -
+            const Vertex& a1 = f1.V[s1.From];
+            const Vertex& a2 = f2.V[s2.From];
+            const Quadratic row = Quadratic::Integer(y0 * kScale);
+            const Quadratic value = 3 * (a1.EX - a2.EX) + (row - a1.EY) * Tan3(s1.Heading) -
                                      (row - a2.EY) * Tan3(s2.Heading);
             return value.Sign();
         }
@@ -353,7 +353,7 @@ public:
     }
 
     // The largest whole number not above the crossing, and whether the crossing is whole.
-    long long CrossingFloor(const TFigure& f, const TSegment& s, long long y0, bool& whole) const {
+    long long CrossingFloor(const Figure& f, const Segment& s, long long y0, bool& whole) const {
         const long double x = CrossingX(f, s, y0);
         if (!exact_) {
             const long double nearest = std::round(x);
@@ -370,7 +370,7 @@ public:
     }
 
     // The smallest whole number not below the vertex's x, and the largest not above it.
-    long long VertexXCeil(const TVertex& v) const {
+    long long VertexXCeil(const Vertex& v) const {
         long long n = static_cast<long long>(std::ceil(v.X - (exact_ ? 0 : kTolerance)));
         if (exact_) {
             while (VertexXSign(v, n - 1) <= 0)
@@ -380,7 +380,7 @@ public:
         }
         return n;
     }
-    long long VertexXFloor(const TVertex& v) const {
+    long long VertexXFloor(const Vertex& v) const {
         long long n = static_cast<long long>(std::floor(v.X + (exact_ ? 0 : kTolerance)));
         if (exact_) {
             while (VertexXSign(v, n + 1) >= 0)
@@ -392,26 +392,26 @@ public:
     }
 
     // sign(y - y0) of a loop's point.
-    int LoopYSign(const TFigure& f, const TLoop& loop, long long y0) const {
+    int LoopYSign(const Figure& f, const Loop& loop, long long y0) const {
         if (loop.Vertex >= 0)
             return VertexYSign(f.V[loop.Vertex], y0);
         if (!exact_)
             return SignWithin(loop.Y - y0, kTolerance);
         // The crossing of A + t·u (segment First) and C + s·v (segment Last):
         // t = cross(C - A, v) / sin(h1 - h2), y = A.y + t·cos h1; scaled by 48·kScale.
-        const TSegment& s1 = f.S[loop.First];
-        const TSegment& s2 = f.S[loop.Last];
-        const TVertex& a = f.V[s1.From];
-        const TVertex& c = f.V[s2.From];
-        const TQuadratic cross =
+        const Segment& s1 = f.S[loop.First];
+        const Segment& s2 = f.S[loop.Last];
+        const Vertex& a = f.V[s1.From];
+        const Vertex& c = f.V[s2.From];
+        const Quadratic cross =
             (c.EX - a.EX) * Cos4(s2.Heading) - (c.EY - a.EY) * Sin4(s2.Heading);
-        const TQuadratic value = 48 * (a.EY - TQuadratic::Integer(y0 * kScale)) +
+        const Quadratic value = 48 * (a.EY - Quadratic::Integer(y0 * kScale)) +
                                  cross * Cos4(s1.Heading) * InvSin3(s1.Heading - s2.Heading);
         return value.Sign();
     }
 
     // The side of point p of the line through a and b: sign of cross(b - a, p - a).
-    int Orientation(const TVertex& a, const TVertex& b, const TVertex& p) const {
+    int Orientation(const Vertex& a, const Vertex& b, const Vertex& p) const {
         if (exact_)
             return ((b.EX - a.EX) * (p.EY - a.EY) - (b.EY - a.EY) * (p.EX - a.EX)).Sign();
         const long double length = std::hypot(b.X - a.X, b.Y - a.Y);
@@ -420,12 +420,12 @@ public:
     }
 
     // Whether p, known to be on the line of segment s, lies on the segment.
-    bool OnSegment(const TFigure& f, const TSegment& s, const TVertex& p) const {
-        const TVertex& a = f.V[s.From];
-        const TVertex& b = f.V[s.To];
+    bool OnSegment(const Figure& f, const Segment& s, const Vertex& p) const {
+        const Vertex& a = f.V[s.From];
+        const Vertex& b = f.V[s.To];
         if (exact_) {
-            const TQuadratic ux = Sin4(s.Heading);
-            const TQuadratic uy = Cos4(s.Heading);
+            const Quadratic ux = Sin4(s.Heading);
+            const Quadratic uy = Cos4(s.Heading);
             const int fromA = ((p.EX - a.EX) * ux + (p.EY - a.EY) * uy).Sign();
             const int fromB = ((p.EX - b.EX) * ux + (p.EY - b.EY) * uy).Sign();
             return fromA >= 0 && fromB <= 0;
@@ -445,27 +445,27 @@ private:
 // ---------------------------------------------------------------------------------------
 // The loops of a figure
 
-void FindLoops(TFigure& f, const TGeometry& geometry) {
+void FindLoops(Figure& f, const Geometry& geometry) {
     const int m = static_cast<int>(f.S.size());
-    auto bounds = [&f](const TSegment& s, int axis, bool high) {
+    auto bounds = [&f](const Segment& s, int axis, bool high) {
         const long double p = axis == 0 ? f.V[s.From].X : f.V[s.From].Y;
         const long double q = axis == 0 ? f.V[s.To].X : f.V[s.To].Y;
         return high ? std::max(p, q) + 1e-6L : std::min(p, q) - 1e-6L;
     };
     for (int i = 0; i < m; ++i) {
-        const TSegment& si = f.S[i];
-        const TVertex& a = f.V[si.From];
-        const TVertex& b = f.V[si.To];
+        const Segment& si = f.S[i];
+        const Vertex& a = f.V[si.From];
+        const Vertex& b = f.V[si.To];
         for (int j = i + 2; j < m; ++j) {
-            const TSegment& sj = f.S[j];
+            const Segment& sj = f.S[j];
             if (bounds(sj, 0, false) > bounds(si, 0, true) ||
                 bounds(si, 0, false) > bounds(sj, 0, true) ||
                 bounds(sj, 1, false) > bounds(si, 1, true) ||
                 bounds(si, 1, false) > bounds(sj, 1, true))
                 continue;
-            const TVertex& c = f.V[sj.From];
-            const TVertex& d = f.V[sj.To];
-            TLoop loop;
+            const Vertex& c = f.V[sj.From];
+            const Vertex& d = f.V[sj.To];
+            Loop loop;
             loop.First = i;
             loop.Last = j;
             if ((si.Heading - sj.Heading) % 180 != 0) {
@@ -499,13 +499,13 @@ void FindLoops(TFigure& f, const TGeometry& geometry) {
     }
     const std::size_t loops = f.Loops.size();
     if (static_cast<double>(loops) * m > kMaxLoopBits)
-        throw TCountError{kTooComplex};
+        throw CountError{kTooComplex};
     const std::size_t words = (loops + 63) / 64;
     f.Inner.assign(m, {});
     f.Starts.assign(m, {});
     f.Ends.assign(m, {});
     for (std::size_t l = 0; l < loops; ++l) {
-        const TLoop& loop = f.Loops[l];
+        const Loop& loop = f.Loops[l];
         f.Starts[loop.First].push_back(static_cast<int>(l));
         f.Ends[loop.Last].push_back(static_cast<int>(l));
         for (int k = loop.First + 1; k < loop.Last; ++k) {
@@ -521,7 +521,7 @@ void FindLoops(TFigure& f, const TGeometry& geometry) {
 
 // The segments that cross a horizontal line, in order from left to right, and for each gap
 // between them (Gap[i] lies left of Order[i]; Gap.back() right of all) whether it is enclosed.
-struct TSweep {
+struct Sweep {
     std::vector<int> Order;
     std::vector<char> Gap;
 };
@@ -530,9 +530,9 @@ struct TSweep {
 // (a point on the line counts as below for a line just above it and as above for one just
 // below); less orders two crossing segments along the line.
 template <class VertexAbove, class LoopAbove, class Less>
-TSweep BuildSweep(const TFigure& f, const VertexAbove& vertexAbove, const LoopAbove& loopAbove,
+Sweep BuildSweep(const Figure& f, const VertexAbove& vertexAbove, const LoopAbove& loopAbove,
                   const Less& less) {
-    TSweep sweep;
+    Sweep sweep;
     for (int k = 0; k < static_cast<int>(f.S.size()); ++k)
         if (vertexAbove(f.S[k].From) != vertexAbove(f.S[k].To))
             sweep.Order.push_back(k);
@@ -543,7 +543,7 @@ TSweep BuildSweep(const TFigure& f, const VertexAbove& vertexAbove, const LoopAb
     auto flip = [&parity](int loop) { parity[loop / 64] ^= std::uint64_t{1} << (loop % 64); };
     for (std::size_t i = sweep.Order.size(); i-- > 0;) {
         const int k = sweep.Order[i];
-        const TSegment& s = f.S[k];
+        const Segment& s = f.S[k];
         if (!f.Inner[k].empty())
             for (std::size_t w = 0; w < words; ++w)
                 parity[w] ^= f.Inner[k][w];
@@ -560,13 +560,13 @@ TSweep BuildSweep(const TFigure& f, const VertexAbove& vertexAbove, const LoopAb
 }
 
 // The sweeps of one figure on one integer row: just above it and just below it.
-struct TRowSweeps {
-    TSweep Upper;
-    TSweep Lower;
+struct RowSweeps {
+    Sweep Upper;
+    Sweep Lower;
     std::vector<int> Horizontal; // segments lying on the row
 };
 
-TRowSweeps SweepRow(const TFigure& f, const TGeometry& geometry, long long y0) {
+RowSweeps SweepRow(const Figure& f, const Geometry& geometry, long long y0) {
     std::vector<signed char> vertexSign(f.V.size());
     for (std::size_t v = 0; v < f.V.size(); ++v)
         vertexSign[v] = static_cast<signed char>(geometry.VertexYSign(f.V[v], y0));
@@ -589,7 +589,7 @@ TRowSweeps SweepRow(const TFigure& f, const TGeometry& geometry, long long y0) {
             return k1 < k2;
         };
     };
-    TRowSweeps row;
+    RowSweeps row;
     row.Upper = BuildSweep(
         f, [&](int v) { return vertexSign[v] > 0; }, [&](int l) { return loopY(l) > 0; },
         order(true));
@@ -605,21 +605,21 @@ TRowSweeps SweepRow(const TFigure& f, const TGeometry& geometry, long long y0) {
 // ---------------------------------------------------------------------------------------
 // Counting the lattice points
 
-struct TLatticeCounts {
+struct LatticeCounts {
     long long Inside = 0, Boundary = 0, OnLines = 0;
     long long InterInside = 0, InterBoundary = 0;
 };
 
-class TLatticeCounter {
+class LatticeCounter {
 public:
-    TLatticeCounter(const std::vector<TFigure>& figures, const TGeometry& geometry)
+    LatticeCounter(const std::vector<Figure>& figures, const Geometry& geometry)
         : figures_(figures), geometry_(geometry) {}
 
-    TLatticeCounts Count() {
+    LatticeCounts Count() {
         long double minY = 0, maxY = 0;
         bool any = false;
-        for (const TFigure& f : figures_)
-            for (const TVertex& v : f.V) {
+        for (const Figure& f : figures_)
+            for (const Vertex& v : f.V) {
                 minY = any ? std::min(minY, v.Y) : v.Y;
                 maxY = any ? std::max(maxY, v.Y) : v.Y;
                 any = true;
@@ -634,7 +634,7 @@ public:
     }
 
 private:
-    struct TCrossingRef {
+    struct CrossingRef {
         int Figure;
         int Index; // position in the figure's upper sweep
     };
@@ -642,14 +642,14 @@ private:
     void CountRow(long long y0) {
         const int n = static_cast<int>(figures_.size());
         rows_.clear();
-        for (const TFigure& f : figures_)
+        for (const Figure& f : figures_)
             rows_.push_back(SweepRow(f, geometry_, y0));
 
         // Lattice points on a line of this row.
         std::vector<long long> special;
         for (int fi = 0; fi < n; ++fi) {
-            const TFigure& f = figures_[fi];
-            for (const TSweep* sweep : {&rows_[fi].Upper, &rows_[fi].Lower})
+            const Figure& f = figures_[fi];
+            for (const Sweep* sweep : {&rows_[fi].Upper, &rows_[fi].Lower})
                 for (int k : sweep->Order) {
                     bool whole = false;
                     const long long x = geometry_.CrossingFloor(f, f.S[k], y0, whole);
@@ -657,10 +657,10 @@ private:
                         special.push_back(x);
                 }
             for (int k : rows_[fi].Horizontal) {
-                const TVertex& a = f.V[f.S[k].From];
-                const TVertex& b = f.V[f.S[k].To];
-                const TVertex& left = a.X < b.X ? a : b;
-                const TVertex& right = a.X < b.X ? b : a;
+                const Vertex& a = f.V[f.S[k].From];
+                const Vertex& b = f.V[f.S[k].To];
+                const Vertex& left = a.X < b.X ? a : b;
+                const Vertex& right = a.X < b.X ? b : a;
                 for (long long x = geometry_.VertexXCeil(left), end = geometry_.VertexXFloor(right);
                      x <= end; ++x)
                     special.push_back(x);
@@ -677,15 +677,15 @@ private:
     // The points of the row on no line: between consecutive crossings of all figures.
     void CountBetweenCrossings(long long y0, const std::vector<long long>& special) {
         const int n = static_cast<int>(figures_.size());
-        std::vector<TCrossingRef> merged;
+        std::vector<CrossingRef> merged;
         for (int fi = 0; fi < n; ++fi)
             for (int i = 0; i < static_cast<int>(rows_[fi].Upper.Order.size()); ++i)
                 merged.push_back({fi, i});
-        auto segment = [this](const TCrossingRef& r) -> const TSegment& {
+        auto segment = [this](const CrossingRef& r) -> const Segment& {
             return figures_[r.Figure].S[rows_[r.Figure].Upper.Order[r.Index]];
         };
         std::sort(merged.begin(), merged.end(),
-                  [&](const TCrossingRef& r1, const TCrossingRef& r2) {
+                  [&](const CrossingRef& r1, const CrossingRef& r2) {
                       const int c = geometry_.CompareCrossings(
                           figures_[r1.Figure], segment(r1), figures_[r2.Figure], segment(r2), y0);
                       if (c != 0)
@@ -705,8 +705,8 @@ private:
             if (!inAny)
                 continue;
             bool wholeLeft = false, wholeRight = false;
-            const TCrossingRef& l = merged[i];
-            const TCrossingRef& r = merged[i + 1];
+            const CrossingRef& l = merged[i];
+            const CrossingRef& r = merged[i + 1];
             const long long low =
                 geometry_.CrossingFloor(figures_[l.Figure], segment(l), y0, wholeLeft) + 1;
             const long long rightFloor =
@@ -742,9 +742,9 @@ private:
     }
 
     bool InRegion(int fi, long long y0, long long x0) const {
-        const TFigure& f = figures_[fi];
-        const TRowSweeps& row = rows_[fi];
-        auto group = [&](const TSweep& sweep, std::size_t& begin, std::size_t& end) {
+        const Figure& f = figures_[fi];
+        const RowSweeps& row = rows_[fi];
+        auto group = [&](const Sweep& sweep, std::size_t& begin, std::size_t& end) {
             auto sign = [&](int k) { return geometry_.CrossingSign(f, f.S[k], y0, x0); };
             begin = std::partition_point(sweep.Order.begin(), sweep.Order.end(),
                                          [&](int k) { return sign(k) < 0; }) -
@@ -758,8 +758,8 @@ private:
         group(row.Lower, lowerBegin, lowerEnd);
         bool onOwnLine = upperBegin != upperEnd || lowerBegin != lowerEnd;
         for (int k : row.Horizontal) {
-            const TVertex& a = f.V[f.S[k].From];
-            const TVertex& b = f.V[f.S[k].To];
+            const Vertex& a = f.V[f.S[k].From];
+            const Vertex& b = f.V[f.S[k].To];
             const int sa = geometry_.VertexXSign(a, x0);
             const int sb = geometry_.VertexXSign(b, x0);
             if (sa * sb <= 0)
@@ -776,10 +776,10 @@ private:
         return false;
     }
 
-    const std::vector<TFigure>& figures_;
-    const TGeometry& geometry_;
-    std::vector<TRowSweeps> rows_;
-    TLatticeCounts counts_;
+    const std::vector<Figure>& figures_;
+    const Geometry& geometry_;
+    std::vector<RowSweeps> rows_;
+    LatticeCounts counts_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -789,14 +789,14 @@ double Grid(long double value) {
     return static_cast<double>(std::round(value * 1e9L) / 1e9L);
 }
 
-TBgArea Union(std::vector<TBgArea> parts) {
+BgArea Union(std::vector<BgArea> parts) {
     if (parts.empty())
         return {};
     // Pairwise, so that each polygon takes part in few unions.
     while (parts.size() > 1) {
-        std::vector<TBgArea> next;
+        std::vector<BgArea> next;
         for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-            TBgArea joined;
+            BgArea joined;
             bg::union_(parts[i], parts[i + 1], joined);
             next.push_back(std::move(joined));
         }
@@ -807,13 +807,13 @@ TBgArea Union(std::vector<TBgArea> parts) {
     return std::move(parts.front());
 }
 
-TBgArea Region(const TFigure& f) {
+BgArea Region(const Figure& f) {
     if (f.Loops.empty())
         return {};
     std::vector<long double> heights;
-    for (const TVertex& v : f.V)
+    for (const Vertex& v : f.V)
         heights.push_back(v.Y);
-    for (const TLoop& loop : f.Loops)
+    for (const Loop& loop : f.Loops)
         heights.push_back(loop.Y);
     std::sort(heights.begin(), heights.end());
     std::vector<long double> levels;
@@ -822,27 +822,27 @@ TBgArea Region(const TFigure& f) {
             levels.push_back(h);
 
     auto xAt = [&f](int k, long double y) {
-        const TSegment& s = f.S[k];
+        const Segment& s = f.S[k];
         if (std::fabs(y - f.V[s.From].Y) <= 1e-9L)
             return Grid(f.V[s.From].X);
         if (std::fabs(y - f.V[s.To].Y) <= 1e-9L)
             return Grid(f.V[s.To].X);
-        return Grid(TGeometry::CrossingX(f, s, y));
+        return Grid(Geometry::CrossingX(f, s, y));
     };
-    std::vector<TBgArea> parts;
+    std::vector<BgArea> parts;
     for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
         const long double low = levels[i];
         const long double high = levels[i + 1];
         const long double middle = (low + high) / 2;
-        const TSweep sweep = BuildSweep(
+        const Sweep sweep = BuildSweep(
             f, [&](int v) { return f.V[v].Y > middle; },
             [&](int l) { return f.Loops[l].Y > middle; },
             [&](int k1, int k2) {
-                const long double x1 = TGeometry::CrossingX(f, f.S[k1], middle);
-                const long double x2 = TGeometry::CrossingX(f, f.S[k2], middle);
+                const long double x1 = Geometry::CrossingX(f, f.S[k1], middle);
+                const long double x2 = Geometry::CrossingX(f, f.S[k2], middle);
                 return x1 != x2 ? x1 < x2 : k1 < k2;
             });
-        TBgArea slab;
+        BgArea slab;
         const std::size_t count = sweep.Order.size();
         // The gaps between crossings (1..count-1) that belong to the region; a gap of no width
         // between two such gaps (two lines drawn over each other) belongs to it too.
@@ -860,7 +860,7 @@ TBgArea Region(const TFigure& f) {
                 ++end;
             const int left = sweep.Order[g - 1];
             const int right = sweep.Order[end];
-            TBgPolygon trapezoid;
+            BgPolygon trapezoid;
             auto& ring = trapezoid.outer();
             ring.push_back({xAt(left, low), static_cast<double>(low)});
             ring.push_back({xAt(left, high), static_cast<double>(high)});
@@ -899,65 +899,65 @@ std::string NumberText(double value, char point) {
 
 } // namespace
 
-TExamCountResult CountExamFigures(const TLogoCommands& commands) {
-    TExamCountResult result;
+ExamCountResult CountExamFigures(const TLogoCommands& commands) {
+    ExamCountResult result;
     try {
-        TTracer tracer;
+        Tracer tracer;
         tracer.Run(commands);
-        std::vector<TFigure>& figures = tracer.Figures;
-        const TGeometry geometry(tracer.Exact);
+        std::vector<Figure>& figures = tracer.Figures;
+        const Geometry geometry(tracer.Exact);
 
         // Work of the row sweeps: rows times segments, and the loops' parities.
         long double minY = 0, maxY = 0;
         double work = 0;
-        for (TFigure& f : figures) {
+        for (Figure& f : figures) {
             FindLoops(f, geometry);
-            for (const TVertex& v : f.V) {
+            for (const Vertex& v : f.V) {
                 minY = std::min(minY, v.Y);
                 maxY = std::max(maxY, v.Y);
             }
         }
-        for (const TFigure& f : figures)
+        for (const Figure& f : figures)
             work +=
                 static_cast<double>(maxY - minY + 3) *
                 (static_cast<double>(f.V.size()) +
                  static_cast<double>(f.S.size()) * (1 + static_cast<double>(f.Loops.size()) / 64));
         if (work > kMaxWork)
-            throw TCountError{kTooComplex};
+            throw CountError{kTooComplex};
 
-        TExamCounts& counts = result.Counts;
+        ExamCounts& counts = result.Counts;
         counts.Figures = static_cast<int>(figures.size());
         counts.Exact = geometry.Exact();
-        TLatticeCounter counter(figures, geometry);
-        const TLatticeCounts lattice = counter.Count();
+        LatticeCounter counter(figures, geometry);
+        const LatticeCounts lattice = counter.Count();
         counts.Inside = lattice.Inside;
         counts.Boundary = lattice.Boundary;
         counts.InsideOrBoundary = lattice.Inside + lattice.Boundary;
         counts.OnLines = lattice.OnLines;
 
-        std::vector<TBgArea> regions;
-        for (const TFigure& f : figures)
+        std::vector<BgArea> regions;
+        for (const Figure& f : figures)
             regions.push_back(Region(f));
-        const TBgArea all = Union(regions);
+        const BgArea all = Union(regions);
         counts.Area = Rounded(bg::area(all));
         counts.Perimeter = Rounded(bg::perimeter(all));
         if (figures.size() >= 2) {
             counts.IntersectionInside = lattice.InterInside;
             counts.IntersectionBoundary = lattice.InterBoundary;
             counts.IntersectionInsideOrBoundary = lattice.InterInside + lattice.InterBoundary;
-            TBgArea common = regions.front();
+            BgArea common = regions.front();
             for (std::size_t i = 1; i < regions.size(); ++i) {
-                TBgArea next;
+                BgArea next;
                 bg::intersection(common, regions[i], next);
                 // Regions that only touch share lines, not area.
-                std::erase_if(next, [](const TBgPolygon& p) { return !(bg::area(p) > 1e-12); });
+                std::erase_if(next, [](const BgPolygon& p) { return !(bg::area(p) > 1e-12); });
                 common = std::move(next);
             }
             counts.IntersectionArea = Rounded(bg::area(common));
             counts.IntersectionPerimeter = Rounded(bg::perimeter(common));
         }
         result.Ok = true;
-    } catch (const TCountError& error) {
+    } catch (const CountError& error) {
         result.Error = error.Text;
     } catch (const std::exception& error) {
         result.Error = std::string(kTooComplex) + " (" + error.what() + ")";
@@ -965,7 +965,7 @@ TExamCountResult CountExamFigures(const TLogoCommands& commands) {
     return result;
 }
 
-std::string ExamCountsJson(const TExamCounts& counts) {
+std::string ExamCountsJson(const ExamCounts& counts) {
     auto integer = [](const std::optional<long long>& v) {
         return v ? std::to_string(*v) : std::string("null");
     };
@@ -987,7 +987,7 @@ std::string ExamCountsJson(const TExamCounts& counts) {
            ", \"intersection_perimeter\": " + real(counts.IntersectionPerimeter) + "}\n";
 }
 
-std::vector<TExamCountLine> ExamCountLines(const TExamCounts& counts) {
+std::vector<ExamCountLine> ExamCountLines(const ExamCounts& counts) {
     const std::string none = "—";
     auto integer = [&none](const std::optional<long long>& v) {
         return v ? std::to_string(*v) : none;
@@ -1009,9 +1009,9 @@ std::vector<TExamCountLine> ExamCountLines(const TExamCounts& counts) {
     };
 }
 
-std::string ExamCountsText(const TExamCounts& counts) {
+std::string ExamCountsText(const ExamCounts& counts) {
     std::string text;
-    for (const TExamCountLine& line : ExamCountLines(counts))
+    for (const ExamCountLine& line : ExamCountLines(counts))
         text += line.Label + ": " + line.Value + "\n";
     return text;
 }

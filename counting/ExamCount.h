@@ -13,7 +13,7 @@ namespace kvirta {
 /// tail); its region is everything its lines enclose: every point that cannot reach infinity
 /// without crossing them, with the lines around it. "Inside" points lie in a region and on
 /// no drawn line; "boundary" points lie in a region and on a drawn line.
-struct TExamCounts {
+struct ExamCounts {
     int Figures = 0;
     long long Inside = 0; ///< of the union of the regions
     long long Boundary = 0;
@@ -37,28 +37,28 @@ struct TExamCounts {
 inline constexpr double kLatticeTolerance = 1e-9;
 
 /// The result of counting: the counts, or why there are none (a UTF-8 sentence).
-struct TExamCountResult {
+struct ExamCountResult {
     bool Ok = false;
-    TExamCounts Counts;
+    ExamCounts Counts;
     std::string Error;
 };
 
 /// Runs the command list as the turtle would (from the origin heading up, one step one unit,
 /// the pen as the list sets it) and counts what it draws.
-TExamCountResult CountExamFigures(const TLogoCommands& commands);
+ExamCountResult CountExamFigures(const TLogoCommands& commands);
 
 /// The counts as one JSON object with the keys figures, inside, boundary, inside_or_boundary,
 /// on_lines, area, perimeter and the intersection_... keys (null with fewer than two figures).
-std::string ExamCountsJson(const TExamCounts& counts);
+std::string ExamCountsJson(const ExamCounts& counts);
 
 /// The counts as Russian lines "Название: значение", one per key of the JSON object, UTF-8.
-std::string ExamCountsText(const TExamCounts& counts);
+std::string ExamCountsText(const ExamCounts& counts);
 
 /// The label of each line of ExamCountsText and the value shown, for windows that list them.
-struct TExamCountLine {
+struct ExamCountLine {
     std::string Label; ///< UTF-8
     std::string Value; ///< UTF-8; "—" when there is no value
 };
-std::vector<TExamCountLine> ExamCountLines(const TExamCounts& counts);
+std::vector<ExamCountLine> ExamCountLines(const ExamCounts& counts);
 
 } // namespace kvirta

@@ -42,16 +42,16 @@ int SignSqrt2(const Big& a, const Big& b) {
 }
 
 // 4·sin of 0, 15, ..., 90 degrees.
-const TQuadratic kSin4[7] = {
+const Quadratic kSin4[7] = {
     {0, 0, 0, 0}, {0, -1, 0, 1}, {2, 0, 0, 0}, {0, 2, 0, 0},
     {0, 0, 2, 0}, {0, 1, 0, 1},  {4, 0, 0, 0},
 };
 // 3·tan of 0, 15, ..., 75 degrees.
-const TQuadratic kTan3[6] = {
+const Quadratic kTan3[6] = {
     {0, 0, 0, 0}, {6, 0, -3, 0}, {0, 0, 1, 0}, {3, 0, 0, 0}, {0, 0, 3, 0}, {6, 0, 3, 0},
 };
 // 3/sin of 15, 30, ..., 90 degrees (index 0 unused).
-const TQuadratic kInvSin3[7] = {
+const Quadratic kInvSin3[7] = {
     {0, 0, 0, 0}, {0, 3, 0, 3},  {6, 0, 0, 0}, {0, 3, 0, 0},
     {0, 0, 2, 0}, {0, -3, 0, 3}, {3, 0, 0, 0},
 };
@@ -62,23 +62,23 @@ int Normalized(int degrees) {
     return ((degrees % 360) + 360) % 360;
 }
 
-TQuadratic Negated(const TQuadratic& x) {
+Quadratic Negated(const Quadratic& x) {
     return -1 * x;
 }
 
 } // namespace
 
-long double TQuadratic::Approx() const {
+long double Quadratic::Approx() const {
     return static_cast<long double>(A) + static_cast<long double>(B) * kSqrt2 +
            static_cast<long double>(C) * kSqrt3 + static_cast<long double>(D) * kSqrt6;
 }
 
-long double TQuadratic::Magnitude() const {
+long double Quadratic::Magnitude() const {
     auto abs = [](TInt128 v) { return std::fabs(static_cast<long double>(v)); };
     return abs(A) + abs(B) * kSqrt2 + abs(C) * kSqrt3 + abs(D) * kSqrt6;
 }
 
-TInt128 TQuadratic::MaxCoefficient() const {
+TInt128 Quadratic::MaxCoefficient() const {
     auto abs = [](TInt128 v) { return v < 0 ? -v : v; };
     TInt128 m = abs(A);
     for (TInt128 v : {abs(B), abs(C), abs(D)})
@@ -87,7 +87,7 @@ TInt128 TQuadratic::MaxCoefficient() const {
     return m;
 }
 
-int TQuadratic::Sign() const {
+int Quadratic::Sign() const {
     if (IsRational())
         return A > 0 ? 1 : (A < 0 ? -1 : 0);
     // A value far from zero against the rounding of its terms has the sign of its
@@ -109,7 +109,7 @@ int TQuadratic::Sign() const {
     return SignSqrt2(n0, n1) > 0 ? sp : sq;
 }
 
-TQuadratic Sin4(int degrees) {
+Quadratic Sin4(int degrees) {
     const int h = Normalized(degrees);
     if (h <= 90)
         return kSin4[h / 15];
@@ -118,11 +118,11 @@ TQuadratic Sin4(int degrees) {
     return Negated(Sin4(h - 180));
 }
 
-TQuadratic Cos4(int degrees) {
+Quadratic Cos4(int degrees) {
     return Sin4(Normalized(degrees) + 90);
 }
 
-TQuadratic Tan3(int degrees) {
+Quadratic Tan3(int degrees) {
     const int h = Normalized(degrees) % 180;
     if (h == 90)
         throw std::invalid_argument("the tangent of a right angle");
@@ -131,7 +131,7 @@ TQuadratic Tan3(int degrees) {
     return Negated(kTan3[(180 - h) / 15]);
 }
 
-TQuadratic InvSin3(int degrees) {
+Quadratic InvSin3(int degrees) {
     const int h = Normalized(degrees);
     if (h % 180 == 0)
         throw std::invalid_argument("the sine of a straight angle is zero");

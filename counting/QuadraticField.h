@@ -12,13 +12,13 @@ __extension__ typedef unsigned __int128 TUInt128;
 
 /// An element of Z[√2, √3]. The caller keeps track of any common scale (a positive
 /// denominator), which changes no sign.
-struct TQuadratic {
+struct Quadratic {
     TInt128 A = 0; ///< rational part
     TInt128 B = 0; ///< coefficient of √2
     TInt128 C = 0; ///< coefficient of √3
     TInt128 D = 0; ///< coefficient of √6
 
-    static TQuadratic Integer(TInt128 value) { return {value, 0, 0, 0}; }
+    static Quadratic Integer(TInt128 value) { return {value, 0, 0, 0}; }
 
     bool IsRational() const { return B == 0 && C == 0 && D == 0; }
     /// The value in long double (rounding error below 1e-18 of the terms' sum).
@@ -30,31 +30,31 @@ struct TQuadratic {
     /// The largest magnitude of the four coefficients.
     TInt128 MaxCoefficient() const;
 
-    friend TQuadratic operator+(const TQuadratic& x, const TQuadratic& y) {
+    friend Quadratic operator+(const Quadratic& x, const Quadratic& y) {
         return {x.A + y.A, x.B + y.B, x.C + y.C, x.D + y.D};
     }
-    friend TQuadratic operator-(const TQuadratic& x, const TQuadratic& y) {
+    friend Quadratic operator-(const Quadratic& x, const Quadratic& y) {
         return {x.A - y.A, x.B - y.B, x.C - y.C, x.D - y.D};
     }
-    friend TQuadratic operator*(const TQuadratic& x, const TQuadratic& y) {
+    friend Quadratic operator*(const Quadratic& x, const Quadratic& y) {
         // √2·√2 = 2, √3·√3 = 3, √6·√6 = 6, √2·√3 = √6, √2·√6 = 2√3, √3·√6 = 3√2
         return {x.A * y.A + 2 * x.B * y.B + 3 * x.C * y.C + 6 * x.D * y.D,
                 x.A * y.B + x.B * y.A + 3 * (x.C * y.D + x.D * y.C),
                 x.A * y.C + x.C * y.A + 2 * (x.B * y.D + x.D * y.B),
                 x.A * y.D + x.D * y.A + x.B * y.C + x.C * y.B};
     }
-    friend TQuadratic operator*(TInt128 k, const TQuadratic& x) {
+    friend Quadratic operator*(TInt128 k, const Quadratic& x) {
         return {k * x.A, k * x.B, k * x.C, k * x.D};
     }
 };
 
 /// 4·sin(h) for a heading h in degrees that is a multiple of 15.
-TQuadratic Sin4(int degrees);
+Quadratic Sin4(int degrees);
 /// 4·cos(h), likewise.
-TQuadratic Cos4(int degrees);
+Quadratic Cos4(int degrees);
 /// 3·tan(h), likewise; h must not be 90 or 270 modulo 360.
-TQuadratic Tan3(int degrees);
+Quadratic Tan3(int degrees);
 /// 3/sin(h), likewise; h must not be a multiple of 180.
-TQuadratic InvSin3(int degrees);
+Quadratic InvSin3(int degrees);
 
 } // namespace kvirta

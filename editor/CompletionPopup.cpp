@@ -21,12 +21,12 @@ namespace {
 
 // Draws an entry's display text with its markup: colours, bold, and two columns, the first
 // as wide as "подпрограмма " in the list's font.
-class TDisplayTextDelegate : public QStyledItemDelegate {
+class DisplayTextDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return QSize(TCompletionPopup::kWidth, TCompletionPopup::kItemHeight);
+        return QSize(CompletionPopup::kWidth, CompletionPopup::kItemHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -51,7 +51,7 @@ public:
         painter->save();
         painter->setClipRect(option.rect);
         int x = left;
-        for (const TDisplayRun& run : ParseDisplayMarkup(index.data().toString().toStdString())) {
+        for (const DisplayRun& run : ParseDisplayMarkup(index.data().toString().toStdString())) {
             if (run.Column > 0)
                 x = std::max(x, left + columnWidth);
             const QFont& font = run.Bold ? bold : normal;
@@ -86,12 +86,12 @@ QColor DisplayTextColor(std::string_view name, const QPalette& palette) {
     return palette.color(QPalette::Text);
 }
 
-TCompletionPopup::TCompletionPopup(QsciScintilla* editor)
+CompletionPopup::CompletionPopup(QsciScintilla* editor)
     : QObject(editor), editor_(editor), view_(new QListView(editor)),
       model_(new QStandardItemModel(this)) {
     view_->setWindowFlags(Qt::Popup);
     view_->setModel(model_);
-    view_->setItemDelegate(new TDisplayTextDelegate(view_));
+    view_->setItemDelegate(new DisplayTextDelegate(view_));
     view_->setUniformItemSizes(true);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -107,18 +107,18 @@ TCompletionPopup::TCompletionPopup(QsciScintilla* editor)
     });
 }
 
-TCompletionPopup::~TCompletionPopup() = default;
+CompletionPopup::~CompletionPopup() = default;
 
-long TCompletionPopup::CaretPosition() const {
+long CompletionPopup::CaretPosition() const {
     return editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
 }
 
-long TCompletionPopup::CaretLine() const {
+long CompletionPopup::CaretLine() const {
     return editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
                                   static_cast<unsigned long>(CaretPosition()));
 }
 
-std::string TCompletionPopup::TypedWordCp1251(long* start) const {
+std::string CompletionPopup::TypedWordCp1251(long* start) const {
     const long caret = CaretPosition();
     const long lineStart = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
                                                   static_cast<unsigned long>(CaretLine()));
@@ -134,11 +134,11 @@ std::string TCompletionPopup::TypedWordCp1251(long* start) const {
     return before.substr(wordStart);
 }
 
-QString TCompletionPopup::TypedWord() const {
+QString CompletionPopup::TypedWord() const {
     return QString::fromStdString(Cp1251ToUtf8(TypedWordCp1251()));
 }
 
-QStringList TCompletionPopup::ShownInsertTexts() const {
+QStringList CompletionPopup::ShownInsertTexts() const {
     QStringList texts;
     if (!IsOpen())
         return texts;
@@ -147,11 +147,11 @@ QStringList TCompletionPopup::ShownInsertTexts() const {
     return texts;
 }
 
-bool TCompletionPopup::IsOpen() const {
+bool CompletionPopup::IsOpen() const {
     return view_->isVisible();
 }
 
-bool TCompletionPopup::Open() {
+bool CompletionPopup::Open() {
     emit AboutToOpen();
     line_ = CaretLine();
     if (!Refilter())
@@ -162,12 +162,12 @@ bool TCompletionPopup::Open() {
     return true;
 }
 
-void TCompletionPopup::Close() {
+void CompletionPopup::Close() {
     view_->hide();
     line_ = -1;
 }
 
-bool TCompletionPopup::Refilter() {
+bool CompletionPopup::Refilter() {
     const int oldRow = view_->currentIndex().row();
     const std::size_t selected = oldRow >= 0 && static_cast<std::size_t>(oldRow) < shown_.size()
                                      ? shown_[oldRow]
@@ -180,7 +180,7 @@ bool TCompletionPopup::Refilter() {
     }
     int row = 0;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
-        const TCompletionEntry& entry = list_.Entries()[shown_[i]];
+        const CompletionEntry& entry = list_.Entries()[shown_[i]];
         auto* item = new QStandardItem(QString::fromStdString(Cp1251ToUtf8(entry.Display)));
         item->setEditable(false);
         model_->appendRow(item);
@@ -191,7 +191,7 @@ bool TCompletionPopup::Refilter() {
     return true;
 }
 
-void TCompletionPopup::PlaceUnderCaret() {
+void CompletionPopup::PlaceUnderCaret() {
     long start = 0;
     TypedWordCp1251(&start);
     const int x = static_cast<int>(editor_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION,
@@ -219,7 +219,7 @@ void TCompletionPopup::PlaceUnderCaret() {
     view_->setGeometry(box);
 }
 
-bool TCompletionPopup::CompleteWithSelected() {
+bool CompletionPopup::CompleteWithSelected() {
     if (!IsOpen())
         return false;
     const int row = view_->currentIndex().row();
@@ -247,12 +247,12 @@ bool TCompletionPopup::CompleteWithSelected() {
     return true;
 }
 
-void TCompletionPopup::ForwardToEditor(QEvent* event) {
+void CompletionPopup::ForwardToEditor(QEvent* event) {
     // Straight to the editor's handler: a posted or sent event would come back to the list.
     static_cast<QObject*>(editor_)->event(event);
 }
 
-bool TCompletionPopup::eventFilter(QObject* watched, QEvent* event) {
+bool CompletionPopup::eventFilter(QObject* watched, QEvent* event) {
     if (watched != view_ || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
 

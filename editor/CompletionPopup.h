@@ -34,7 +34,7 @@ QColor DisplayTextColor(std::string_view name, const QPalette& palette);
 /// one of "()[]. ;" replaces the typed word with the selected entry's insert text (the
 /// typed character follows it); Escape closes the list without change. Nothing opens the list
 /// but Open().
-class TCompletionPopup : public QObject {
+class CompletionPopup : public QObject {
     Q_OBJECT
 
 public:
@@ -46,13 +46,13 @@ public:
     static constexpr int kItemHeight = 18;
 
     /// Attaches a list to `editor`, which owns it.
-    explicit TCompletionPopup(QsciScintilla* editor);
-    ~TCompletionPopup() override;
+    explicit CompletionPopup(QsciScintilla* editor);
+    ~CompletionPopup() override;
 
     QsciScintilla* Editor() const { return editor_; }
     /// The entries; AboutToOpen handlers fill it.
-    TCompletionList& List() { return list_; }
-    const TCompletionList& List() const { return list_; }
+    CompletionList& List() { return list_; }
+    const CompletionList& List() const { return list_; }
 
     /// Emits AboutToOpen, then shows the entries that match the typed word. Returns whether
     /// the list opened (it does not when no entry matches).
@@ -93,7 +93,7 @@ private:
     QsciScintilla* editor_;
     QListView* view_;
     QStandardItemModel* model_;
-    TCompletionList list_;
+    CompletionList list_;
     std::vector<std::size_t> shown_; // entry index of each row
     long line_ = -1;                 // the caret's line while the list is open
 };

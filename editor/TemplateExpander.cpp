@@ -26,17 +26,17 @@ QByteArray EditorBytes(const QsciScintilla* editor, const std::string& cp1251) {
 
 } // namespace
 
-TTemplateExpander::TTemplateExpander(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+TemplateExpander::TemplateExpander(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
 
-bool TTemplateExpander::LoadFromFile(const QString& path) {
+bool TemplateExpander::LoadFromFile(const QString& path) {
     return templates_.LoadFromFile(path.toStdString());
 }
 
-void TTemplateExpander::LoadFromText(const QString& text) {
+void TemplateExpander::LoadFromText(const QString& text) {
     templates_.LoadFromText(Utf8ToCp1251(text.toStdString()));
 }
 
-bool TTemplateExpander::Execute() {
+bool TemplateExpander::Execute() {
     const long caret = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const long mainSelection = editor_->SendScintilla(QsciScintillaBase::SCI_GETMAINSELECTION);
     if (editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE,

@@ -13,19 +13,19 @@ namespace kvirta {
 
 /// The template expander attached to one editor. The owner loads the template file once and
 /// binds a key (Ctrl+J) to Execute().
-class TTemplateExpander : public QObject {
+class TemplateExpander : public QObject {
     Q_OBJECT
 
 public:
     /// Attaches an expander to `editor`, which owns it.
-    explicit TTemplateExpander(QsciScintilla* editor);
+    explicit TemplateExpander(QsciScintilla* editor);
 
     /// Replaces the templates with those of a template file. A missing or unreadable file
     /// leaves no templates; the result tells whether the file was read.
     bool LoadFromFile(const QString& path);
     /// Replaces the templates with those of a template file's text (UTF-8).
     void LoadFromText(const QString& text);
-    const TTemplateList& Templates() const { return templates_; }
+    const TemplateList& Templates() const { return templates_; }
 
 public slots:
     /// Expands the word before the caret into the template it names, as one undo step.
@@ -34,7 +34,7 @@ public slots:
 
 private:
     QsciScintilla* editor_;
-    TTemplateList templates_;
+    TemplateList templates_;
 };
 
 } // namespace kvirta

@@ -46,9 +46,9 @@ void ApplyStyle(std::string_view argument, bool& bold) {
 
 } // namespace
 
-std::vector<TDisplayRun> ParseDisplayMarkup(std::string_view display) {
-    std::vector<TDisplayRun> runs;
-    TDisplayRun current;
+std::vector<DisplayRun> ParseDisplayMarkup(std::string_view display) {
+    std::vector<DisplayRun> runs;
+    DisplayRun current;
     auto flush = [&] {
         if (!current.Text.empty())
             runs.push_back(current);
@@ -89,27 +89,27 @@ std::string SubroutineInsertText(std::string_view name) {
     return call + std::string(name) + ";";
 }
 
-void TCompletionList::ClearProposals() {
+void CompletionList::ClearProposals() {
     entries_.clear();
 }
 
-void TCompletionList::AddSubroutineProposal(std::string_view name) {
+void CompletionList::AddSubroutineProposal(std::string_view name) {
     Add(SubroutineInsertText(name), SubroutineDisplayText(name));
 }
 
-void TCompletionList::Add(std::string insert, std::string display) {
-    entries_.push_back(TCompletionEntry{std::move(insert), std::move(display), true});
+void CompletionList::Add(std::string insert, std::string display) {
+    entries_.push_back(CompletionEntry{std::move(insert), std::move(display), true});
 }
 
-void TCompletionList::AddInsertOnly(std::string insert) {
-    entries_.push_back(TCompletionEntry{std::move(insert), {}, false});
+void CompletionList::AddInsertOnly(std::string insert) {
+    entries_.push_back(CompletionEntry{std::move(insert), {}, false});
 }
 
-void TCompletionList::LoadCompletionFile(const std::string& path) {
+void CompletionList::LoadCompletionFile(const std::string& path) {
     LoadCompletionText(ReadListFile(path));
 }
 
-void TCompletionList::LoadCompletionText(std::string_view text) {
+void CompletionList::LoadCompletionText(std::string_view text) {
     const std::vector<std::string> lines = SplitListLines(text);
     for (std::size_t i = 0; i < lines.size(); i += 2) {
         if (i + 1 < lines.size())
@@ -119,7 +119,7 @@ void TCompletionList::LoadCompletionText(std::string_view text) {
     }
 }
 
-std::vector<std::size_t> TCompletionList::Matching(std::string_view typedWord) const {
+std::vector<std::size_t> CompletionList::Matching(std::string_view typedWord) const {
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].HasDisplay && StartsWithTextCp1251(entries_[i].Insert, typedWord))
@@ -128,7 +128,7 @@ std::vector<std::size_t> TCompletionList::Matching(std::string_view typedWord) c
     return found;
 }
 
-void RebuildCompletionList(TCompletionList& list, const ProgramSource& source,
+void RebuildCompletionList(CompletionList& list, const ProgramSource& source,
                            const std::string& includeDir, const std::string& completionFile) {
     // The compilation only gathers the declared names: a rejected program still names the
     // subroutines declared before the point where it stopped, and no diagnostic is shown.

@@ -25,7 +25,7 @@ inline constexpr std::string_view kSubroutineDisplayFormatUtf8 =
 inline constexpr std::string_view kCompletionFirstColumnTextUtf8 = "подпрограмма ";
 
 /// One piece of a display text drawn in one colour and weight within one column.
-struct TDisplayRun {
+struct DisplayRun {
     std::string Text;
     /// Colour name as written in the markup ("clNavy", ...); the window text colour at first.
     std::string Color = "clWindowText";
@@ -33,17 +33,17 @@ struct TDisplayRun {
     /// 0 for the first column; each "\column{}" moves to the next.
     int Column = 0;
 
-    bool operator==(const TDisplayRun&) const = default;
+    bool operator==(const DisplayRun&) const = default;
 };
 
 /// Splits a display text into runs. The markup: "\color{NAME}" switches the colour,
 /// "\style{+B}" and "\style{-B}" switch bold on and off, "\column{}" starts the next column.
 /// A backslash that starts none of these is text. Runs with no text are left out. The markup
 /// is plain ASCII, so the function serves Windows-1251 and UTF-8 texts alike.
-std::vector<TDisplayRun> ParseDisplayMarkup(std::string_view display);
+std::vector<DisplayRun> ParseDisplayMarkup(std::string_view display);
 
 /// One entry of the completion list.
-struct TCompletionEntry {
+struct CompletionEntry {
     /// Replaces the typed word when the entry is chosen; matched against the typed word.
     std::string Insert;
     /// The line shown in the list, in the display markup.
@@ -51,7 +51,7 @@ struct TCompletionEntry {
     /// False for an insert text without a display text: such an entry is never shown.
     bool HasDisplay = true;
 
-    bool operator==(const TCompletionEntry&) const = default;
+    bool operator==(const CompletionEntry&) const = default;
 };
 
 /// Display text of the entry of subroutine `name`.
@@ -60,7 +60,7 @@ std::string SubroutineDisplayText(std::string_view name);
 std::string SubroutineInsertText(std::string_view name);
 
 /// The entries of the completion list, in the order they are shown.
-class TCompletionList {
+class CompletionList {
 public:
     /// Empties the list.
     void ClearProposals();
@@ -77,13 +77,13 @@ public:
     /// Appends the entries of the text of a completion list file (as LoadCompletionFile).
     void LoadCompletionText(std::string_view text);
 
-    const std::vector<TCompletionEntry>& Entries() const { return entries_; }
+    const std::vector<CompletionEntry>& Entries() const { return entries_; }
     /// Indices of the shown entries whose insert text begins with `typedWord`, ignoring case
     /// (Latin and Cyrillic letters fold), in list order. An empty word matches every entry.
     std::vector<std::size_t> Matching(std::string_view typedWord) const;
 
 private:
-    std::vector<TCompletionEntry> entries_;
+    std::vector<CompletionEntry> entries_;
 };
 
 /// Rebuilds `list` for a program: compiles `source` with a compiler of its own (no
@@ -93,7 +93,7 @@ private:
 /// (a fatal diagnostic, a missing include or list file) ends the rebuild silently with the
 /// entries added until then. `includeDir` is the compiler's include folder (UTF-8, ending
 /// with '/').
-void RebuildCompletionList(TCompletionList& list, const ProgramSource& source,
+void RebuildCompletionList(CompletionList& list, const ProgramSource& source,
                            const std::string& includeDir, const std::string& completionFile);
 
 /// The Windows-1251 text of a completion list or template file (UTF-8 path), read as program

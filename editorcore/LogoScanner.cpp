@@ -28,7 +28,7 @@ constexpr std::array<int, 256> MakeValues() {
 }
 
 // The scanning rule for the first byte of a token.
-enum class TRule : unsigned char {
+enum class Rule : unsigned char {
     EndOfLine,
     Space,
     LineFeed,
@@ -40,32 +40,32 @@ enum class TRule : unsigned char {
     CommentOpen,
 };
 
-constexpr std::array<TRule, 256> MakeDispatch() {
-    std::array<TRule, 256> table{};
+constexpr std::array<Rule, 256> MakeDispatch() {
+    std::array<Rule, 256> table{};
     for (int c = 0; c < 256; ++c) {
         if (c == 0)
-            table[c] = TRule::EndOfLine;
+            table[c] = Rule::EndOfLine;
         else if (c == '\n')
-            table[c] = TRule::LineFeed;
+            table[c] = Rule::LineFeed;
         else if (c == '\r')
-            table[c] = TRule::CarriageReturn;
+            table[c] = Rule::CarriageReturn;
         else if (c <= 32)
-            table[c] = TRule::Space;
+            table[c] = Rule::Space;
         else if (c == '#')
-            table[c] = TRule::Directive;
+            table[c] = Rule::Directive;
         else if (c >= '0' && c <= '9')
-            table[c] = TRule::Number;
+            table[c] = Rule::Number;
         else if (kIdentifiers[c])
-            table[c] = TRule::Identifier;
+            table[c] = Rule::Identifier;
         else if (c == '{')
-            table[c] = TRule::CommentOpen;
+            table[c] = Rule::CommentOpen;
         else
-            table[c] = TRule::Symbol;
+            table[c] = Rule::Symbol;
     }
     return table;
 }
 
-constexpr std::array<TRule, 256> kDispatch = MakeDispatch();
+constexpr std::array<Rule, 256> kDispatch = MakeDispatch();
 
 // Keyword slots are indexed by the sum of the value-table entries of a word's bytes; the
 // largest keyword sum, that of "подпрограмма", is 1657.
@@ -79,11 +79,11 @@ int ValueSum(std::string_view word) {
 }
 
 // Each slot holds the keyword whose sum it is, or nothing.
-using TKeywordTable = std::array<const std::string*, kKeywordSlots>;
+using KeywordHashTable = std::array<const std::string*, kKeywordSlots>;
 
-TKeywordTable MakeKeywordTable() {
-    TKeywordTable table{};
-    for (const TLogoKeyword& keyword : LogoKeywords()) {
+KeywordHashTable MakeKeywordTable() {
+    KeywordHashTable table{};
+    for (const LogoKeyword& keyword : LogoKeywords()) {
         const int hash = ValueSum(keyword.Text);
         if (hash >= kKeywordSlots || table[hash] != nullptr)
             throw std::logic_error("highlighter keyword table: slot clash for " + keyword.Utf8);
@@ -92,8 +92,8 @@ TKeywordTable MakeKeywordTable() {
     return table;
 }
 
-const TKeywordTable& KeywordTable() {
-    static const TKeywordTable table = MakeKeywordTable();
+const KeywordHashTable& KeywordTable() {
+    static const KeywordHashTable table = MakeKeywordTable();
     return table;
 }
 
@@ -102,7 +102,7 @@ const TKeywordTable& KeywordTable() {
 constinit const std::array<bool, 256> kLogoSynIdentifiers = kIdentifiers;
 constinit const std::array<int, 256> kLogoSynValues = MakeValues();
 
-std::optional<TLogoSynAttri> LogoSynTokenAttri(TLogoSynTokenKind kind) {
+std::optional<LogoSynAttribute> LogoSynTokenAttri(TLogoSynTokenKind kind) {
     switch (kind) {
     case stComment:
         return saComment;
@@ -123,7 +123,7 @@ std::optional<TLogoSynAttri> LogoSynTokenAttri(TLogoSynTokenKind kind) {
     return std::nullopt;
 }
 
-std::optional<TLogoSynAttri> LogoSynDefaultAttri(int role) {
+std::optional<LogoSynAttribute> LogoSynDefaultAttri(int role) {
     switch (role) {
     case 0:
         return saComment;
@@ -138,61 +138,61 @@ std::optional<TLogoSynAttri> LogoSynDefaultAttri(int role) {
     }
 }
 
-TLogoScanner::TLogoScanner() {
+LogoScanner::LogoScanner() {
     KeywordTable();
 }
 
-void TLogoScanner::SetLine(std::string_view line, int /*lineNumber*/) {
+void LogoScanner::SetLine(std::string_view line, int /*lineNumber*/) {
     fLine = line;
     fRun = 0;
     Next();
 }
 
-void TLogoScanner::Next() {
+void LogoScanner::Next() {
     fTokenPos = fRun;
     if (fRange == srBraceComment) {
         CommentBodyRule();
         return;
     }
     switch (kDispatch[At(fRun)]) {
-    case TRule::EndOfLine:
+    case Rule::EndOfLine:
         return EndOfLineRule();
-    case TRule::Space:
+    case Rule::Space:
         return SpaceRule();
-    case TRule::LineFeed:
+    case Rule::LineFeed:
         return LineFeedRule();
-    case TRule::CarriageReturn:
+    case Rule::CarriageReturn:
         return CarriageReturnRule();
-    case TRule::Directive:
+    case Rule::Directive:
         return DirectiveRule();
-    case TRule::Number:
+    case Rule::Number:
         return NumberRule();
-    case TRule::Identifier:
+    case Rule::Identifier:
         return IdentifierRule();
-    case TRule::Symbol:
+    case Rule::Symbol:
         return SymbolRule();
-    case TRule::CommentOpen:
+    case Rule::CommentOpen:
         return CommentOpenRule();
     }
 }
 
-void TLogoScanner::EndOfLineRule() {
+void LogoScanner::EndOfLineRule() {
     fTokenKind = stNull;
 }
 
-void TLogoScanner::SpaceRule() {
+void LogoScanner::SpaceRule() {
     fTokenKind = stSpace;
     ++fRun;
     while (At(fRun) >= 1 && At(fRun) <= 32)
         ++fRun;
 }
 
-void TLogoScanner::LineFeedRule() {
+void LogoScanner::LineFeedRule() {
     fTokenKind = stSpace;
     ++fRun;
 }
 
-void TLogoScanner::CarriageReturnRule() {
+void LogoScanner::CarriageReturnRule() {
     fTokenKind = stSpace;
     ++fRun;
     if (At(fRun) == '\n')
@@ -200,7 +200,7 @@ void TLogoScanner::CarriageReturnRule() {
 }
 
 // The '#' and everything after it on the line, braces included.
-void TLogoScanner::DirectiveRule() {
+void LogoScanner::DirectiveRule() {
     fTokenKind = stDirective;
     ++fRun;
     while (!AtLineEnd())
@@ -208,26 +208,26 @@ void TLogoScanner::DirectiveRule() {
 }
 
 // A digit, then any digits and dots: '1.2.3' and '5.' are one number each.
-void TLogoScanner::NumberRule() {
+void LogoScanner::NumberRule() {
     fTokenKind = stNumber;
     ++fRun;
     while ((At(fRun) >= '0' && At(fRun) <= '9') || At(fRun) == '.')
         ++fRun;
 }
 
-void TLogoScanner::IdentifierRule() {
+void LogoScanner::IdentifierRule() {
     while (kLogoSynIdentifiers[At(fRun)])
         ++fRun;
     fTokenKind = KeywordKind(fTokenPos, fRun - fTokenPos);
 }
 
-void TLogoScanner::SymbolRule() {
+void LogoScanner::SymbolRule() {
     fTokenKind = stUnknown;
     ++fRun;
 }
 
 // '{' opens a comment, which runs to its '}' or on over the end of the line.
-void TLogoScanner::CommentOpenRule() {
+void LogoScanner::CommentOpenRule() {
     ++fRun;
     fRange = srBraceComment;
     CommentBodyRule();
@@ -238,7 +238,7 @@ void TLogoScanner::CommentOpenRule() {
 // byte after that '}' is passed over unless it is '}' or ends the line. On the next line the
 // first '}' ends the comment however deep it was. The nested levels are counted rather than
 // recursed into, so that a line of many '{' cannot exhaust the stack.
-void TLogoScanner::CommentBodyRule() {
+void LogoScanner::CommentBodyRule() {
     switch (At(fRun)) {
     case 0:
         return EndOfLineRule();
@@ -293,7 +293,7 @@ void TLogoScanner::CommentBodyRule() {
 }
 
 // A case-insensitive match against the keywords: one sum, at most one comparison.
-TLogoSynTokenKind TLogoScanner::KeywordKind(size_t start, size_t length) const {
+TLogoSynTokenKind LogoScanner::KeywordKind(size_t start, size_t length) const {
     const std::string_view word = fLine.substr(start, length);
     const int hash = ValueSum(word);
     if (hash >= kKeywordSlots)

@@ -31,7 +31,7 @@ enum TLogoSynRange : unsigned char {
 
 /// The highlighter's attributes (styles), in the order they are created. An attribute's
 /// value is its index.
-enum TLogoSynAttri : unsigned char {
+enum LogoSynAttribute : unsigned char {
     saComment = 0,    ///< "Comment"
     saIdentifier = 1, ///< "Documentation": identifiers and symbols
     saKey = 2,        ///< "Reserved Word"
@@ -44,7 +44,7 @@ enum TLogoSynAttri : unsigned char {
 inline constexpr int kLogoSynAttriCount = 6;
 
 /// One token of a scanned line: its kind and its bytes [Pos, Pos + Len).
-struct TLogoSynToken {
+struct LogoSynToken {
     TLogoSynTokenKind Kind;
     size_t Pos;
     size_t Len;
@@ -59,19 +59,19 @@ extern const std::array<bool, 256> kLogoSynIdentifiers;
 extern const std::array<int, 256> kLogoSynValues;
 
 /// The attribute that colours a token of the given kind; none for the end of line.
-std::optional<TLogoSynAttri> LogoSynTokenAttri(TLogoSynTokenKind kind);
+std::optional<LogoSynAttribute> LogoSynTokenAttri(TLogoSynTokenKind kind);
 
 /// The attribute of an editor role: 0 comment, 1 identifier, 2 keyword, 4 white space;
 /// none for any other role.
-std::optional<TLogoSynAttri> LogoSynDefaultAttri(int role);
+std::optional<LogoSynAttribute> LogoSynDefaultAttri(int role);
 
 /// Scans lines of program text one token at a time. The editor sets the range carried from
 /// the line before, sets the line, reads tokens until GetEol, then keeps GetRange for the next
 /// line. Scanning allocates nothing; only GetToken builds a string.
-class TLogoScanner {
+class LogoScanner {
 public:
     /// Prepares the keyword lookup; the range starts as srNormal.
-    TLogoScanner();
+    LogoScanner();
 
     /// Makes `line` the current line (Windows-1251 bytes; it must outlive the scan) and scans
     /// its first token. A NUL byte ends the line as its end does. The line number is unused.
@@ -96,7 +96,7 @@ public:
     std::string GetToken() const { return std::string(fLine.substr(fTokenPos, GetTokenLen())); }
 
     /// The attribute of the current token; none at the end of the line.
-    std::optional<TLogoSynAttri> GetTokenAttribute() const { return LogoSynTokenAttri(fTokenKind); }
+    std::optional<LogoSynAttribute> GetTokenAttribute() const { return LogoSynTokenAttri(fTokenKind); }
 
     /// The range reached so far, 0 or 1.
     uintptr_t GetRange() const { return fRange; }
@@ -107,13 +107,13 @@ public:
     /// Sets the range to srNormal.
     void ResetRange() { fRange = srNormal; }
 
-    /// Scans a whole line starting in `range`, calls `onToken(const TLogoSynToken&)` for each
+    /// Scans a whole line starting in `range`, calls `onToken(const LogoSynToken&)` for each
     /// token before the end of the line, and returns the range the line ends in.
     template <typename OnToken>
     TLogoSynRange ScanLine(std::string_view line, TLogoSynRange range, OnToken&& onToken) {
         SetRange(range);
         for (SetLine(line); !GetEol(); Next())
-            onToken(TLogoSynToken{fTokenKind, fTokenPos, GetTokenLen()});
+            onToken(LogoSynToken{fTokenKind, fTokenPos, GetTokenLen()});
         return fRange;
     }
 

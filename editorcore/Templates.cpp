@@ -32,8 +32,8 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view li
 }
 
 // Bracket style: "[keyword | description]" starts a template, every other line is a body line.
-std::vector<TTemplate> ReadBracketStyle(const std::vector<std::string>& lines) {
-    std::vector<TTemplate> templates;
+std::vector<Template> ReadBracketStyle(const std::vector<std::string>& lines) {
+    std::vector<Template> templates;
     std::vector<std::vector<std::string>> bodies;
     for (const std::string& line : lines) {
         if (line.empty() || line[0] != '[') {
@@ -44,7 +44,7 @@ std::vector<TTemplate> ReadBracketStyle(const std::vector<std::string>& lines) {
         std::size_t p = 1;
         while (p < line.size() && !IsBlankOrControl(line[p]))
             ++p;
-        TTemplate t;
+        Template t;
         t.Keyword = line.substr(1, p - 1);
         while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
             ++p;
@@ -64,15 +64,15 @@ std::vector<TTemplate> ReadBracketStyle(const std::vector<std::string>& lines) {
 }
 
 // Equals style: a line names a template, the lines beginning with '=' below it are its body.
-std::vector<TTemplate> ReadEqualsStyle(const std::vector<std::string>& lines) {
-    std::vector<TTemplate> templates;
+std::vector<Template> ReadEqualsStyle(const std::vector<std::string>& lines) {
+    std::vector<Template> templates;
     std::vector<std::vector<std::string>> bodies;
     for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '=') {
             if (!bodies.empty())
                 bodies.back().push_back(line.substr(1));
         } else if (!IsBlankLine(line)) {
-            templates.push_back(TTemplate{line, {}, {}});
+            templates.push_back(Template{line, {}, {}});
             bodies.emplace_back();
         }
     }
@@ -83,7 +83,7 @@ std::vector<TTemplate> ReadEqualsStyle(const std::vector<std::string>& lines) {
 
 } // namespace
 
-void TTemplateList::LoadFromText(std::string_view text) {
+void TemplateList::LoadFromText(std::string_view text) {
     const std::vector<std::string> lines = SplitListLines(text);
     if (lines.empty()) {
         templates_.clear();
@@ -93,7 +93,7 @@ void TTemplateList::LoadFromText(std::string_view text) {
     templates_ = bracketStyle ? ReadBracketStyle(lines) : ReadEqualsStyle(lines);
 }
 
-bool TTemplateList::LoadFromFile(const std::string& path) {
+bool TemplateList::LoadFromFile(const std::string& path) {
     std::string text;
     try {
         text = ReadListFile(path);
@@ -105,12 +105,12 @@ bool TTemplateList::LoadFromFile(const std::string& path) {
     return true;
 }
 
-const TTemplate* TTemplateList::Find(std::string_view word) const {
+const Template* TemplateList::Find(std::string_view word) const {
     for (auto it = templates_.rbegin(); it != templates_.rend(); ++it) {
         if (SameTextCp1251(it->Keyword, word))
             return &*it;
     }
-    const TTemplate* found = nullptr;
+    const Template* found = nullptr;
     for (auto it = templates_.rbegin(); it != templates_.rend(); ++it) {
         if (!StartsWithTextCp1251(it->Keyword, word))
             continue;
@@ -121,7 +121,7 @@ const TTemplate* TTemplateList::Find(std::string_view word) const {
     return found;
 }
 
-std::optional<TTemplateExpansion> TTemplateList::Expand(std::string_view line, std::size_t caret,
+std::optional<TemplateExpansion> TemplateList::Expand(std::string_view line, std::size_t caret,
                                                         std::string_view lineBreak) const {
     if (caret > line.size())
         return std::nullopt;
@@ -130,10 +130,10 @@ std::optional<TTemplateExpansion> TTemplateList::Expand(std::string_view line, s
         --start;
     if (start == caret)
         return std::nullopt;
-    const TTemplate* t = Find(line.substr(start, caret - start));
+    const Template* t = Find(line.substr(start, caret - start));
     if (!t)
         return std::nullopt;
-    TTemplateExpansion expansion;
+    TemplateExpansion expansion;
     expansion.WordStart = start;
     expansion.WordEnd = caret;
     // The indentation matters only from the second line on, and is nothing in column 0.

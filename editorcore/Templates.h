@@ -15,30 +15,30 @@ namespace kvirta {
 inline constexpr std::string_view kTemplateEndOfTokenChars = "()[]{}.";
 
 /// One template: the keyword typed in the program and the text that replaces it.
-struct TTemplate {
+struct Template {
     std::string Keyword;
     /// Shown nowhere; kept as read.
     std::string Description;
     /// The body lines joined with CR LF; a '|' marks where the caret goes.
     std::string Body;
 
-    bool operator==(const TTemplate&) const = default;
+    bool operator==(const Template&) const = default;
 };
 
 /// The result of an expansion within one line: the characters [WordStart, WordEnd) of the
 /// line are replaced with Text, and the caret goes to Text's offset Caret. Offsets count
 /// characters (bytes of Windows-1251 text).
-struct TTemplateExpansion {
+struct TemplateExpansion {
     std::size_t WordStart = 0;
     std::size_t WordEnd = 0;
     std::string Text;
     std::size_t Caret = 0;
 
-    bool operator==(const TTemplateExpansion&) const = default;
+    bool operator==(const TemplateExpansion&) const = default;
 };
 
 /// The templates read from a template file, in file order.
-class TTemplateList {
+class TemplateList {
 public:
     /// Replaces the templates with those of a template file's text. The style is chosen by
     /// the first line: bracket style when it begins with '[', equals style otherwise.
@@ -48,22 +48,22 @@ public:
     bool LoadFromFile(const std::string& path);
     void Clear() { templates_.clear(); }
 
-    const std::vector<TTemplate>& Templates() const { return templates_; }
+    const std::vector<Template>& Templates() const { return templates_; }
 
     /// The template named by `word`, searched from the last template to the first: the first
     /// whose keyword equals the word ignoring case; failing that, the only template whose
     /// keyword begins with the word. Null when there is none or more than one such template.
-    const TTemplate* Find(std::string_view word) const;
+    const Template* Find(std::string_view word) const;
 
     /// Expands the word before the caret. `line` is the caret's line without its line break,
     /// `caret` the caret's column (0-based, in characters). `lineBreak` joins the body lines
     /// in the inserted text. Nothing (nullopt) when the caret is beyond the end of the line,
     /// the word is empty, or no template is named by it.
-    std::optional<TTemplateExpansion> Expand(std::string_view line, std::size_t caret,
+    std::optional<TemplateExpansion> Expand(std::string_view line, std::size_t caret,
                                              std::string_view lineBreak = "\r\n") const;
 
 private:
-    std::vector<TTemplate> templates_;
+    std::vector<Template> templates_;
 };
 
 /// True for a character that ends the word before the caret: a blank or control character

@@ -14,7 +14,7 @@
 #include "CompilerTexts.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace {
 

@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kept + breaks < file.size() || kept > file.size())
         std::abort();
 
-    kvirta::TCompletionList list;
+    kvirta::CompletionList list;
     list.AddSubroutineProposal(name);
     list.LoadCompletionText(file);
     if (list.Entries().size() != 1 + (lines.size() + 1) / 2)
         std::abort();
-    for (const kvirta::TCompletionEntry& entry : list.Entries()) {
+    for (const kvirta::CompletionEntry& entry : list.Entries()) {
         int column = 0;
-        for (const kvirta::TDisplayRun& run : kvirta::ParseDisplayMarkup(entry.Display)) {
+        for (const kvirta::DisplayRun& run : kvirta::ParseDisplayMarkup(entry.Display)) {
             if (run.Text.empty() || run.Column < column)
                 std::abort();
             column = run.Column;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ const char* const kNames[] = {"a", "A", "\xE0", "\xC0", "b", "", "unknown"};
 
 // A command as decoded: a name stands for the list's index of that name in the kinds that
 // take one, unless the command keeps its number to point outside the list's names.
-struct TDecoded {
+struct Decoded {
     kvirta::TLogoCommand Command;
     const char* Name = "";
     bool RawParam = false;
 };
 
-TDecoded DecodeCommand(FuzzedDataProvider& input) {
+Decoded DecodeCommand(FuzzedDataProvider& input) {
     kvirta::TLogoCommand command;
     // Eleven kinds, then a fractional move without its distance and a kind no compiler makes.
     const int kind = input.ConsumeIntegralInRange(0, kvirta::kLogoCommandTypeCount + 1);
@@ -51,7 +51,7 @@ TDecoded DecodeCommand(FuzzedDataProvider& input) {
     return {command, name, input.ConsumeIntegralInRange(0, 15) == 0};
 }
 
-void Append(kvirta::TLogoCommands& list, const TDecoded& decoded) {
+void Append(kvirta::TLogoCommands& list, const Decoded& decoded) {
     const kvirta::TLogoCommandType type = decoded.Command.Command;
     if ((type == kvirta::lcSub || type == kvirta::lcCall) && !decoded.RawParam)
         list.AddNamed(type, decoded.Name);
@@ -60,11 +60,11 @@ void Append(kvirta::TLogoCommands& list, const TDecoded& decoded) {
 }
 
 // What the window may do from inside a notification.
-enum class TAction : std::uint8_t { Stop, Resize, Clear, Replace, ShowLogo, Reset, Speed, Last };
+enum class Action : std::uint8_t { Stop, Resize, Clear, Replace, ShowLogo, Reset, Speed, Last };
 
-struct TEvent {
+struct Event {
     int At = 0;
-    TAction Action = TAction::Stop;
+    Action Action = Action::Stop;
     int Value = 0;
 };
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const bool withHost = input.ConsumeBool();
     std::ostringstream errors;
-    kvirta::THeadlessLogoHost host(errors);
+    kvirta::HeadlessLogoHost host(errors);
     kvirta::TLogo logo(withHost ? &host : nullptr);
     logo.SetAntialiasing(input.ConsumeBool());
     logo.SetShowLogo(input.ConsumeBool());
@@ -87,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     logo.Pen().Width = input.ConsumeIntegralInRange(0, 40);
     logo.SetSize(input.ConsumeIntegralInRange(0, 64), input.ConsumeIntegralInRange(0, 48));
 
-    std::vector<TEvent> events(input.ConsumeIntegralInRange(0, 4));
-    for (TEvent& event : events) {
+    std::vector<Event> events(input.ConsumeIntegralInRange(0, 4));
+    for (Event& event : events) {
         event.At = input.ConsumeIntegralInRange(0, 200);
-        event.Action = static_cast<TAction>(
-            input.ConsumeIntegralInRange<int>(0, static_cast<int>(TAction::Last) - 1));
+        event.Action = static_cast<Action>(
+            input.ConsumeIntegralInRange<int>(0, static_cast<int>(Action::Last) - 1));
         event.Value = input.ConsumeIntegralInRange(-1, 80);
     }
-    std::vector<TDecoded> decoded;
+    std::vector<Decoded> decoded;
     kvirta::TLogoCommands programme;
     while (input.remaining_bytes() > 0 && decoded.size() < 256) {
         decoded.push_back(DecodeCommand(input));
@@ -111,37 +111,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             turtle.Stop();
             return;
         }
-        for (TEvent& event : events) {
+        for (Event& event : events) {
             if (event.At != now)
                 continue;
             event.At = -1; // once; the actions below may notify again
             switch (event.Action) {
-            case TAction::Stop:
+            case Action::Stop:
                 turtle.Stop();
                 break;
-            case TAction::Resize:
+            case Action::Resize:
                 turtle.SetSize(event.Value, event.Value / 2);
                 break;
-            case TAction::Clear:
+            case Action::Clear:
                 turtle.Programme().Clear();
                 break;
-            case TAction::Replace: {
+            case Action::Replace: {
                 kvirta::TLogoCommands shorter;
                 for (int i = 0; i < static_cast<int>(decoded.size()) && i < event.Value; ++i)
                     Append(shorter, decoded[static_cast<std::size_t>(i)]);
                 turtle.SetProgramme(shorter);
                 break;
             }
-            case TAction::ShowLogo:
+            case Action::ShowLogo:
                 turtle.SetShowLogo(!turtle.ShowLogo());
                 break;
-            case TAction::Reset:
+            case Action::Reset:
                 turtle.Reset();
                 break;
-            case TAction::Speed:
+            case Action::Speed:
                 turtle.SetSpeed(1000 + std::abs(event.Value)); // waits nothing
                 break;
-            case TAction::Last:
+            case Action::Last:
                 break;
             }
         }

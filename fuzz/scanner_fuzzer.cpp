@@ -12,14 +12,14 @@
 
 namespace {
 
-void ScanAndCheck(kvirta::TLogoScanner& scanner, std::string_view line,
+void ScanAndCheck(kvirta::LogoScanner& scanner, std::string_view line,
                   kvirta::TLogoSynRange& range) {
     std::size_t end = line.find('\0');
     if (end == std::string_view::npos)
         end = line.size();
     std::size_t expected = 0;
     std::size_t tokens = 0;
-    range = scanner.ScanLine(line, range, [&](const kvirta::TLogoSynToken& token) {
+    range = scanner.ScanLine(line, range, [&](const kvirta::LogoSynToken& token) {
         if (token.Pos != expected || token.Len == 0 || token.Kind == kvirta::stNull ||
             token.Kind > kvirta::stUnknown || ++tokens > line.size())
             std::abort();
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     // The first byte gives the range the first line starts in.
-    kvirta::TLogoScanner scanner;
+    kvirta::LogoScanner scanner;
     auto range = static_cast<kvirta::TLogoSynRange>(data[0] & 1);
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 

@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string lineBreak = breaks[input.ConsumeIntegralInRange(0, 3)];
     const std::string file = input.ConsumeRemainingBytesAsString();
 
-    kvirta::TTemplateList templates;
+    kvirta::TemplateList templates;
     templates.LoadFromText(file);
-    for (const kvirta::TTemplate& t : templates.Templates()) {
-        const kvirta::TTemplate* found = templates.Find(t.Keyword);
+    for (const kvirta::Template& t : templates.Templates()) {
+        const kvirta::Template* found = templates.Find(t.Keyword);
         if (!found || !kvirta::SameTextCp1251(found->Keyword, t.Keyword))
             std::abort();
         std::size_t at = 0;

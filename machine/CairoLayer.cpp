@@ -10,14 +10,14 @@
 namespace kvirta {
 namespace {
 
-constexpr TColor Rgb(unsigned r, unsigned g, unsigned b) {
+constexpr RgbColor Rgb(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
 }
 
 // The colours of the system colour indices (the desktop's numbering of the colours of its
 // window parts, as Windows numbers them) in the desktop's default theme; they serve when no
 // window lends its palette.
-constexpr std::array<TColor, 31> kDefaultSystemColors = {
+constexpr std::array<RgbColor, 31> kDefaultSystemColors = {
     Rgb(200, 200, 200), // scroll bar
     Rgb(0, 0, 0),       // desktop
     Rgb(153, 180, 209), // active caption
@@ -51,13 +51,13 @@ constexpr std::array<TColor, 31> kDefaultSystemColors = {
     Rgb(240, 240, 240), // menu bar
 };
 
-TColor DefaultSystemColor(TColor color) {
+RgbColor DefaultSystemColor(RgbColor color) {
     const unsigned index = color & 0xFF;
     return index < kDefaultSystemColors.size() ? kDefaultSystemColors[index] : clBlack;
 }
 
-TColorResolver& Resolver() {
-    static TColorResolver resolver = DefaultSystemColor;
+ColorResolver& Resolver() {
+    static ColorResolver resolver = DefaultSystemColor;
     return resolver;
 }
 
@@ -70,11 +70,11 @@ bool IsImageSurface(cairo_surface_t* surface) {
 
 } // namespace
 
-void SetColorResolver(TColorResolver resolver) {
-    Resolver() = resolver ? std::move(resolver) : TColorResolver(DefaultSystemColor);
+void SetColorResolver(ColorResolver resolver) {
+    Resolver() = resolver ? std::move(resolver) : ColorResolver(DefaultSystemColor);
 }
 
-TColor ColorToRGB(TColor color) {
+RgbColor ColorToRGB(RgbColor color) {
     return (color & clSystemColor) != 0 ? Resolver()(color) : color;
 }
 
@@ -104,15 +104,15 @@ void TCairoContext::SetLineWidth(double width) {
     cairo_set_line_width(Handle(), width);
 }
 
-CairoPatternPtr TCairoContext::CreatePattern(TColor color, double alpha) const {
-    const TColor rgb = ColorToRGB(color);
+CairoPatternPtr TCairoContext::CreatePattern(RgbColor color, double alpha) const {
+    const RgbColor rgb = ColorToRGB(color);
     return AdoptCairoPattern(cairo_pattern_create_rgba(
         (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0, alpha));
 }
 
-cairo_pattern_t* TCairoContext::SourceFor(TColor color, double alpha, CairoPatternPtr& cache,
-                                          TColor& cachedRgb, double& cachedAlpha) {
-    const TColor rgb = ColorToRGB(color) & 0xFFFFFF;
+cairo_pattern_t* TCairoContext::SourceFor(RgbColor color, double alpha, CairoPatternPtr& cache,
+                                          RgbColor& cachedRgb, double& cachedAlpha) {
+    const RgbColor rgb = ColorToRGB(color) & 0xFFFFFF;
     if (!cache || rgb != cachedRgb || alpha != cachedAlpha) {
         cache = CreatePattern(rgb, alpha);
         cachedRgb = rgb;

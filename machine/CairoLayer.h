@@ -14,28 +14,28 @@ namespace kvirta {
 /// A colour value: red in bits 0..7, green in 8..15, blue in 16..23 (0x00BBGGRR). A value
 /// whose high byte is 0x80 is a system colour whose low byte is the system colour index
 /// (clBtnFace = 0x8000000F); it is resolved to plain RGB when something is drawn with it.
-using TColor = std::uint32_t;
+using RgbColor = std::uint32_t;
 
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clGreen = 0x008000;
-constexpr TColor clSkyBlue = 0xF0CAA6;
-constexpr TColor clSystemColor = 0x80000000;
-constexpr TColor clBtnFace = clSystemColor | 15;
-constexpr TColor clWindow = clSystemColor | 5;
-constexpr TColor clWindowText = clSystemColor | 8;
+constexpr RgbColor clBlack = 0x000000;
+constexpr RgbColor clWhite = 0xFFFFFF;
+constexpr RgbColor clGreen = 0x008000;
+constexpr RgbColor clSkyBlue = 0xF0CAA6;
+constexpr RgbColor clSystemColor = 0x80000000;
+constexpr RgbColor clBtnFace = clSystemColor | 15;
+constexpr RgbColor clWindow = clSystemColor | 5;
+constexpr RgbColor clWindowText = clSystemColor | 8;
 
 /// Turns a system colour into plain RGB; gets the whole colour value.
-using TColorResolver = std::function<TColor(TColor)>;
+using ColorResolver = std::function<RgbColor(RgbColor)>;
 
 /// Replaces the system colour resolver (the window plugs in its palette); an empty function
 /// restores the built-in table, which gives each system colour index the colour that the
 /// Windows desktop gives it by default.
-void SetColorResolver(TColorResolver resolver);
+void SetColorResolver(ColorResolver resolver);
 
 /// The plain RGB value of a colour: system colours go through the resolver, every other
 /// value is returned unchanged.
-TColor ColorToRGB(TColor color);
+RgbColor ColorToRGB(RgbColor color);
 
 /// Stateless deleters, one per kind of Cairo handle.
 struct CairoContextDeleter {
@@ -82,11 +82,11 @@ public:
     TCairoContext& operator=(const TCairoContext&) = delete;
 
     /// Colour of lines drawn by LineTo; only stored, used at the next LineTo.
-    TColor PenColor = clBlack;
+    RgbColor PenColor = clBlack;
     /// Opacity of lines, 0..1.
     double PenAlpha = 1.0;
     /// Colour of areas filled by FillRect; only stored, used at the next FillRect.
-    TColor BrushColor = clWhite;
+    RgbColor BrushColor = clWhite;
     /// Opacity of fills, 0..1.
     double BrushAlpha = 1.0;
 
@@ -99,7 +99,7 @@ public:
     void SetAntialias(cairo_antialias_t mode);
     void SetLineWidth(double width);
     /// A new solid pattern of the colour (resolved now) and opacity; the caller owns it.
-    CairoPatternPtr CreatePattern(TColor color, double alpha) const;
+    CairoPatternPtr CreatePattern(RgbColor color, double alpha) const;
     void MoveTo(double x, double y);
     /// Makes the line colour and opacity the context's source, as LineTo does before stroking.
     void UsePen();
@@ -110,18 +110,18 @@ public:
     void FillRect(double left, double top, double right, double bottom);
 
 private:
-    cairo_pattern_t* SourceFor(TColor color, double alpha, CairoPatternPtr& cache,
-                               TColor& cachedRgb, double& cachedAlpha);
+    cairo_pattern_t* SourceFor(RgbColor color, double alpha, CairoPatternPtr& cache,
+                               RgbColor& cachedRgb, double& cachedAlpha);
 
     CairoSurfacePtr surface_;
     CairoContextPtr handle_;
     // Patterns kept while colour and opacity stay the same; the pixels are those of a pattern
     // made afresh for each call.
     CairoPatternPtr penPattern_;
-    TColor penRgb_ = 0;
+    RgbColor penRgb_ = 0;
     double penPatternAlpha_ = 0;
     CairoPatternPtr brushPattern_;
-    TColor brushRgb_ = 0;
+    RgbColor brushRgb_ = 0;
     double brushPatternAlpha_ = 0;
 };
 

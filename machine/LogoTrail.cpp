@@ -8,17 +8,17 @@
 
 namespace kvirta {
 
-// --- TLogoTrail::TBlocks ---
+// --- LogoTrail::Blocks ---
 
 template <class T>
-void TLogoTrail::TBlocks<T>::PushBack(const T& value) {
+void LogoTrail::Blocks<T>::PushBack(const T& value) {
     if ((size_ & (kSize - 1)) == 0 && (size_ >> kBits) == blocks_.size())
         blocks_.push_back(std::make_unique<T[]>(kSize));
     (*this)[size_++] = value;
 }
 
 template <class T>
-void TLogoTrail::TBlocks<T>::CopyFrom(const TBlocks& other) {
+void LogoTrail::Blocks<T>::CopyFrom(const Blocks& other) {
     if (&other == this)
         return;
     Clear();
@@ -30,18 +30,18 @@ void TLogoTrail::TBlocks<T>::CopyFrom(const TBlocks& other) {
     size_ = other.size_;
 }
 
-// --- TLogoTrail ---
+// --- LogoTrail ---
 
-TLogoTrail::TLogoTrail() = default;
-TLogoTrail::~TLogoTrail() = default;
-TLogoTrail::TLogoTrail(TLogoTrail&&) noexcept = default;
-TLogoTrail& TLogoTrail::operator=(TLogoTrail&&) noexcept = default;
+LogoTrail::LogoTrail() = default;
+LogoTrail::~LogoTrail() = default;
+LogoTrail::LogoTrail(LogoTrail&&) noexcept = default;
+LogoTrail& LogoTrail::operator=(LogoTrail&&) noexcept = default;
 
-TLogoTrail::TLogoTrail(const TLogoTrail& other) {
+LogoTrail::LogoTrail(const LogoTrail& other) {
     *this = other;
 }
 
-TLogoTrail& TLogoTrail::operator=(const TLogoTrail& other) {
+LogoTrail& LogoTrail::operator=(const LogoTrail& other) {
     if (&other == this)
         return *this;
     points_.CopyFrom(other.points_);
@@ -57,7 +57,7 @@ TLogoTrail& TLogoTrail::operator=(const TLogoTrail& other) {
     return *this;
 }
 
-void TLogoTrail::Clear() {
+void LogoTrail::Clear() {
     points_.Clear();
     runs_.Clear();
     styles_.clear();
@@ -65,18 +65,18 @@ void TLogoTrail::Clear() {
     currentStyle_ = 0;
     segments_ = 0;
     truncated_ = false;
-    bounds_ = TTrailBounds{};
+    bounds_ = TrailBounds{};
     maxWidth_ = 0;
 }
 
-std::size_t TLogoTrail::MemoryBytes() const {
-    return points_.Bytes() + runs_.Bytes() + styles_.capacity() * sizeof(TStyle);
+std::size_t LogoTrail::MemoryBytes() const {
+    return points_.Bytes() + runs_.Bytes() + styles_.capacity() * sizeof(Style);
 }
 
-void TLogoTrail::Extend(double x, double y) {
-    points_.PushBack(TPoint{x, y});
+void LogoTrail::Extend(double x, double y) {
+    points_.PushBack(Point{x, y});
     if (bounds_.Empty) {
-        bounds_ = TTrailBounds{x, y, x, y, false};
+        bounds_ = TrailBounds{x, y, x, y, false};
         return;
     }
     bounds_.MinX = std::min(bounds_.MinX, x);
@@ -85,7 +85,7 @@ void TLogoTrail::Extend(double x, double y) {
     bounds_.MaxY = std::max(bounds_.MaxY, y);
 }
 
-bool TLogoTrail::Add(double x0, double y0, double x1, double y1, TColor color, float width) {
+bool LogoTrail::Add(double x0, double y0, double x1, double y1, RgbColor color, float width) {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return true;
     if (segments_ >= maxSegments_) {
@@ -101,7 +101,7 @@ bool TLogoTrail::Add(double x0, double y0, double x1, double y1, TColor color, f
         const auto [entry, added] = styleIndex_.try_emplace(
             std::uint64_t{color} << 32 | bits, static_cast<std::uint32_t>(styles_.size()));
         if (added)
-            styles_.push_back(TStyle{color, width});
+            styles_.push_back(Style{color, width});
         currentStyle_ = entry->second;
     }
     const std::uint32_t style = currentStyle_;
@@ -109,7 +109,7 @@ bool TLogoTrail::Add(double x0, double y0, double x1, double y1, TColor color, f
                            points_[points_.Size() - 1].X == x0 &&
                            points_[points_.Size() - 1].Y == y0;
     if (!continues) {
-        runs_.PushBack(TRun{static_cast<std::uint32_t>(points_.Size()), style});
+        runs_.PushBack(Run{static_cast<std::uint32_t>(points_.Size()), style});
         Extend(x0, y0);
     }
     Extend(x1, y1);
@@ -118,7 +118,7 @@ bool TLogoTrail::Add(double x0, double y0, double x1, double y1, TColor color, f
     return true;
 }
 
-std::size_t TLogoTrail::RunOf(std::size_t index) const {
+std::size_t LogoTrail::RunOf(std::size_t index) const {
     // The last run whose first segment is at or before `index`.
     std::size_t low = 0;
     std::size_t high = runs_.Size(); // runs_[low] starts at or before index; high starts after
@@ -132,9 +132,9 @@ std::size_t TLogoTrail::RunOf(std::size_t index) const {
     return low;
 }
 
-TTrailSegment TLogoTrail::Segment(std::size_t index) const {
-    TTrailSegment result;
-    ForEach([&result](const TTrailSegment& segment) { result = segment; }, index, index + 1);
+TrailSegment LogoTrail::Segment(std::size_t index) const {
+    TrailSegment result;
+    ForEach([&result](const TrailSegment& segment) { result = segment; }, index, index + 1);
     return result;
 }
 
@@ -152,8 +152,8 @@ bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, dou
     return true;
 }
 
-void DrawTrail(cairo_t* cr, const TLogoTrail& trail, const TTrailView& view,
-               const TTrailRenderOptions& options, std::size_t first, std::size_t last) {
+void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
+               const TrailRenderOptions& options, std::size_t first, std::size_t last) {
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         return;
     double left = 0;
@@ -175,10 +175,10 @@ void DrawTrail(cairo_t* cr, const TLogoTrail& trail, const TTrailView& view,
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     bool haveStyle = false;
-    TColor color = 0;
+    RgbColor color = 0;
     float width = 0;
     trail.ForEach(
-        [&](const TTrailSegment& s) {
+        [&](const TrailSegment& s) {
             if (!haveStyle || s.Color != color || s.Width != width) {
                 haveStyle = true;
                 color = s.Color;
@@ -194,9 +194,9 @@ void DrawTrail(cairo_t* cr, const TLogoTrail& trail, const TTrailView& view,
     cairo_restore(cr);
 }
 
-TTrailView FitView(const TTrailBounds& bounds, double penWidth, double width, double height,
+TrailView FitView(const TrailBounds& bounds, double penWidth, double width, double height,
                    double margin) {
-    TTrailView view;
+    TrailView view;
     if (bounds.Empty) {
         view.OffsetX = width / 2;
         view.OffsetY = height / 2;

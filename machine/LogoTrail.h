@@ -14,12 +14,12 @@
 /// Typical uses:
 ///
 ///     // redraw the picture at another size, start point in the centre
-///     TTrailView view{logo.View().Scale, width / 2.0, height / 2.0};
+///     TrailView view{logo.View().Scale, width / 2.0, height / 2.0};
 ///     // ... paint the background on cr first: DrawTrail draws only the segments ...
-///     DrawTrail(cr, logo.Trail(), view, TTrailRenderOptions{logo.Antialiasing()});
+///     DrawTrail(cr, logo.Trail(), view, TrailRenderOptions{logo.Antialiasing()});
 ///
 ///     // fit the whole picture into an 800 x 600 PNG with a 10-pixel margin
-///     TTrailView fit = FitView(logo.Trail().Bounds(), logo.Trail().MaxWidth(), 800, 600, 10);
+///     TrailView fit = FitView(logo.Trail().Bounds(), logo.Trail().MaxWidth(), 800, 600, 10);
 ///
 /// A trail is not thread-safe: a worker thread may draw a trail only while nothing appends to
 /// it (e.g. from a copy, or between runs). Segments already kept never change while a run
@@ -40,17 +40,17 @@
 namespace kvirta {
 
 /// One drawn segment, as the renderer receives it.
-struct TTrailSegment {
+struct TrailSegment {
     double X0 = 0; ///< start, turtle coordinates
     double Y0 = 0;
     double X1 = 0; ///< end, turtle coordinates
     double Y1 = 0;
-    TColor Color = clBlack; ///< plain RGB (0x00BBGGRR), system colours already resolved
+    RgbColor Color = clBlack; ///< plain RGB (0x00BBGGRR), system colours already resolved
     float Width = 1;        ///< pen width in turtle units (drawn Width * Scale wide)
 };
 
 /// The axis-parallel box holding every end point of a trail, in turtle coordinates.
-struct TTrailBounds {
+struct TrailBounds {
     double MinX = 0;
     double MinY = 0;
     double MaxX = 0;
@@ -59,7 +59,7 @@ struct TTrailBounds {
 };
 
 /// The view transform from turtle coordinates to a device space: scale and offset, no rotation.
-struct TTrailView {
+struct TrailView {
     double Scale = 1.0;  ///< device units per turtle unit; also multiplies the pen width
     double OffsetX = 0;  ///< device position of the start point
     double OffsetY = 0;
@@ -75,16 +75,16 @@ struct TTrailView {
 /// that share an end point and a pen share that point), so that a trail takes 16 bytes per
 /// segment in a connected picture and never more than 40. At most kMaxSegments are kept: the
 /// segments after that are not recorded and Truncated() becomes true.
-class TLogoTrail {
+class LogoTrail {
 public:
     static constexpr std::size_t kMaxSegments = 20'000'000;
 
-    TLogoTrail();
-    ~TLogoTrail();
-    TLogoTrail(const TLogoTrail& other);
-    TLogoTrail& operator=(const TLogoTrail& other);
-    TLogoTrail(TLogoTrail&&) noexcept;
-    TLogoTrail& operator=(TLogoTrail&&) noexcept;
+    LogoTrail();
+    ~LogoTrail();
+    LogoTrail(const LogoTrail& other);
+    LogoTrail& operator=(const LogoTrail& other);
+    LogoTrail(LogoTrail&&) noexcept;
+    LogoTrail& operator=(LogoTrail&&) noexcept;
 
     /// Forgets every segment and the truncation; the limit stays.
     void Clear();
@@ -94,7 +94,7 @@ public:
     /// Appends a segment; `color` is stored as given (pass plain RGB). Segments with a
     /// coordinate that is not finite are left out. Returns false when the segment was not
     /// kept because the trail is full (then Truncated() is true).
-    bool Add(double x0, double y0, double x1, double y1, TColor color, float width);
+    bool Add(double x0, double y0, double x1, double y1, RgbColor color, float width);
 
     /// Number of segments kept.
     std::size_t Count() const { return segments_; }
@@ -103,36 +103,36 @@ public:
     /// holds only the beginning of the picture, and views that redraw say so.
     bool Truncated() const { return truncated_; }
     /// The box of all end points kept; Empty when there is none.
-    TTrailBounds Bounds() const { return bounds_; }
+    TrailBounds Bounds() const { return bounds_; }
     /// The widest pen among the segments kept (0 when empty), for margins around Bounds.
     float MaxWidth() const { return maxWidth_; }
     /// Bytes the trail holds in memory (its storage, not counting this object).
     std::size_t MemoryBytes() const;
 
     /// Segment `index` (0 <= index < Count()); logarithmic in the number of polylines.
-    TTrailSegment Segment(std::size_t index) const;
-    /// Calls f(const TTrailSegment&) for segments [first, last) in order (last is clamped to
+    TrailSegment Segment(std::size_t index) const;
+    /// Calls f(const TrailSegment&) for segments [first, last) in order (last is clamped to
     /// Count()).
     template <class F>
     void ForEach(F&& f, std::size_t first = 0, std::size_t last = SIZE_MAX) const;
 
 private:
-    struct TPoint {
+    struct Point {
         double X;
         double Y;
     };
     // A polyline: its first point and the pen it is drawn with.
-    struct TRun {
+    struct Run {
         std::uint32_t FirstPoint;
         std::uint32_t Style;
     };
-    struct TStyle {
-        TColor Color;
+    struct Style {
+        RgbColor Color;
         float Width;
     };
     // Fixed-size blocks, so that growing never copies what is stored nor holds twice its size.
     template <class T>
-    class TBlocks {
+    class Blocks {
     public:
         static constexpr std::size_t kBits = 12;
         static constexpr std::size_t kSize = std::size_t{1} << kBits;
@@ -146,7 +146,7 @@ private:
             blocks_.clear();
             size_ = 0;
         }
-        void CopyFrom(const TBlocks& other);
+        void CopyFrom(const Blocks& other);
 
     private:
         std::vector<std::unique_ptr<T[]>> blocks_;
@@ -161,20 +161,20 @@ private:
     }
     void Extend(double x, double y);
 
-    TBlocks<TPoint> points_;
-    TBlocks<TRun> runs_;
-    std::vector<TStyle> styles_;
+    Blocks<Point> points_;
+    Blocks<Run> runs_;
+    std::vector<Style> styles_;
     std::unordered_map<std::uint64_t, std::uint32_t> styleIndex_; // colour << 32 | width bits
     std::uint32_t currentStyle_ = 0; // the style of the last segment added
     std::size_t segments_ = 0;
     std::size_t maxSegments_ = kMaxSegments;
     bool truncated_ = false;
-    TTrailBounds bounds_;
+    TrailBounds bounds_;
     float maxWidth_ = 0;
 };
 
 /// How DrawTrail strokes. The defaults are the engine's own look.
-struct TTrailRenderOptions {
+struct TrailRenderOptions {
     /// Gray antialiasing when true, none when false (the engine's Antialiasing property).
     bool Antialias = true;
 };
@@ -184,14 +184,14 @@ struct TTrailRenderOptions {
 /// engine draws it live. Parts far outside the context's clip extents are cut off first (Cairo
 /// keeps coordinates in 24.8 fixed point). Draws nothing else: the caller paints the
 /// background. Leaves the context's state as it found it.
-void DrawTrail(cairo_t* cr, const TLogoTrail& trail, const TTrailView& view,
-               const TTrailRenderOptions& options = {}, std::size_t first = 0,
+void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
+               const TrailRenderOptions& options = {}, std::size_t first = 0,
                std::size_t last = SIZE_MAX);
 
 /// The view that shows `bounds` (with half of `penWidth` around it) as large as fits into a
 /// width x height device area less `margin` on every side, centred. The scale is limited to
 /// [1e-6, 1e6]; an empty trail gives scale 1 with the start point in the centre.
-TTrailView FitView(const TTrailBounds& bounds, double penWidth, double width, double height,
+TrailView FitView(const TrailBounds& bounds, double penWidth, double width, double height,
                    double margin);
 
 /// Strokes one segment given in device coordinates with the current source and line width of
@@ -204,7 +204,7 @@ bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, dou
 // --- template implementation ---
 
 template <class F>
-void TLogoTrail::ForEach(F&& f, std::size_t first, std::size_t last) const {
+void LogoTrail::ForEach(F&& f, std::size_t first, std::size_t last) const {
     if (last > segments_)
         last = segments_;
     if (first >= last)
@@ -212,8 +212,8 @@ void TLogoTrail::ForEach(F&& f, std::size_t first, std::size_t last) const {
     std::size_t run = RunOf(first);
     std::size_t point = runs_[run].FirstPoint + (first - (runs_[run].FirstPoint - run));
     std::size_t runEnd = RunEndPoint(run);
-    TTrailSegment segment;
-    const TStyle* style = &styles_[runs_[run].Style];
+    TrailSegment segment;
+    const Style* style = &styles_[runs_[run].Style];
     for (std::size_t i = first; i < last; ++i) {
         if (point + 1 >= runEnd) {
             ++run;
@@ -221,15 +221,15 @@ void TLogoTrail::ForEach(F&& f, std::size_t first, std::size_t last) const {
             runEnd = RunEndPoint(run);
             style = &styles_[runs_[run].Style];
         }
-        const TPoint& a = points_[point];
-        const TPoint& b = points_[point + 1];
+        const Point& a = points_[point];
+        const Point& b = points_[point + 1];
         segment.X0 = a.X;
         segment.Y0 = a.Y;
         segment.X1 = b.X;
         segment.Y1 = b.Y;
         segment.Color = style->Color;
         segment.Width = style->Width;
-        f(static_cast<const TTrailSegment&>(segment));
+        f(static_cast<const TrailSegment&>(segment));
         ++point;
     }
 }

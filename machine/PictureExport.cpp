@@ -23,7 +23,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-void SetRgb(cairo_t* cr, TColor color, double alpha = 1.0) {
+void SetRgb(cairo_t* cr, RgbColor color, double alpha = 1.0) {
     cairo_set_source_rgba(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                           ((color >> 16) & 0xFF) / 255.0, alpha);
 }
@@ -45,18 +45,18 @@ constexpr double kFar = 4e6;
 
 } // namespace
 
-std::optional<TPictureFormat> PictureFormatFromName(const std::string& name) {
+std::optional<PictureFormat> PictureFormatFromName(const std::string& name) {
     const std::string lowered = Lowered(name);
     if (lowered == "png")
-        return TPictureFormat::Png;
+        return PictureFormat::Png;
     if (lowered == "svg")
-        return TPictureFormat::Svg;
+        return PictureFormat::Svg;
     if (lowered == "pdf")
-        return TPictureFormat::Pdf;
+        return PictureFormat::Pdf;
     return std::nullopt;
 }
 
-std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path) {
+std::optional<PictureFormat> PictureFormatFromPath(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
@@ -78,7 +78,7 @@ double GridStep(double scale, double minGap) {
     }
 }
 
-void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height) {
+void DrawGrid(cairo_t* cr, const TrailView& view, double width, double height) {
     if (!(view.Scale > 0))
         return;
     const double step = GridStep(view.Scale);
@@ -151,7 +151,7 @@ void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height) 
     cairo_restore(cr);
 }
 
-void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureLayout& layout) {
+void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layout) {
     cairo_save(cr);
     SetRgb(cr, layout.Background);
     cairo_rectangle(cr, 0, 0, layout.Width, layout.Height);
@@ -159,27 +159,27 @@ void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureLayout& lay
     cairo_restore(cr);
     if (layout.Grid)
         DrawGrid(cr, layout.View, layout.Width, layout.Height);
-    TTrailRenderOptions options;
+    TrailRenderOptions options;
     options.Antialias = layout.Antialias;
     DrawTrail(cr, trail, layout.View, options);
     if (layout.Overlay)
         layout.Overlay(cr);
 }
 
-bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureLayout& layout,
+bool MakePictureFile(PictureFormat format, const LogoTrail& trail, const PictureLayout& layout,
                      std::string& bytes, std::string& error) {
     bytes.clear();
     CairoSurfacePtr surface;
     switch (format) {
-    case TPictureFormat::Png:
+    case PictureFormat::Png:
         surface = AdoptCairoSurface(
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.Width, layout.Height));
         break;
-    case TPictureFormat::Svg:
+    case PictureFormat::Svg:
         surface = AdoptCairoSurface(
             cairo_svg_surface_create_for_stream(AppendBytes, &bytes, layout.Width, layout.Height));
         break;
-    case TPictureFormat::Pdf:
+    case PictureFormat::Pdf:
         surface = AdoptCairoSurface(
             cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, layout.Width, layout.Height));
         break;
@@ -191,7 +191,7 @@ bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPict
         status = cairo_status(cr.get());
     }
     if (status == CAIRO_STATUS_SUCCESS) {
-        if (format == TPictureFormat::Png) {
+        if (format == PictureFormat::Png) {
             cairo_surface_flush(surface.get());
             status = cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes);
         } else {

@@ -12,22 +12,22 @@
 
 namespace kvirta {
 
-enum class TPictureFormat { Png, Svg, Pdf };
+enum class PictureFormat { Png, Svg, Pdf };
 
 /// "png", "svg" or "pdf" in any letter case; nothing for another name.
-std::optional<TPictureFormat> PictureFormatFromName(const std::string& name);
+std::optional<PictureFormat> PictureFormatFromName(const std::string& name);
 /// The format that the file name's extension names; nothing for another or no extension.
-std::optional<TPictureFormat> PictureFormatFromPath(const std::string& path);
+std::optional<PictureFormat> PictureFormatFromPath(const std::string& path);
 
 /// What a picture shows and how large it is.
-struct TPictureLayout {
+struct PictureLayout {
     /// Size in pixels (PNG) or in points (SVG, PDF).
     int Width = 800;
     int Height = 600;
     /// Where the trail lands: turtle coordinates to the picture's units.
-    TTrailView View;
+    TrailView View;
     /// Plain RGB (0x00BBGGRR).
-    TColor Background = clWhite;
+    RgbColor Background = clWhite;
     bool Grid = false;
     bool Antialias = true;
     /// Drawn last, over the trail (the turtle's sprite); may be empty.
@@ -40,14 +40,14 @@ double GridStep(double scale, double minGap = 48);
 
 /// Draws the grid of `view` over the area 0..width x 0..height: thin lines every GridStep,
 /// the two axes through the start point darker, the axes labelled in turtle units.
-void DrawGrid(cairo_t* cr, const TTrailView& view, double width, double height);
+void DrawGrid(cairo_t* cr, const TrailView& view, double width, double height);
 
 /// Paints the whole picture on `cr`: background, grid when asked, the trail, the overlay.
-void DrawPicture(cairo_t* cr, const TLogoTrail& trail, const TPictureLayout& layout);
+void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layout);
 
 /// The picture as the bytes of a file of `format`. False, with `error` set, when Cairo
 /// cannot make it (the size too large for memory, say).
-bool MakePictureFile(TPictureFormat format, const TLogoTrail& trail, const TPictureLayout& layout,
+bool MakePictureFile(PictureFormat format, const LogoTrail& trail, const PictureLayout& layout,
                      std::string& bytes, std::string& error);
 
 } // namespace kvirta

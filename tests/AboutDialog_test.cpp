@@ -84,7 +84,7 @@ TEST(AboutDialog, ButtonsSitWhereTheyShouldAndOkAccepts) {
     // F1 shows the licence topic, in a help window that the dialog leaves usable.
     SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
     QTest::keyClick(ok, Qt::Key_F1);
-    THelpWindow& help = SharedHelpWindow();
+    HelpWindow& help = SharedHelpWindow();
     EXPECT_TRUE(help.isVisible());
     EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(1000));
     EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);

@@ -82,7 +82,7 @@ TEST(CairoContext, ColoursTakeEffectAtTheNextDrawing) {
 TEST(CairoContext, SystemColoursAreResolvedWhenDrawing) {
     auto context = TCairoContext::CreateDIB(CAIRO_FORMAT_ARGB32, 4, 4);
     context->BrushColor = clBtnFace;
-    SetColorResolver([](TColor color) { return color == clBtnFace ? 0x00FF00u : 0u; });
+    SetColorResolver([](RgbColor color) { return color == clBtnFace ? 0x00FF00u : 0u; });
     context->FillRect(0, 0, 2, 4);
     SetColorResolver({});
     context->FillRect(2, 0, 4, 4);

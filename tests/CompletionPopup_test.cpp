@@ -41,16 +41,16 @@ protected:
         editor_->setUtf8(true);
         editor_->setEolMode(QsciScintilla::EolUnix);
         editor_->setGeometry(0, 0, 800, 600);
-        popup_ = new TCompletionPopup(editor_);
-        expander_ = new TTemplateExpander(editor_);
-        QObject::connect(popup_, &TCompletionPopup::AboutToOpen, [this] {
+        popup_ = new CompletionPopup(editor_);
+        expander_ = new TemplateExpander(editor_);
+        QObject::connect(popup_, &CompletionPopup::AboutToOpen, [this] {
             RebuildCompletionList(popup_->List(), Utf8ToCp1251(editor_->text().toStdString()),
                                   folder_.Dir(), listFile_);
         });
         auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), window_.get());
-        QObject::connect(open, &QShortcut::activated, popup_, &TCompletionPopup::Open);
+        QObject::connect(open, &QShortcut::activated, popup_, &CompletionPopup::Open);
         auto* expand = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), window_.get());
-        QObject::connect(expand, &QShortcut::activated, expander_, &TTemplateExpander::Execute);
+        QObject::connect(expand, &QShortcut::activated, expander_, &TemplateExpander::Execute);
 
         window_->show();
         QApplication::setActiveWindow(window_.get());
@@ -96,8 +96,8 @@ protected:
     std::string listFile_;
     std::unique_ptr<QWidget> window_;
     QsciScintilla* editor_ = nullptr;
-    TCompletionPopup* popup_ = nullptr;
-    TTemplateExpander* expander_ = nullptr;
+    CompletionPopup* popup_ = nullptr;
+    TemplateExpander* expander_ = nullptr;
 };
 
 using CompletionPopupTest = EditorFixture;
@@ -110,7 +110,7 @@ TEST_F(CompletionPopupTest, CtrlSpaceAfterTypedWordListsBothSubroutines) {
     EXPECT_EQ(QApplication::activePopupWidget(), popup_->ListView());
     EXPECT_EQ(popup_->TypedWord(), "выз");
     EXPECT_EQ(popup_->ShownInsertTexts(), (QStringList{"вызвать квадрат;", "вызвать круг;"}));
-    EXPECT_EQ(popup_->ListView()->width(), TCompletionPopup::kWidth);
+    EXPECT_EQ(popup_->ListView()->width(), CompletionPopup::kWidth);
 
     Key(Qt::Key_Return);
     EXPECT_FALSE(popup_->IsOpen());
@@ -216,7 +216,7 @@ TEST_F(CompletionPopupTest, SubroutineEntryIsDrawnWithItsColours) {
     Type("выз");
     ASSERT_TRUE(popup_->Open());
     QListView* view = popup_->ListView();
-    EXPECT_EQ(view->sizeHintForRow(0), TCompletionPopup::kItemHeight);
+    EXPECT_EQ(view->sizeHintForRow(0), CompletionPopup::kItemHeight);
     view->setCurrentIndex(QModelIndex()); // draw the second row unselected
     const QRect row = view->visualRect(view->model()->index(1, 0));
     const QImage image = view->viewport()->grab(row).toImage();

@@ -19,14 +19,14 @@ std::string W(std::string_view utf8) {
     return Utf8ToCp1251(utf8);
 }
 
-std::vector<std::string> Inserts(const TCompletionList& list) {
+std::vector<std::string> Inserts(const CompletionList& list) {
     std::vector<std::string> out;
-    for (const TCompletionEntry& e : list.Entries())
+    for (const CompletionEntry& e : list.Entries())
         out.push_back(Cp1251ToUtf8(e.Insert) + (e.HasDisplay ? "" : " (no display)"));
     return out;
 }
 
-std::vector<std::string> MatchingInserts(const TCompletionList& list, std::string_view word) {
+std::vector<std::string> MatchingInserts(const CompletionList& list, std::string_view word) {
     std::vector<std::string> out;
     for (std::size_t i : list.Matching(W(word)))
         out.push_back(Cp1251ToUtf8(list.Entries()[i].Insert));
@@ -40,14 +40,14 @@ using testing_support::TempFolder;
 
 struct MarkupCase {
     const char* display; // UTF-8
-    std::vector<TDisplayRun> runs;
+    std::vector<DisplayRun> runs;
 };
 
 class DisplayMarkup : public testing::TestWithParam<MarkupCase> {};
 
 TEST_P(DisplayMarkup, SplitsIntoRuns) {
-    std::vector<TDisplayRun> expected = GetParam().runs;
-    for (TDisplayRun& run : expected)
+    std::vector<DisplayRun> expected = GetParam().runs;
+    for (DisplayRun& run : expected)
         run.Text = W(run.Text);
     EXPECT_EQ(ParseDisplayMarkup(W(GetParam().display)), expected);
 }
@@ -79,7 +79,7 @@ TEST(SubroutineEntry, DisplayAndInsertTexts) {
               "\\style{-B}\\color{clGray};");
     EXPECT_EQ(Cp1251ToUtf8(SubroutineInsertText(W("Квадрат"))), "вызвать Квадрат;");
     EXPECT_EQ(ParseDisplayMarkup(SubroutineDisplayText("x")),
-              (std::vector<TDisplayRun>{{W("подпрограмма "), "clNavy", false, 0},
+              (std::vector<DisplayRun>{{W("подпрограмма "), "clNavy", false, 0},
                                         {"x", "clWindowText", true, 1},
                                         {";", "clGray", false, 1}}));
 }
@@ -95,11 +95,11 @@ struct ListTextCase {
 class CompletionListText : public testing::TestWithParam<ListTextCase> {};
 
 TEST_P(CompletionListText, ReadsLinesInPairs) {
-    TCompletionList list;
+    CompletionList list;
     list.LoadCompletionText(W(GetParam().text));
     EXPECT_EQ(Inserts(list), GetParam().inserts);
     std::vector<std::string> displays;
-    for (const TCompletionEntry& e : list.Entries()) {
+    for (const CompletionEntry& e : list.Entries()) {
         if (e.HasDisplay)
             displays.push_back(Cp1251ToUtf8(e.Display));
     }
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     NameBy<&ListTextCase::text>());
 
 TEST(CompletionList, InsertWithoutDisplayIsNeverShown) {
-    TCompletionList list;
+    CompletionList list;
     list.LoadCompletionText(W("вперед\nкоманда\nвызвать\n"));
     EXPECT_EQ(MatchingInserts(list, ""), (std::vector<std::string>{"вперед"}));
     EXPECT_EQ(MatchingInserts(list, "выз"), (std::vector<std::string>{}));
@@ -126,7 +126,7 @@ TEST(CompletionList, InsertWithoutDisplayIsNeverShown) {
 
 TEST(CompletionList, FileInUtf8OrCp1251ReadsTheSame) {
     TempFolder folder;
-    TCompletionList cp1251, utf8;
+    CompletionList cp1251, utf8;
     cp1251.LoadCompletionFile(folder.Write("a.lst", W("вперед\nкоманда\n")));
     utf8.LoadCompletionFile(folder.Write("b.lst", "вперед\nкоманда\n"));
     EXPECT_EQ(cp1251.Entries(), utf8.Entries());
@@ -135,7 +135,7 @@ TEST(CompletionList, FileInUtf8OrCp1251ReadsTheSame) {
 
 TEST(CompletionList, MissingFileThrows) {
     TempFolder folder;
-    TCompletionList list;
+    CompletionList list;
     EXPECT_THROW(list.LoadCompletionFile(folder.Dir() + "none.lst"), std::runtime_error);
     EXPECT_THROW(list.LoadCompletionFile(folder.Dir()), std::runtime_error);
 }
@@ -157,7 +157,7 @@ TEST_P(Rebuild, ListsSubroutinesThenFileEntries) {
     const std::string listPath = GetParam().listFile
                                      ? folder.Write("Complete.lst", W(GetParam().listFile))
                                      : folder.Dir() + "Complete.lst";
-    TCompletionList list;
+    CompletionList list;
     list.Add("stale", "stale");
     RebuildCompletionList(list, W(GetParam().source), folder.Dir(), listPath);
     EXPECT_EQ(Inserts(list), GetParam().inserts);
@@ -237,7 +237,7 @@ struct MatchCase {
 class Matching : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(Matching, ComparesInsertTextsIgnoringCase) {
-    TCompletionList list;
+    CompletionList list;
     list.AddSubroutineProposal(W("квадрат"));
     list.AddSubroutineProposal(W("круг"));
     list.LoadCompletionText(W("вперед\nкоманда вперед\nвызвать\nкоманда вызвать\n"
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The list that comes with the program ---------------------------------------------------
 
 TEST(ShippedCompletionList, HoldsTheTwelveCommandEntries) {
-    TCompletionList list;
+    CompletionList list;
     list.LoadCompletionFile(KVIRTA_SOURCE_DIR "/data/Complete.lst");
     EXPECT_EQ(Inserts(list),
               (std::vector<std::string>{"вперед", "назад", "налево", "направо", "поднять перо",
@@ -271,8 +271,8 @@ TEST(ShippedCompletionList, HoldsTheTwelveCommandEntries) {
     EXPECT_EQ(Cp1251ToUtf8(list.Entries()[11].Display),
               "\\color{clGreen}директива \\column{}\\style{+B}#подключить\\style{-B} "
               "\"FileName.h\"");
-    for (const TCompletionEntry& e : list.Entries()) {
-        const std::vector<TDisplayRun> runs = ParseDisplayMarkup(e.Display);
+    for (const CompletionEntry& e : list.Entries()) {
+        const std::vector<DisplayRun> runs = ParseDisplayMarkup(e.Display);
         ASSERT_FALSE(runs.empty());
         EXPECT_EQ(runs.front().Column, 0);
         EXPECT_EQ(runs.back().Column, 1);

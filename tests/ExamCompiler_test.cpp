@@ -12,7 +12,7 @@
 #include "Cp1251.h"
 #include "ExamCompiler.h"
 #include "ExamTexts.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace kvirta {
 namespace {
@@ -30,7 +30,7 @@ struct Outcome {
 };
 
 Outcome CompileExam(const std::string& source, const std::string& includeDir = "") {
-    TExamCompiler compiler;
+    ExamCompiler compiler;
     compiler.Source = Utf8ToCp1251(source);
     compiler.IncludeDir = includeDir;
     Outcome outcome;
@@ -230,7 +230,7 @@ TEST(ExamNotation, DeepNestingIsBounded) {
 
 TEST(ExamTexts, EveryTextConvertsExactly) {
     for (int i = 0; i < etExamTextCount; ++i) {
-        const auto id = static_cast<TExamText>(i);
+        const auto id = static_cast<ExamTextId>(i);
         bool lossless = false;
         Utf8ToCp1251(ExamTextUtf8(id), &lossless);
         EXPECT_TRUE(lossless) << ExamTextUtf8(id);

@@ -14,13 +14,13 @@ namespace kvirta {
 namespace {
 
 TLogoCommands CompileTask(const std::string& utf8) {
-    TExamCompiler compiler;
+    ExamCompiler compiler;
     compiler.Source = Utf8ToCp1251(utf8);
     compiler.Compile();
     return compiler.Commands;
 }
 
-TExamCountResult CountTask(const std::string& utf8) {
+ExamCountResult CountTask(const std::string& utf8) {
     return CountExamFigures(CompileTask(utf8));
 }
 
@@ -89,9 +89,9 @@ TEST(ExamCount, TasksAndAnswers) {
     };
     for (const Task& task : tasks) {
         SCOPED_TRACE(task.Source);
-        const TExamCountResult result = CountTask(task.Source);
+        const ExamCountResult result = CountTask(task.Source);
         ASSERT_TRUE(result.Ok) << result.Error;
-        const TExamCounts& c = result.Counts;
+        const ExamCounts& c = result.Counts;
         EXPECT_TRUE(c.Exact);
         EXPECT_EQ(c.Figures, task.Figures);
         EXPECT_EQ(c.Inside, task.Inside);
@@ -118,7 +118,7 @@ TEST(ExamCount, TasksAndAnswers) {
 
 TEST(ExamCount, OtherTurnsUseTheTolerance) {
     // A regular pentagon: 72° is no multiple of 15°, so the points are judged in long double.
-    const TExamCountResult result = CountTask("Повтори 5 [Вперёд 10 Направо 72]");
+    const ExamCountResult result = CountTask("Повтори 5 [Вперёд 10 Направо 72]");
     ASSERT_TRUE(result.Ok) << result.Error;
     EXPECT_FALSE(result.Counts.Exact);
     EXPECT_NEAR(result.Counts.Area, 172.047740, 1e-5);
@@ -157,7 +157,7 @@ TEST(ExamCount, TheLanguagesStatementsCountToo) {
     add(lcCall, 0, "СТОРОНА");
     add(lcEndRepeat);
     add(lcEndRepeat);
-    const TExamCountResult result = CountExamFigures(commands);
+    const ExamCountResult result = CountExamFigures(commands);
     ASSERT_TRUE(result.Ok) << result.Error;
     EXPECT_EQ(result.Counts.Figures, 1);
     EXPECT_EQ(result.Counts.Inside, 9);
@@ -180,14 +180,14 @@ TEST(ExamCount, RefusalsSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Source);
-        const TExamCountResult result = CountTask(c.Source);
+        const ExamCountResult result = CountTask(c.Source);
         EXPECT_FALSE(result.Ok);
         EXPECT_EQ(result.Error, c.Error);
     }
 }
 
 TEST(ExamCount, JsonAndText) {
-    const TExamCountResult one = CountTask("Повтори 4 [Вперёд 2,5 Направо 90]");
+    const ExamCountResult one = CountTask("Повтори 4 [Вперёд 2,5 Направо 90]");
     ASSERT_TRUE(one.Ok);
     EXPECT_EQ(ExamCountsJson(one.Counts),
               "{\"figures\": 1, \"inside\": 4, \"boundary\": 5, \"inside_or_boundary\": 9, "

@@ -19,7 +19,7 @@
 #include "AppPaths.h"
 #include "ExamMode.h"
 #include "Language.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
 #include "Settings.h"

@@ -17,7 +17,7 @@
 #include "ExamCompiler.h"
 #include "LogoCompiler.h"
 #include "LogoKeywords.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace kvirta {
 namespace {
@@ -127,7 +127,7 @@ bool IsExamProgram(const std::string& name) { return name.rfind("exam-", 0) == 0
 
 CompileResult Compile(const std::string& cp1251, const fs::path& includeDir, bool exam = false) {
     TLogoCompiler logoCompiler;
-    TExamCompiler examCompiler;
+    ExamCompiler examCompiler;
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     compiler.Source = cp1251;
     compiler.IncludeDir = includeDir.string() + "/";

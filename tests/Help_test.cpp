@@ -28,7 +28,7 @@ const QString kDataDir = QStringLiteral(KVIRTA_RUNTIME_DIR);
 const QString kHelpDir = kDataDir + QStringLiteral("/Help");
 
 // The page (file name) and anchor a window shows.
-QString Shown(const THelpWindow& window) {
+QString Shown(const HelpWindow& window) {
     const QUrl url = window.CurrentSource();
     const QString page = QFileInfo(url.toLocalFile()).fileName();
     return url.hasFragment() ? page + QLatin1Char('#') + url.fragment() : page;
@@ -45,8 +45,8 @@ protected:
         SetApplicationDir(QString());
     }
 
-    THelpMap ShippedMap() {
-        THelpMap map;
+    HelpMap ShippedMap() {
+        HelpMap map;
         EXPECT_TRUE(map.Load(kHelpDir + QStringLiteral("/contexts.txt")));
         return map;
     }
@@ -54,7 +54,7 @@ protected:
 
 // The shipped map: the context numbers the program asks for and the words of the language.
 TEST_F(HelpTest, ShippedMapContextsAndKeywords) {
-    const THelpMap map = ShippedMap();
+    const HelpMap map = ShippedMap();
     const struct {
         int context;
         const char* target;
@@ -88,7 +88,7 @@ TEST_F(HelpTest, ShippedMapContextsAndKeywords) {
 
 // The map's format: comments, blank lines, one-field lines, CR LF, first entry wins.
 TEST_F(HelpTest, MapFormat) {
-    THelpMap map;
+    HelpMap map;
     map.Parse(QStringLiteral("; comment 1000 x.html\r\n\r\n1000 a.html\r\n1000 b.html\r\n"
                              "  Слово\tc.html#anchor  \r\n2000\r\n12a d.html\r\n"));
     EXPECT_EQ(map.ContextTarget(1000), QStringLiteral("a.html"));
@@ -103,7 +103,7 @@ TEST_F(HelpTest, MapFormat) {
 
 // Every page the map names is shipped, with the anchor it points at.
 TEST_F(HelpTest, EveryNamedPageAndAnchorExists) {
-    const THelpMap map = ShippedMap();
+    const HelpMap map = ShippedMap();
     ASSERT_FALSE(map.Empty());
     const QStringList targets = map.Targets();
     for (const QString& target : targets) {
@@ -123,7 +123,7 @@ TEST_F(HelpTest, EveryNamedPageAndAnchorExists) {
 // The window shows the topics by context and by word, falls back to the contents, and keeps
 // a history for its back and forward buttons.
 TEST_F(HelpTest, WindowShowsTopicsAndHistory) {
-    THelpWindow window;
+    HelpWindow window;
     EXPECT_EQ(window.HelpDir(), kHelpDir);
 
     window.ShowContext(help::kLicence);
@@ -152,7 +152,7 @@ TEST_F(HelpTest, WindowShowsTopicsAndHistory) {
 
 // Links: pages of the help are followed in the window, anything else goes to the desktop.
 TEST_F(HelpTest, LinksInsideAndOutside) {
-    THelpWindow window;
+    HelpWindow window;
     window.ShowContext(help::kContents);
     window.OpenLink(QUrl(QStringLiteral("pen.html#down")));
     EXPECT_EQ(Shown(window), QStringLiteral("pen.html#down"));
@@ -171,13 +171,13 @@ TEST_F(HelpTest, LinksInsideAndOutside) {
 TEST_F(HelpTest, MissingHelpGivesMessage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    THelpWindow window;
+    HelpWindow window;
 
     const QString missingFolder = dir.filePath(QStringLiteral("Help"));
     window.SetHelpDir(missingFolder);
     window.ShowContext(help::kLicence);
-    EXPECT_EQ(window.Browser()->toPlainText(), THelpWindow::NotFoundText(missingFolder));
-    EXPECT_TRUE(THelpWindow::NotFoundText(missingFolder)
+    EXPECT_EQ(window.Browser()->toPlainText(), HelpWindow::NotFoundText(missingFolder));
+    EXPECT_TRUE(HelpWindow::NotFoundText(missingFolder)
                     .startsWith(QStringLiteral("Справка не найдена: ")));
 
     QFile map(dir.filePath(QStringLiteral("contexts.txt")));
@@ -192,12 +192,12 @@ TEST_F(HelpTest, MissingHelpGivesMessage) {
     window.SetHelpDir(dir.path());
     window.ShowContext(help::kContents);
     EXPECT_EQ(window.Browser()->toPlainText(),
-              THelpWindow::NotFoundText(dir.filePath(QStringLiteral("gone.html"))));
+              HelpWindow::NotFoundText(dir.filePath(QStringLiteral("gone.html"))));
     window.ShowContext(help::kLicence);
     EXPECT_EQ(window.Browser()->toPlainText(), QStringLiteral("x"));
     window.OpenLink(QUrl(QStringLiteral("lost.html")));
     EXPECT_EQ(window.Browser()->toPlainText(),
-              THelpWindow::NotFoundText(dir.filePath(QStringLiteral("lost.html"))));
+              HelpWindow::NotFoundText(dir.filePath(QStringLiteral("lost.html"))));
 }
 
 // The application's help window follows the application folder.

@@ -162,7 +162,7 @@ TEST_F(LanguageTest, EnglishTranslatesTheProgramAndLeavesQtInEnglish) {
     SetLanguage(Language::English);
     EXPECT_EQ(CurrentLanguage(), Language::English);
     EXPECT_EQ(QCoreApplication::translate("kvirta", "Квирта"), QStringLiteral("Kvirta"));
-    EXPECT_EQ(QCoreApplication::translate("kvirta::THelpWindow", "Справка"),
+    EXPECT_EQ(QCoreApplication::translate("kvirta::HelpWindow", "Справка"),
               QStringLiteral("Help"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     EXPECT_EQ(QCoreApplication::translate("QsciScintilla", "&Copy"), QStringLiteral("&Copy"));
@@ -288,7 +288,7 @@ TEST_F(LanguageTest, RunTimeErrorsAndUnknownLinesInEnglish) {
 TEST(DiagnosticForms, CoverEveryPieceOfTheCompilersTexts) {
     const QStringList forms = DiagnosticTemplates();
     for (int id = 0; id < ctCompilerTextCount; ++id) {
-        const QString piece = QString::fromUtf8(CompilerTextUtf8(static_cast<TCompilerText>(id)));
+        const QString piece = QString::fromUtf8(CompilerTextUtf8(static_cast<CompilerTextId>(id)));
         bool found = false;
         for (const QString& form : forms)
             found = found || form.contains(piece);
@@ -302,7 +302,7 @@ TEST(DiagnosticForms, CoverEveryPieceOfTheCompilersTexts) {
 TEST(DiagnosticForms, CoverEverySentenceOfTheExamNotation) {
     const QStringList forms = DiagnosticTemplates();
     for (int id = 0; id < etExamTextCount; ++id) {
-        const QString sentence = QString::fromUtf8(ExamTextUtf8(static_cast<TExamText>(id)));
+        const QString sentence = QString::fromUtf8(ExamTextUtf8(static_cast<ExamTextId>(id)));
         EXPECT_TRUE(forms.contains(sentence))
             << "no form of app/DiagnosticTexts.cpp is the exam notation's text \""
             << sentence.toStdString() << "\"";
@@ -352,7 +352,7 @@ TEST_F(LanguageTest, HelpWindowShowsTheSamePageInTheNewLanguage) {
     ASSERT_TRUE(QFile::copy(TranslationsDir() + QStringLiteral("/kvirta_en.qm"),
                             dir.filePath(QStringLiteral("translations/kvirta_en.qm"))));
     SetApplicationDir(dir.path());
-    THelpWindow window;
+    HelpWindow window;
     EXPECT_EQ(window.HelpDir(), dir.path() + QStringLiteral("/Help"));
     EXPECT_EQ(window.BackAction->text(), QStringLiteral("Назад"));
     window.ShowTarget(QStringLiteral("moves.html#left"));
@@ -378,7 +378,7 @@ TEST_F(LanguageTest, HelpWindowShowsTheSamePageInTheNewLanguage) {
 TEST_F(LanguageTest, EnglishHelpShowsTheEnglishPagesWithTheirPictures) {
     SetLanguage(Language::English);
     ASSERT_EQ(HelpDirOf(Language::English), kRuntimeDir + QStringLiteral("/Help/en"));
-    THelpWindow window;
+    HelpWindow window;
     window.ShowContext(1070);
     EXPECT_EQ(window.CurrentSource().toLocalFile(),
               kRuntimeDir + QStringLiteral("/Help/en/moves.html"));

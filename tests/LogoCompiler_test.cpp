@@ -663,7 +663,7 @@ TEST_F(IncludeTest, UnreadableFileIsNotADiagnostic) {
 TEST(CompilerTexts, EveryTextConvertsExactly) {
     for (int id = 0; id < ctCompilerTextCount; ++id) {
         bool lossless = false;
-        const auto text = static_cast<TCompilerText>(id);
+        const auto text = static_cast<CompilerTextId>(id);
         EXPECT_EQ(Utf8ToCp1251(CompilerTextUtf8(text), &lossless), CompilerText(text));
         EXPECT_TRUE(lossless) << CompilerTextUtf8(text);
     }

@@ -38,11 +38,11 @@ const char* KindName(TLogoSynTokenKind kind) {
 // Scans UTF-8 lines as Windows-1251, carrying the range from line to line, and writes one
 // line per source line: "Kind(text) Kind(text) |range".
 std::string Dump(const std::vector<std::string>& lines, TLogoSynRange range = srNormal) {
-    TLogoScanner scanner;
+    LogoScanner scanner;
     std::string out;
     for (const std::string& utf8 : lines) {
         const std::string line = Utf8ToCp1251(utf8);
-        range = scanner.ScanLine(line, range, [&](const TLogoSynToken& t) {
+        range = scanner.ScanLine(line, range, [&](const LogoSynToken& t) {
             out += KindName(t.Kind);
             out += "(" + Cp1251ToUtf8(line.substr(t.Pos, t.Len)) + ") ";
         });
@@ -51,12 +51,12 @@ std::string Dump(const std::vector<std::string>& lines, TLogoSynRange range = sr
     return out;
 }
 
-struct TScanCase {
+struct ScanCase {
     std::vector<std::string> lines;
     std::string dump;
 };
 
-const TScanCase kCases[] = {
+const ScanCase kCases[] = {
     // Keywords ignore case; identifiers end at a digit or a character that is not a letter.
     {{"ВПЕРЕД 10"}, "Key(ВПЕРЕД) Space( ) Number(10) |0\n"},
     {{"Вперед 10"}, "Key(Вперед) Space( ) Number(10) |0\n"},
@@ -105,24 +105,24 @@ const TScanCase kCases[] = {
 };
 
 TEST(LogoScanner, TokensAndRanges) {
-    for (const TScanCase& c : kCases)
+    for (const ScanCase& c : kCases)
         EXPECT_EQ(Dump(c.lines), c.dump) << Dump({c.lines.front()});
 }
 
 TEST(LogoScanner, FirstByteDecidesTheRule) {
-    struct TByteCase {
+    struct ByteCase {
         int first, last;
         TLogoSynTokenKind kind;
     };
-    const TByteCase cases[] = {
+    const ByteCase cases[] = {
         {1, 32, stSpace},         {33, 34, stUnknown},      {35, 35, stDirective},
         {36, 47, stUnknown},      {48, 57, stNumber},       {58, 64, stUnknown},
         {91, 94, stUnknown},      {96, 96, stUnknown},      {123, 123, stComment},
         {124, 191, stUnknown},    {192, 255, stIdentifier}, {'A', 'Z', stIdentifier},
         {'a', 'z', stIdentifier}, {'_', '_', stIdentifier},
     };
-    TLogoScanner scanner;
-    for (const TByteCase& c : cases)
+    LogoScanner scanner;
+    for (const ByteCase& c : cases)
         for (int b = c.first; b <= c.last; ++b) {
             const std::string line(1, static_cast<char>(b));
             scanner.ResetRange();
@@ -170,7 +170,7 @@ TEST(LogoScanner, EveryKeywordInAnyCaseIsOneKeyToken) {
         {"подпрограмма", 1657},
     };
     ASSERT_EQ(LogoKeywords().size(), std::size(slots));
-    TLogoScanner scanner;
+    LogoScanner scanner;
     for (const auto& [word, slot] : slots) {
         const std::string text = Utf8ToCp1251(word);
         int sum = 0;
@@ -193,19 +193,19 @@ TEST(LogoScanner, EveryKeywordInAnyCaseIsOneKeyToken) {
 }
 
 TEST(LogoScanner, TokenInterface) {
-    TLogoScanner scanner;
+    LogoScanner scanner;
     const std::string line = Utf8ToCp1251("  налево 90 {x");
     scanner.SetLine(line, 7);
-    struct TExpected {
+    struct Expected {
         TLogoSynTokenKind kind;
         size_t pos;
         const char* text;
     };
-    const TExpected expected[] = {
+    const Expected expected[] = {
         {stSpace, 0, "  "},  {stKey, 2, "налево"}, {stSpace, 8, " "},
         {stNumber, 9, "90"}, {stSpace, 11, " "},   {stComment, 12, "{x"},
     };
-    for (const TExpected& e : expected) {
+    for (const Expected& e : expected) {
         ASSERT_FALSE(scanner.GetEol());
         EXPECT_EQ(scanner.GetTokenKind(), e.kind);
         EXPECT_EQ(scanner.GetTokenPos(), e.pos);
@@ -229,14 +229,14 @@ TEST(LogoScanner, TokenInterface) {
 }
 
 TEST(LogoScanner, Attributes) {
-    const std::pair<TLogoSynTokenKind, std::optional<TLogoSynAttri>> byKind[] = {
+    const std::pair<TLogoSynTokenKind, std::optional<LogoSynAttribute>> byKind[] = {
         {stComment, saComment},     {stIdentifier, saIdentifier}, {stKey, saKey},
         {stNull, std::nullopt},     {stNumber, saNumber},         {stSpace, saSpace},
         {stDirective, saDirective}, {stUnknown, saIdentifier},
     };
     for (const auto& [kind, attri] : byKind)
         EXPECT_EQ(LogoSynTokenAttri(kind), attri) << int(kind);
-    const std::pair<int, std::optional<TLogoSynAttri>> byRole[] = {
+    const std::pair<int, std::optional<LogoSynAttribute>> byRole[] = {
         {0, saComment}, {1, saIdentifier}, {2, saKey},         {3, std::nullopt},
         {4, saSpace},   {5, std::nullopt}, {-1, std::nullopt},
     };

@@ -11,7 +11,7 @@
 
 #include "Cp1251.h"
 #include "LogoCompiler.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace kvirta {
 namespace {
@@ -35,13 +35,13 @@ void Configure(TLogo& logo, int width, int height, double scale, bool antialias)
 }
 
 // The trail drawn through `view` onto a new image of that size over the turtle's background.
-CairoSurfacePtr Redraw(const TLogo& logo, int width, int height, const TTrailView& view) {
+CairoSurfacePtr Redraw(const TLogo& logo, int width, int height, const TrailView& view) {
     CairoSurfacePtr surface =
         AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     TCairoContext context(surface.get());
     context.BrushColor = logo.Brush().Color;
     context.FillRect(0, 0, width, height);
-    TTrailRenderOptions options;
+    TrailRenderOptions options;
     options.Antialias = logo.Antialiasing();
     DrawTrail(context.Handle(), logo.Trail(), view, options);
     cairo_surface_flush(surface.get());
@@ -122,14 +122,14 @@ TEST(Trail, RecordsDrawnSegmentsInTurtleCoordinatesYUp) {
         Compile("вперед 10\nопустить перо\nвперед 30\nнаправо 90\nвперед 20\nподнять перо\n"
                 "назад 5\nопустить перо\nналево 90\nназад 40\n"));
     ASSERT_EQ(logo.Run(), kLogoGoOn);
-    const TLogoTrail& trail = logo.Trail();
+    const LogoTrail& trail = logo.Trail();
     ASSERT_EQ(trail.Count(), 3u);
     struct Expected {
         double x0, y0, x1, y1;
     };
     const Expected expected[] = {{0, 10, 0, 40}, {0, 40, 20, 40}, {15, 40, 15, 0}};
     for (std::size_t i = 0; i < 3; ++i) {
-        const TTrailSegment s = trail.Segment(i);
+        const TrailSegment s = trail.Segment(i);
         EXPECT_EQ(s.X0, expected[i].x0) << i;
         EXPECT_EQ(s.Y0, expected[i].y0) << i;
         EXPECT_EQ(s.X1, expected[i].x1) << i;
@@ -137,7 +137,7 @@ TEST(Trail, RecordsDrawnSegmentsInTurtleCoordinatesYUp) {
         EXPECT_EQ(s.Color, 0x3060C0u) << i;
         EXPECT_EQ(s.Width, 2.0f) << i; // before the scale factor
     }
-    const TTrailBounds bounds = trail.Bounds();
+    const TrailBounds bounds = trail.Bounds();
     EXPECT_FALSE(bounds.Empty);
     EXPECT_EQ(bounds.MinX, 0);
     EXPECT_EQ(bounds.MaxX, 20);
@@ -170,11 +170,11 @@ TEST(Trail, SystemColoursAreKeptResolved) {
 }
 
 TEST(Trail, RangesAndSegmentsAcrossPolylinesAndPens) {
-    TLogoTrail trail;
-    std::vector<TTrailSegment> added;
-    auto add = [&](double x0, double y0, double x1, double y1, TColor color, float width) {
+    LogoTrail trail;
+    std::vector<TrailSegment> added;
+    auto add = [&](double x0, double y0, double x1, double y1, RgbColor color, float width) {
         ASSERT_TRUE(trail.Add(x0, y0, x1, y1, color, width));
-        added.push_back(TTrailSegment{x0, y0, x1, y1, color, width});
+        added.push_back(TrailSegment{x0, y0, x1, y1, color, width});
     };
     add(0, 0, 1, 0, 1, 1);   // a polyline of three
     add(1, 0, 1, 1, 1, 1);
@@ -189,26 +189,26 @@ TEST(Trail, RangesAndSegmentsAcrossPolylinesAndPens) {
     ASSERT_EQ(trail.Count(), added.size());
     for (std::size_t first = 0; first <= added.size(); ++first)
         for (std::size_t last = first; last <= added.size() + 1; ++last) {
-            std::vector<TTrailSegment> seen;
-            trail.ForEach([&](const TTrailSegment& s) { seen.push_back(s); }, first, last);
+            std::vector<TrailSegment> seen;
+            trail.ForEach([&](const TrailSegment& s) { seen.push_back(s); }, first, last);
             ASSERT_EQ(seen.size(), std::min(last, added.size()) - first) << first << ".." << last;
             for (std::size_t i = 0; i < seen.size(); ++i)
-                EXPECT_EQ(std::memcmp(&seen[i], &added[first + i], sizeof(TTrailSegment)), 0)
+                EXPECT_EQ(std::memcmp(&seen[i], &added[first + i], sizeof(TrailSegment)), 0)
                     << first + i;
         }
     EXPECT_EQ(trail.Bounds().MinX, 0);
     EXPECT_EQ(trail.Bounds().MaxX, 9);
     EXPECT_EQ(trail.MaxWidth(), 3.0f);
 
-    const TLogoTrail copy = trail;
+    const LogoTrail copy = trail;
     ASSERT_EQ(copy.Count(), trail.Count());
     EXPECT_EQ(copy.Segment(5).Width, 3.0f);
 }
 
 TEST(Trail, MemoryPerSegment) {
     constexpr int kSegments = 100000;
-    TLogoTrail connected;
-    TLogoTrail scattered;
+    LogoTrail connected;
+    LogoTrail scattered;
     for (int i = 0; i < kSegments; ++i) {
         connected.Add(i, 0, i + 1, 0, 0, 2);
         scattered.Add(i, 0, i + 1, 1, 0, 2); // never continues the one before
@@ -233,14 +233,14 @@ TEST(Trail, FullTrailStopsRecordingButTheRunGoesOn) {
     logo.Reset();
     EXPECT_FALSE(logo.Trail().Truncated());
 
-    TLogoTrail trail;
+    LogoTrail trail;
     trail.SetMaxSegments(1);
     EXPECT_TRUE(trail.Add(0, 0, 1, 1, 0, 1));
     EXPECT_FALSE(trail.Add(1, 1, 2, 2, 0, 1));
     EXPECT_TRUE(trail.Truncated());
     EXPECT_EQ(trail.Count(), 1u);
-    trail.SetMaxSegments(TLogoTrail::kMaxSegments + 1);
-    EXPECT_EQ(trail.MaxSegments(), TLogoTrail::kMaxSegments);
+    trail.SetMaxSegments(LogoTrail::kMaxSegments + 1);
+    EXPECT_EQ(trail.MaxSegments(), LogoTrail::kMaxSegments);
 }
 
 TEST(Trail, TrailCanBeTurnedOff) {
@@ -254,13 +254,13 @@ TEST(Trail, TrailCanBeTurnedOff) {
 }
 
 TEST(Trail, FitViewPutsTheSquareCornersAtTheComputedPixels) {
-    TLogoTrail trail;
+    LogoTrail trail;
     trail.Add(0, 0, 0, 100, 0, 2);
     trail.Add(0, 100, 100, 100, 0, 2);
     trail.Add(100, 100, 100, 0, 0, 2);
     trail.Add(100, 0, 0, 0, 0, 2);
     // 102 units with the pen into 400 - 2 * 10 = 380 pixels high.
-    const TTrailView view = FitView(trail.Bounds(), trail.MaxWidth(), 600, 400, 10);
+    const TrailView view = FitView(trail.Bounds(), trail.MaxWidth(), 600, 400, 10);
     const double scale = 380.0 / 102.0;
     EXPECT_DOUBLE_EQ(view.Scale, scale);
     EXPECT_NEAR(view.DeviceX(50), 300, 1e-9);
@@ -281,24 +281,24 @@ TEST(Trail, FitViewPutsTheSquareCornersAtTheComputedPixels) {
     EXPECT_EQ(Pixel(surface.get(), 300, 200), 0u);            // the inside, untouched
     EXPECT_EQ(Pixel(surface.get(), 5, 5), 0u);                // the margin
 
-    const TTrailView empty = FitView(TTrailBounds{}, 0, 600, 400, 10);
+    const TrailView empty = FitView(TrailBounds{}, 0, 600, 400, 10);
     EXPECT_EQ(empty.Scale, 1);
     EXPECT_EQ(empty.DeviceX(0), 300);
     EXPECT_EQ(empty.DeviceY(0), 200);
-    TTrailBounds point;
+    TrailBounds point;
     point.Empty = false;
-    const TTrailView dot = FitView(point, 0, 600, 400, 10);
+    const TrailView dot = FitView(point, 0, 600, 400, 10);
     EXPECT_TRUE(std::isfinite(dot.Scale));
 }
 
 TEST(Trail, VectorSurfacesReceiveTheSegments) {
-    TLogoTrail trail;
+    LogoTrail trail;
     trail.Add(0, 0, 10, 0, 0x0000FF, 1);
     trail.Add(10, 0, 10, 10, 0x0000FF, 1);
     CairoSurfacePtr recording =
         AdoptCairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
     CairoContextPtr cr = AdoptCairoContext(cairo_create(recording.get()));
-    DrawTrail(cr.get(), trail, TTrailView{2, 50, 50});
+    DrawTrail(cr.get(), trail, TrailView{2, 50, 50});
     double x = 0, y = 0, w = 0, h = 0;
     cairo_recording_surface_ink_extents(recording.get(), &x, &y, &w, &h);
     // From (50, 50) to (70, 50) to (70, 30), a line 2 wide.

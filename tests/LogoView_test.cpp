@@ -23,20 +23,20 @@ const QRgb kSky = qRgb(166, 202, 240);
 const QRgb kSpriteGreen = qRgb(0, 128, 0);
 
 // A turtle view that counts its paints and records how many had happened at each pause.
-class TCountingView : public TLogoView {
+class CountingView : public LogoView {
 public:
     int Paints = 0;
     std::vector<int> PaintsAtDelay;
 
     void Delay(TLogo& logo, std::uint32_t ms) override {
         PaintsAtDelay.push_back(Paints);
-        TLogoView::Delay(logo, ms);
+        LogoView::Delay(logo, ms);
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         ++Paints;
-        TLogoView::paintEvent(event);
+        LogoView::paintEvent(event);
     }
 };
 
@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
     }
 
-    TCountingView view_;
+    CountingView view_;
 };
 
 TEST_F(LogoViewTest, APaintShowsTheBackBufferWithExactlyOneSprite) {
@@ -108,7 +108,7 @@ TEST_F(LogoViewTest, WithShowLogoOffAPaintShowsTheBackBufferOnly) {
 }
 
 // The picture the trail gives through `view` on an image of `size`, background and all.
-QImage TrailImage(const TLogo& logo, QSize size, const TTrailView& view) {
+QImage TrailImage(const TLogo& logo, QSize size, const TrailView& view) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(kSky);
     CairoSurfacePtr surface = AdoptCairoSurface(cairo_image_surface_create_for_data(
@@ -154,7 +154,7 @@ TEST_F(LogoViewTest, AResizeKeepsThePictureAsTheTrailDrawsItAtTheNewSize) {
         EXPECT_EQ(logo.TurtleY(), y);
         EXPECT_EQ(logo.X(), size.width() / 2.0 + x);
         const QImage expected =
-            TrailImage(logo, size, TTrailView{1.0, size.width() / 2.0, size.height() / 2.0});
+            TrailImage(logo, size, TrailView{1.0, size.width() / 2.0, size.height() / 2.0});
         EXPECT_EQ(BackBufferImage(logo), expected) << size.width();
         EXPECT_EQ(view_.Frame().convertToFormat(QImage::Format_RGB32),
                   expected.convertToFormat(QImage::Format_RGB32))
@@ -180,7 +180,7 @@ TEST_F(LogoViewTest, AResizeDuringARunKeepsTheRunAndItsPicture) {
     EXPECT_EQ(logo.Trail().Count(), 4u);
     EXPECT_NEAR(logo.TurtleX(), 0, 1e-9);
     EXPECT_NEAR(logo.TurtleY(), 0, 1e-9);
-    EXPECT_EQ(BackBufferImage(logo), TrailImage(logo, QSize(70, 60), TTrailView{1.0, 35, 30}));
+    EXPECT_EQ(BackBufferImage(logo), TrailImage(logo, QSize(70, 60), TrailView{1.0, 35, 30}));
     logo.SetShowLogo(true);
 }
 
@@ -214,7 +214,7 @@ TEST_F(LogoViewTest, AResizeOfALargePictureDuringARunIsDrawnInTheBackground) {
     view_.Frame();
     view_.FinishRedraw();
     EXPECT_EQ(view_.Frame().convertToFormat(QImage::Format_RGB32),
-              TrailImage(logo, QSize(70, 60), TTrailView{1.0, 35, 30})
+              TrailImage(logo, QSize(70, 60), TrailView{1.0, 35, 30})
                   .convertToFormat(QImage::Format_RGB32));
     view_.PrepareRun();
     EXPECT_EQ(logo.Width(), 70);
@@ -235,7 +235,7 @@ protected:
 
     // The pixels of the frame at the middles of the square's four sides are the trail's,
     // and the middle of the square is the background: the corners are where `view` puts them.
-    void ExpectSquareAt(const TTrailView& view) {
+    void ExpectSquareAt(const TrailView& view) {
         const QImage frame = view_.Frame();
         const double left = view.DeviceX(0);
         const double right = view.DeviceX(20);
@@ -257,12 +257,12 @@ protected:
         EXPECT_EQ(at((left + right) / 2, bottom + gap), kSky);
     }
 
-    TLogoView view_;
+    LogoView view_;
 };
 
 TEST_F(ZoomTest, ZoomStepsBetweenTheLimitsAndAreReported) {
     std::vector<int> reported;
-    QObject::connect(&view_, &TLogoView::zoomChanged, [&](int percent) { reported.push_back(percent); });
+    QObject::connect(&view_, &LogoView::zoomChanged, [&](int percent) { reported.push_back(percent); });
     view_.zoomIn();
     view_.zoomIn();
     view_.zoomReset();
@@ -270,32 +270,32 @@ TEST_F(ZoomTest, ZoomStepsBetweenTheLimitsAndAreReported) {
     EXPECT_EQ(reported, (std::vector<int>{125, 150, 100, 75}));
     for (int i = 0; i < 40; ++i)
         view_.zoomIn();
-    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMaxZoomPercent);
+    EXPECT_EQ(view_.ZoomPercent(), LogoView::kMaxZoomPercent);
     for (int i = 0; i < 40; ++i)
         view_.zoomOut();
-    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMinZoomPercent);
+    EXPECT_EQ(view_.ZoomPercent(), LogoView::kMinZoomPercent);
     view_.setZoom(1e9);
-    EXPECT_EQ(view_.ZoomPercent(), TLogoView::kMaxZoomPercent);
+    EXPECT_EQ(view_.ZoomPercent(), LogoView::kMaxZoomPercent);
     view_.zoomReset();
 }
 
 TEST_F(ZoomTest, ZoomAndFitPutTheSquaresCornersAtTheComputedPixels) {
-    ExpectSquareAt(TTrailView{1.0, 100, 75});
+    ExpectSquareAt(TrailView{1.0, 100, 75});
     view_.setZoom(2.0);
     EXPECT_EQ(view_.ZoomPercent(), 200);
-    ExpectSquareAt(TTrailView{2.0, 100, 75});
+    ExpectSquareAt(TrailView{2.0, 100, 75});
 
     // Zooming about a point keeps that point in place: (120, 55) is the square's far corner.
     view_.zoomReset();
     view_.setZoom(4.0, QPointF(120, 55));
-    const TTrailView about = view_.DisplayView();
+    const TrailView about = view_.DisplayView();
     EXPECT_DOUBLE_EQ(about.DeviceX(20), 120);
     EXPECT_DOUBLE_EQ(about.DeviceY(20), 55);
     ExpectSquareAt(about);
 
     // Fit: the square (with half the pen around it) fills the height less the margins.
     view_.fitPicture();
-    const TTrailView fit = view_.DisplayView();
+    const TrailView fit = view_.DisplayView();
     EXPECT_NEAR(fit.Scale, (150.0 - 32) / 22, 1e-9);
     EXPECT_DOUBLE_EQ(fit.DeviceX(10), 100);
     EXPECT_DOUBLE_EQ(fit.DeviceY(10), 75);
@@ -361,7 +361,7 @@ TEST_F(ZoomTest, TheZoomKeysActOnTheFocusedViewAndAClickGivesItTheFocus) {
 TEST_F(ZoomTest, ThePointerIsReportedInTurtleCoordinates) {
     double x = -1;
     double y = -1;
-    QObject::connect(&view_, &TLogoView::pointerMoved, [&](double px, double py) {
+    QObject::connect(&view_, &LogoView::pointerMoved, [&](double px, double py) {
         x = px;
         y = py;
     });
@@ -400,7 +400,7 @@ TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
     view_.setZoom(2.0);
     std::string bytes;
     std::string error;
-    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Png, 2.0, false, bytes, error)) << error;
+    ASSERT_TRUE(view_.PictureFile(PictureFormat::Png, 2.0, false, bytes, error)) << error;
     QImage png;
     ASSERT_TRUE(png.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
                                  static_cast<int>(bytes.size()), "PNG"));
@@ -409,7 +409,7 @@ TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
     EXPECT_TRUE(Dark(png.pixel(200, 110)));
     EXPECT_EQ(png.pixel(220, 110), kSky);
 
-    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Svg, 1.0, false, bytes, error)) << error;
+    ASSERT_TRUE(view_.PictureFile(PictureFormat::Svg, 1.0, false, bytes, error)) << error;
     EXPECT_NE(bytes.find("<svg"), std::string::npos);
     // Four strokes, one per side; the left side from (100, 75) up to (100, 35).
     std::size_t paths = 0;
@@ -419,7 +419,7 @@ TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
     EXPECT_EQ(paths, 4u);
     EXPECT_NE(bytes.find("M 100 75 L 100 35"), std::string::npos) << bytes;
 
-    ASSERT_TRUE(view_.PictureFile(TPictureFormat::Pdf, 1.0, false, bytes, error)) << error;
+    ASSERT_TRUE(view_.PictureFile(PictureFormat::Pdf, 1.0, false, bytes, error)) << error;
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_EQ(bytes.find("/Image"), std::string::npos); // vectors, not a bitmap
     view_.zoomReset();
@@ -501,9 +501,9 @@ TEST_F(LogoViewTest, RunTimeErrorsAreShownInAMessageBox) {
 
 TEST_F(LogoViewTest, SystemColoursComeFromThePalette) {
     const QColor button = view_.palette().color(QPalette::Button);
-    const TColor expected = static_cast<TColor>(button.red()) |
-                            static_cast<TColor>(button.green()) << 8 |
-                            static_cast<TColor>(button.blue()) << 16;
+    const RgbColor expected = static_cast<RgbColor>(button.red()) |
+                            static_cast<RgbColor>(button.green()) << 8 |
+                            static_cast<RgbColor>(button.blue()) << 16;
     EXPECT_EQ(ColorToRGB(clBtnFace), expected);
     EXPECT_EQ(ColorToRGB(clSkyBlue), clSkyBlue);
 }

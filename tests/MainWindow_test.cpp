@@ -34,7 +34,7 @@
 
 #include "AboutDialog.h"
 #include "AppPaths.h"
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
 #include "FileWorkflow.h"
@@ -94,7 +94,7 @@ protected:
         templates.close();
         form_ = std::make_unique<MainWindow>();
         form_->resize(1000, 700);
-        form_->LogoView()->setFixedSize(509, 384);
+        form_->FieldView()->setFixedSize(509, 384);
         ShowActive();
     }
 
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
     ChooseSpeed("Action3");
     Type("опустить перо\nвперед 10\nналево 90\nвперед 20");
     QStringList seen;
-    QObject::connect(form_->LogoView(), &TLogoView::pauseBegun, form_.get(), [&] {
+    QObject::connect(form_->FieldView(), &LogoView::pauseBegun, form_.get(), [&] {
         seen << form_->StatusText(MainWindow::kCommandPanel) + QStringLiteral(": ") +
                     form_->StatusText(MainWindow::kPositionPanel);
     });
@@ -577,7 +577,7 @@ TEST_F(MainWindowTest, CtrlJExpandsATemplateAndCtrlSpaceListsTheSubroutineCalls)
                            QStringLiteral("выз")});
     editor->setCursorPosition(2, 3);
     QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
-    auto* completion = editor->findChild<TCompletionPopup*>();
+    auto* completion = editor->findChild<CompletionPopup*>();
     ASSERT_NE(completion, nullptr);
     EXPECT_TRUE(completion->IsOpen());
     EXPECT_EQ(completion->ShownInsertTexts(), QStringList{QStringLiteral("вызвать квадрат;")});
@@ -592,7 +592,7 @@ TEST_F(MainWindowTest, HelpEntriesShowTheirTopics) {
     };
     for (const Case& c : {Case{"HelpContents1", 1010}, Case{"LicenseAction", 1000}}) {
         Action(c.Action)->trigger();
-        THelpWindow& help = SharedHelpWindow();
+        HelpWindow& help = SharedHelpWindow();
         EXPECT_TRUE(help.isVisible()) << c.Action;
         EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(c.Context)) << c.Action;
         help.close();
@@ -611,7 +611,7 @@ TEST_F(MainWindowTest, F1ShowsTheEditorsTopicAndCtrlF1TheWordsTopic) {
         form_->Editor()->setFocus();
         form_->Editor()->setCursorPosition(0, 2);
         QTest::keyClick(form_->Editor(), Qt::Key_F1, c.Modifiers);
-        THelpWindow& help = SharedHelpWindow();
+        HelpWindow& help = SharedHelpWindow();
         EXPECT_TRUE(help.isVisible()) << c.Modifiers;
         const QString expected = c.Word ? help.Map().KeywordTarget(QString::fromUtf8(c.Word))
                                         : help.Map().ContextTarget(1050);
@@ -785,7 +785,7 @@ TEST_F(MainWindowTest, StopAndClosingEndARunPromptly) {
 
 TEST_F(MainWindowTest, ResizingDuringARunResetsTheTurtleAndTheRunGoesOn) {
     for (const char* speed : {"AnimationAction", "Action3"}) {
-        form_->LogoView()->setFixedSize(509, 384);
+        form_->FieldView()->setFixedSize(509, 384);
         QCoreApplication::processEvents();
         ChooseSpeed(speed);
         Type(kEndless);
@@ -794,7 +794,7 @@ TEST_F(MainWindowTest, ResizingDuringARunResetsTheTurtleAndTheRunGoesOn) {
         QObject::connect(&stop, &QTimer::timeout, [this] { PressCtrlF2(); });
         stop.start(300);
         EXPECT_TRUE(RunWith(
-            100, [this] { form_->LogoView()->setFixedSize(300, 200); }, 5000));
+            100, [this] { form_->FieldView()->setFixedSize(300, 200); }, 5000));
         EXPECT_TRUE(Logo().Stopped()) << speed;
         EXPECT_EQ(Logo().Width(), 300) << speed;
         EXPECT_EQ(Logo().Height(), 200) << speed;
@@ -1027,13 +1027,13 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     Type("направо 90");
     PressF9();
     QCoreApplication::processEvents();
-    form_->LogoView()->repaint();
+    form_->FieldView()->repaint();
     EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QStringLiteral("Курс: 270°"));
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 100%"));
 
     // The view is 509 x 384 and the start point at its centre (254.5, 192): turtle coordinates
     // have Y up, one unit per pixel at 100%, whole units; tenths once zoomed to 400%.
-    TLogoView* view = form_->LogoView();
+    LogoView* view = form_->FieldView();
     QTest::mouseMove(view, QPoint(254 + 30, 192 - 20));
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 30, Y = 20"));
     QTest::mouseMove(view, QPoint(254 - 3, 192 + 100));
@@ -1055,7 +1055,7 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
 }
 
 TEST_F(MainWindowTest, TheGridFollowsItsActionAndExamNotationShowsIt) {
-    TLogoView* view = form_->LogoView();
+    LogoView* view = form_->FieldView();
     ASSERT_FALSE(view->GridVisible());
     Action("GridAction")->trigger();
     EXPECT_TRUE(view->GridVisible());
@@ -1085,7 +1085,7 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
     });
     ViewWorkflow::PictureOptions options;
     bool asked = false;
-    form_->View().SetOptionsHook([&](TPictureFormat) {
+    form_->View().SetOptionsHook([&](PictureFormat) {
         asked = true;
         return std::optional<ViewWorkflow::PictureOptions>(options);
     });
@@ -1120,7 +1120,7 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
     asked = false;
     Action("SavePictureAction")->trigger();
     EXPECT_FALSE(asked);
-    form_->View().SetOptionsHook([](TPictureFormat) { return std::nullopt; });
+    form_->View().SetOptionsHook([](PictureFormat) { return std::nullopt; });
     chosen = appDir_.filePath(QStringLiteral("cancelled.pdf"));
     Action("SavePictureAction")->trigger();
     EXPECT_FALSE(QFile::exists(chosen));
@@ -1128,7 +1128,7 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
 
     // A FIFO where the picture should go is refused with a message, and stays a FIFO.
     form_->View().SetOptionsHook(
-        [](TPictureFormat) { return std::optional(ViewWorkflow::PictureOptions{}); });
+        [](PictureFormat) { return std::optional(ViewWorkflow::PictureOptions{}); });
     chosen = appDir_.filePath(QStringLiteral("fifo.png"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
     Action("SavePictureAction")->trigger();
@@ -1154,14 +1154,14 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
         EXPECT_FALSE(fileText().contains(QLatin1String(key))) << key << fileText().toStdString();
 
     form_ = std::make_unique<MainWindow>();
-    form_->LogoView()->setZoom(2.0);
+    form_->FieldView()->setZoom(2.0);
     Action("GridAction")->trigger();
     form_->Editor()->zoomTo(3);
     ChooseSpeed("Action6");
     form_->close();
     form_ = std::make_unique<MainWindow>();
-    EXPECT_EQ(form_->LogoView()->ZoomPercent(), 200);
-    EXPECT_TRUE(form_->LogoView()->GridVisible());
+    EXPECT_EQ(form_->FieldView()->ZoomPercent(), 200);
+    EXPECT_TRUE(form_->FieldView()->GridVisible());
     EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 3);
     EXPECT_TRUE(Action("Action6")->isChecked());
     EXPECT_TRUE(Logo().Animation());
@@ -1172,9 +1172,9 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
     file.write("[Options]\nViewZoom=999999\nEditorZoom=-500\nSpeed=12345\nGrid=x\n");
     file.close();
     form_ = std::make_unique<MainWindow>();
-    EXPECT_EQ(form_->LogoView()->ZoomPercent(), TLogoView::kMaxZoomPercent);
+    EXPECT_EQ(form_->FieldView()->ZoomPercent(), LogoView::kMaxZoomPercent);
     EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), -10);
-    EXPECT_FALSE(form_->LogoView()->GridVisible());
+    EXPECT_FALSE(form_->FieldView()->GridVisible());
 }
 
 } // namespace

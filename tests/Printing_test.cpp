@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "AppPaths.h"
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "Printing.h"
@@ -67,7 +67,7 @@ protected:
     }
 
     // Prints `sourceCp1251` (as the program `fileName`) into `pdf`.
-    TPrintResult Print(const std::string& sourceCp1251, const QString& fileName, int dpi,
+    PrintResult Print(const std::string& sourceCp1251, const QString& fileName, int dpi,
                        const QString& pdf) {
         QPrinter printer(QPrinter::HighResolution);
         SetUpPrinter(printer, dpi, pdf);
@@ -139,7 +139,7 @@ class PrintedSquareTest : public PrintingTest, public ::testing::WithParamInterf
 TEST_P(PrintedSquareTest, SidesLinesAndCornerAtTheSizeOf600Dpi) {
     const int dpi = GetParam();
     const QString pdf = Path(QStringLiteral("square.pdf"));
-    const TPrintResult result = Print(Cp1251(kSquare), QString(), dpi, pdf);
+    const PrintResult result = Print(Cp1251(kSquare), QString(), dpi, pdf);
     EXPECT_TRUE(result.RunTimeError.isEmpty());
     EXPECT_FALSE(result.Cancelled);
     constexpr int kRenderDpi = 150;
@@ -282,9 +282,9 @@ TEST_F(PrintingTest, UnwritableOutputIsAnError) {
 
 // Answers the next modal window (dialog or message box) once it is up: records its title and
 // text, then accepts or rejects it.
-class TModalAnswer {
+class ModalAnswer {
 public:
-    explicit TModalAnswer(bool accept) {
+    explicit ModalAnswer(bool accept) {
         QObject::connect(&timer_, &QTimer::timeout, [this, accept] {
             QWidget* modal = QApplication::activeModalWidget();
             auto* dialog = qobject_cast<QDialog*>(modal);
@@ -325,7 +325,7 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
     printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
 
     {
-        TModalAnswer answer(true);
+        ModalAnswer answer(true);
         PrintAndReport(&window, Cp1251("опустить перо вперед"), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_EQ(answer.Title(), QStringLiteral("Квирта"));
@@ -333,7 +333,7 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
             << answer.Text().toStdString();
     }
     {
-        TModalAnswer answer(true);
+        ModalAnswer answer(true);
         PrintAndReport(&window, Cp1251(kSquare), Path(QStringLiteral("квадрат.logo")));
         EXPECT_EQ(answer.Count(), 0);
         EXPECT_GT(CountDark(Render(pdf, 150)), 0);
@@ -342,13 +342,13 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
     // The page dialog: Cancel prints nothing, OK prints.
     QFile::remove(pdf);
     {
-        TModalAnswer answer(false);
+        ModalAnswer answer(false);
         PrintWithPageSetup(&window, Cp1251(kSquare), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_FALSE(QFile::exists(pdf));
     }
     {
-        TModalAnswer answer(true);
+        ModalAnswer answer(true);
         PrintWithPageSetup(&window, Cp1251(kSquare), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_TRUE(QFile::exists(pdf));
@@ -363,7 +363,7 @@ TEST_F(PrintingTest, CancelStopsTheRun) {
     printableOrigin_ = printer.pageRect(QPrinter::DevicePixel).toRect().topLeft();
     printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
     int asked = 0;
-    const TPrintResult result =
+    const PrintResult result =
         PrintProgram(printer, Cp1251(kSquare), QString(), [&asked] { return ++asked < 3; });
     EXPECT_TRUE(result.Cancelled);
     EXPECT_EQ(asked, 3);

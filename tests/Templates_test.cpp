@@ -16,9 +16,9 @@ std::string W(std::string_view utf8) {
     return Utf8ToCp1251(utf8);
 }
 
-std::vector<TTemplate> W(std::vector<TTemplate> utf8) {
-    for (TTemplate& t : utf8)
-        t = TTemplate{W(t.Keyword), W(t.Description), W(t.Body)};
+std::vector<Template> W(std::vector<Template> utf8) {
+    for (Template& t : utf8)
+        t = Template{W(t.Keyword), W(t.Description), W(t.Body)};
     return utf8;
 }
 
@@ -27,13 +27,13 @@ std::vector<TTemplate> W(std::vector<TTemplate> utf8) {
 struct ReadCase {
     const char* name;
     const char* text; // UTF-8
-    std::vector<TTemplate> templates;
+    std::vector<Template> templates;
 };
 
 class ReadTemplates : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadTemplates, Styles) {
-    TTemplateList list;
+    TemplateList list;
     list.LoadFromText(W(GetParam().text));
     EXPECT_EQ(list.Templates(), W(GetParam().templates));
 }
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(TemplateFile, MissingFileLeavesNoTemplates) {
-    TTemplateList list;
+    TemplateList list;
     list.LoadFromText(W("[кв | квадрат]\nвперед 10;\n"));
     EXPECT_FALSE(list.LoadFromFile(testing::TempDir() + "/kvirta_no_such_templates.lst"));
     EXPECT_TRUE(list.Templates().empty());
@@ -79,10 +79,10 @@ struct FindCase {
 class FindTemplate : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTemplate, SearchesFromLastToFirst) {
-    TTemplateList list;
+    TemplateList list;
     list.LoadFromText(W("[кв | 1]\nпервый кв\n[квадрат | 2]\nквадрат\n[круг | 3]\nкруг\n"
                         "[Кв | 4]\nвторой кв\n[вп | 5]\nвперед\n"));
-    const TTemplate* found = list.Find(W(GetParam().word));
+    const Template* found = list.Find(W(GetParam().word));
     if (!GetParam().body) {
         EXPECT_EQ(found, nullptr);
         return;
@@ -112,7 +112,7 @@ struct ExpandCase {
 class ExpandTemplate : public testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandTemplate, ReplacesTheWordBeforeTheCaret) {
-    TTemplateList list;
+    TemplateList list;
     list.LoadFromText(W("[кв | квадрат]\r\nцикл 4\r\n  вперед |10;\r\nконец цикла;\r\n\r\n"
                         "[вп | вперед]\r\nвперед 10;\r\n"));
     const ExpandCase& c = GetParam();
@@ -167,7 +167,7 @@ TEST(ExpandTemplateBody, FinalLineBreakAndFirstBar) {
 // --- The templates that come with the program -----------------------------------------------
 
 TEST(ShippedTemplates, CoverEveryConstruct) {
-    TTemplateList list;
+    TemplateList list;
     ASSERT_TRUE(list.LoadFromFile(KVIRTA_SOURCE_DIR "/data/AutoComplete.lst"));
     struct Case {
         const char* line;

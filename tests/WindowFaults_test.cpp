@@ -74,7 +74,7 @@ protected:
             return QString();
         });
         form_->resize(1000, 700);
-        form_->LogoView()->setFixedSize(509, 384);
+        form_->FieldView()->setFixedSize(509, 384);
         form_->show();
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -124,7 +124,7 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
     EXPECT_EQ(form_->IniFile()->Path(), settingsPath);
     EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to read ") + settingsPath});
     // Everything is there: the turtle, the highlighter, the template loaded by New.
-    ASSERT_NE(form_->LogoView(), nullptr);
+    ASSERT_NE(form_->FieldView(), nullptr);
     EXPECT_NE(form_->Editor()->lexer(), nullptr);
     EXPECT_EQ(form_->EditorLines(), QStringList({U("опустить перо"), U("вперед 10")}));
     for (int index = 0; index < kSettingCount; ++index)
@@ -167,7 +167,7 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
         Type("вп");
         form_->Editor()->setCursorPosition(0, 2);
         Key(Qt::Key_Space, Qt::ControlModifier);
-        auto* popup = form_->Editor()->findChild<TCompletionPopup*>();
+        auto* popup = form_->Editor()->findChild<CompletionPopup*>();
         ASSERT_NE(popup, nullptr);
         EXPECT_FALSE(popup->IsOpen());
         Key(Qt::Key_J, Qt::ControlModifier);
@@ -188,7 +188,7 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
 TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
     ShowWindow(dir_.path());
     const QString expected = U("Справка не найдена: ") + dir_.filePath(QStringLiteral("Help"));
-    EXPECT_EQ(THelpWindow::NotFoundText(dir_.filePath(QStringLiteral("Help"))), expected);
+    EXPECT_EQ(HelpWindow::NotFoundText(dir_.filePath(QStringLiteral("Help"))), expected);
 
     struct Way {
         const char* Name;
@@ -201,7 +201,7 @@ TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.Name);
-        THelpWindow& help = SharedHelpWindow();
+        HelpWindow& help = SharedHelpWindow();
         help.Browser()->clear();
         help.hide();
         form_->activateWindow();

@@ -824,7 +824,7 @@ Save over it?</translation>
     </message>
 </context>
 <context>
-    <name>kvirta::THelpWindow</name>
+    <name>kvirta::HelpWindow</name>
     <message>
         <source>Справка</source>
         <translation>Help</translation>

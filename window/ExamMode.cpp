@@ -80,9 +80,9 @@ void ExamMode::ShowState() {
 }
 
 void ExamMode::ShowCounts(const TLogoCommands& commands) {
-    const TExamCountResult result = CountExamFigures(commands);
+    const ExamCountResult result = CountExamFigures(commands);
     error_ = result.Ok ? std::string() : result.Error;
-    lines_ = result.Ok ? ExamCountLines(result.Counts) : std::vector<TExamCountLine>();
+    lines_ = result.Ok ? ExamCountLines(result.Counts) : std::vector<ExamCountLine>();
     ShowLines();
 }
 

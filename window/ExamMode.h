@@ -51,7 +51,7 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* note_ = nullptr;
     // What the panel shows: the counts' lines, or why there are none.
-    std::vector<TExamCountLine> lines_;
+    std::vector<ExamCountLine> lines_;
     std::string error_;
 };
 

@@ -127,7 +127,7 @@ void FileWorkflow::New() {
         window_.Running().Stop();
     window_.Logo().Programme().Clear();
     window_.Logo().Reset();
-    window_.LogoView()->update();
+    window_.FieldView()->update();
     window_.Running().ClearTraces();
 
     const QString templatePath = ResolveDataPath(window_.IniFile()->ReadSetting(kTemplate));
@@ -176,7 +176,7 @@ void FileWorkflow::OpenFile(const QString& fileName) {
 void FileWorkflow::Load(const QString& fileName) {
     window_.Running().Stop();
     window_.Logo().Reset();
-    window_.LogoView()->update();
+    window_.FieldView()->update();
     window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));
     bool replaced = false;

@@ -26,12 +26,12 @@
 namespace kvirta {
 namespace {
 
-constexpr const char* kHelpTitle = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Справка");
+constexpr const char* kHelpTitle = QT_TRANSLATE_NOOP("kvirta::HelpWindow", "Справка");
 constexpr const char* kNotFound =
-    QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Справка не найдена: %s");
-constexpr const char* kBack = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Назад");
-constexpr const char* kForward = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Вперед");
-constexpr const char* kContentsCaption = QT_TRANSLATE_NOOP("kvirta::THelpWindow", "Содержание");
+    QT_TRANSLATE_NOOP("kvirta::HelpWindow", "Справка не найдена: %s");
+constexpr const char* kBack = QT_TRANSLATE_NOOP("kvirta::HelpWindow", "Назад");
+constexpr const char* kForward = QT_TRANSLATE_NOOP("kvirta::HelpWindow", "Вперед");
+constexpr const char* kContentsCaption = QT_TRANSLATE_NOOP("kvirta::HelpWindow", "Содержание");
 
 // The page shown when nothing else is known: the contents.
 constexpr const char* kContentsPage = "index.html";
@@ -41,7 +41,7 @@ bool IsHelpLink(const QUrl& url) {
 }
 
 // Shows the topics of widgets clicked in the what's-this mode.
-class TWhatsThisHelp : public QObject {
+class WhatsThisHelp : public QObject {
 public:
     using QObject::QObject;
 
@@ -71,9 +71,9 @@ public:
 
 } // namespace
 
-// --- THelpMap ---
+// --- HelpMap ---
 
-bool THelpMap::Load(const QString& path) {
+bool HelpMap::Load(const QString& path) {
     const FileBytes file = ReadFileBytes(QFile::encodeName(path).toStdString(), kMaxSmallFileBytes);
     if (!file.Ok()) {
         Parse(QString());
@@ -83,7 +83,7 @@ bool THelpMap::Load(const QString& path) {
     return true;
 }
 
-void THelpMap::Parse(const QString& text) {
+void HelpMap::Parse(const QString& text) {
     contexts_.clear();
     keywords_.clear();
     targets_.clear();
@@ -112,11 +112,11 @@ void THelpMap::Parse(const QString& text) {
     }
 }
 
-QString THelpMap::ContextTarget(int context) const {
+QString HelpMap::ContextTarget(int context) const {
     return contexts_.value(context);
 }
 
-QString THelpMap::KeywordTarget(const QString& word) const {
+QString HelpMap::KeywordTarget(const QString& word) const {
     const QString key = word.trimmed().toLower();
     if (key.isEmpty())
         return {};
@@ -127,14 +127,14 @@ QString THelpMap::KeywordTarget(const QString& word) const {
     return other.isEmpty() ? QString() : keywords_.value(other);
 }
 
-// --- THelpBrowser ---
+// --- HelpBrowser ---
 
-THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
 }
 
-QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     if (type == QTextDocument::HtmlResource) {
         const QUrl url = name.isRelative() ? source().resolved(name) : name;
         if (url.isLocalFile()) {
@@ -145,7 +145,7 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
                 const QString missing =
                     QFileInfo(folder).isDir() ? page.absoluteFilePath() : folder;
                 return QStringLiteral("<html><body><p>%1</p></body></html>")
-                    .arg(THelpWindow::NotFoundText(missing).toHtmlEscaped());
+                    .arg(HelpWindow::NotFoundText(missing).toHtmlEscaped());
             }
             // Read as every small file is: a page that does not answer is given up.
             const FileBytes file = ReadFileBytes(
@@ -159,15 +159,15 @@ QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
     return QTextBrowser::loadResource(type, name);
 }
 
-// --- THelpWindow ---
+// --- HelpWindow ---
 
-THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent) {
+HelpWindow::HelpWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
     // An open help window does not keep the program running once the main window closes.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 600);
 
-    browser_ = new THelpBrowser(this);
+    browser_ = new HelpBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     setCentralWidget(browser_);
 
@@ -193,16 +193,16 @@ THelpWindow::THelpWindow(QWidget* parent) : QMainWindow(parent) {
 
     connect(BackAction, &QAction::triggered, browser_, &QTextBrowser::backward);
     connect(ForwardAction, &QAction::triggered, browser_, &QTextBrowser::forward);
-    connect(ContentsAction, &QAction::triggered, this, &THelpWindow::ShowContents);
+    connect(ContentsAction, &QAction::triggered, this, &HelpWindow::ShowContents);
     connect(browser_, &QTextBrowser::backwardAvailable, BackAction, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, ForwardAction, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::anchorClicked, this, &THelpWindow::OpenLink);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &THelpWindow::UpdateTitle);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::OpenLink);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::UpdateTitle);
 
     SetHelpDir(HelpDirOf(CurrentLanguage()));
 }
 
-void THelpWindow::SetTexts() {
+void HelpWindow::SetTexts() {
     BackAction->setText(tr(kBack));
     ForwardAction->setText(tr(kForward));
     ContentsAction->setText(tr(kContentsCaption));
@@ -210,7 +210,7 @@ void THelpWindow::SetTexts() {
     UpdateTitle();
 }
 
-void THelpWindow::changeEvent(QEvent* event) {
+void HelpWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
@@ -230,12 +230,12 @@ void THelpWindow::changeEvent(QEvent* event) {
     }
 }
 
-void THelpWindow::SetHelpDir(const QString& dir) {
+void HelpWindow::SetHelpDir(const QString& dir) {
     helpDir_ = dir;
-    map_.Load(dir + QLatin1Char('/') + QLatin1String(THelpMap::kFileName));
+    map_.Load(dir + QLatin1Char('/') + QLatin1String(HelpMap::kFileName));
 }
 
-void THelpWindow::ShowContext(int context) {
+void HelpWindow::ShowContext(int context) {
     QString target = map_.ContextTarget(context);
     if (target.isEmpty()) {
         ShowContents();
@@ -244,7 +244,7 @@ void THelpWindow::ShowContext(int context) {
     ShowTarget(target);
 }
 
-void THelpWindow::ShowKeyword(const QString& word) {
+void HelpWindow::ShowKeyword(const QString& word) {
     const QString target = map_.KeywordTarget(word);
     if (target.isEmpty()) {
         ShowContents();
@@ -253,12 +253,12 @@ void THelpWindow::ShowKeyword(const QString& word) {
     ShowTarget(target);
 }
 
-void THelpWindow::ShowContents() {
+void HelpWindow::ShowContents() {
     const QString target = map_.ContextTarget(help::kContents);
     ShowTarget(target.isEmpty() ? QLatin1String(kContentsPage) : target);
 }
 
-void THelpWindow::ShowTarget(const QString& target) {
+void HelpWindow::ShowTarget(const QString& target) {
     const qsizetype hash = target.indexOf(QLatin1Char('#'));
     const QString page = hash < 0 ? target : target.left(hash);
     QUrl url = QUrl::fromLocalFile(helpDir_ + QLatin1Char('/') + page);
@@ -267,15 +267,15 @@ void THelpWindow::ShowTarget(const QString& target) {
     browser_->setSource(url);
 }
 
-QUrl THelpWindow::CurrentSource() const {
+QUrl HelpWindow::CurrentSource() const {
     return browser_->source();
 }
 
-QString THelpWindow::NotFoundText(const QString& path) {
+QString HelpWindow::NotFoundText(const QString& path) {
     return Filled(tr(kNotFound), QDir::toNativeSeparators(path));
 }
 
-void THelpWindow::OpenLink(const QUrl& url) {
+void HelpWindow::OpenLink(const QUrl& url) {
     if (!IsHelpLink(url)) {
         QDesktopServices::openUrl(url);
         return;
@@ -283,17 +283,17 @@ void THelpWindow::OpenLink(const QUrl& url) {
     browser_->setSource(browser_->source().resolved(url));
 }
 
-void THelpWindow::UpdateTitle() {
+void HelpWindow::UpdateTitle() {
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? tr(kHelpTitle) : title);
 }
 
 // --- The application's help ---
 
-THelpWindow& SharedHelpWindow() {
-    static QPointer<THelpWindow> window;
+HelpWindow& SharedHelpWindow() {
+    static QPointer<HelpWindow> window;
     if (!window) {
-        window = new THelpWindow();
+        window = new HelpWindow();
         // Top level without a parent, so that it can go behind the main window; released
         // when the event loop ends.
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window,
@@ -306,7 +306,7 @@ namespace {
 
 // The shared window at its folder, brought to the front after `show` has picked the page.
 template <typename Show> void ShowHelp(Show show) {
-    THelpWindow& window = SharedHelpWindow();
+    HelpWindow& window = SharedHelpWindow();
     const QString dir = HelpDirOf(CurrentLanguage());
     if (window.HelpDir() != dir)
         window.SetHelpDir(dir);
@@ -319,11 +319,11 @@ template <typename Show> void ShowHelp(Show show) {
 } // namespace
 
 void ShowHelpContext(int context) {
-    ShowHelp([context](THelpWindow& window) { window.ShowContext(context); });
+    ShowHelp([context](HelpWindow& window) { window.ShowContext(context); });
 }
 
 void ShowHelpKeyword(const QString& word) {
-    ShowHelp([&word](THelpWindow& window) { window.ShowKeyword(word); });
+    ShowHelp([&word](HelpWindow& window) { window.ShowKeyword(word); });
 }
 
 void SetHelpContext(QWidget* widget, int context) {
@@ -346,10 +346,10 @@ void ShowFocusedHelp() {
 }
 
 void InstallWhatsThisHelp() {
-    static QPointer<TWhatsThisHelp> filter;
+    static QPointer<WhatsThisHelp> filter;
     if (filter)
         return;
-    filter = new TWhatsThisHelp(QCoreApplication::instance());
+    filter = new WhatsThisHelp(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(filter);
 }
 

@@ -28,7 +28,7 @@ inline constexpr int kToolBar = 1120;
 /// line: KEY, blanks, TARGET. KEY is a context number (all digits) or a word of the language;
 /// TARGET is a page of the folder, optionally followed by "#" and an anchor. Lines beginning
 /// with ";" and blank lines are skipped; a line of one field is skipped too.
-class THelpMap {
+class HelpMap {
 public:
     /// The name of the map file inside the help folder.
     static constexpr const char* kFileName = "contexts.txt";
@@ -55,24 +55,24 @@ private:
 
 /// The browser of the help window: pages from files; a page that is not there is replaced by
 /// a message naming it, so that a missing file never shows as a blank page.
-class THelpBrowser : public QTextBrowser {
+class HelpBrowser : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit THelpBrowser(QWidget* parent = nullptr);
+    explicit HelpBrowser(QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
 /// The help window: a browser with back, forward and contents buttons.
-class THelpWindow : public QMainWindow {
+class HelpWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit THelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(QWidget* parent = nullptr);
 
     /// The folder of the pages (no trailing "/"); reads its map. At construction, the folder
     /// of the interface's language (HelpDirOf).
     void SetHelpDir(const QString& dir);
     QString HelpDir() const { return helpDir_; }
-    const THelpMap& Map() const { return map_; }
+    const HelpMap& Map() const { return map_; }
 
     /// Shows the topic of a context number; a context without a topic shows the contents.
     void ShowContext(int context);
@@ -84,7 +84,7 @@ public:
     /// Shows the contents.
     void ShowContents();
 
-    THelpBrowser* Browser() const { return browser_; }
+    HelpBrowser* Browser() const { return browser_; }
     /// The page shown now, with its anchor.
     QUrl CurrentSource() const;
     /// The text shown in place of a missing folder or page: "Справка не найдена: " + path.
@@ -108,13 +108,13 @@ private:
 
     QString helpDir_;
     QToolBar* toolBar_ = nullptr;
-    THelpMap map_;
-    THelpBrowser* browser_ = nullptr;
+    HelpMap map_;
+    HelpBrowser* browser_ = nullptr;
 };
 
 /// The application's help window, made on first use (top level, kept until the application
 /// ends). Its folder follows ApplicationDir() each time a topic is asked for.
-THelpWindow& SharedHelpWindow();
+HelpWindow& SharedHelpWindow();
 /// Shows, raises and activates the help window at the topic of `context` ("Справка": 1010,
 /// "Пользовательское соглашение...": 1000).
 void ShowHelpContext(int context);

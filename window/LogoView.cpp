@@ -48,13 +48,13 @@ constexpr std::uint32_t kMinCrawlFrames = 4;
 // Half the sprite's size, with a margin for antialiasing: legs of 13 and a head 10 + 3 ahead.
 constexpr int kSpriteReach = 18;
 
-TColor FromQColor(const QColor& colour) {
-    return static_cast<TColor>(colour.red()) | static_cast<TColor>(colour.green()) << 8 |
-           static_cast<TColor>(colour.blue()) << 16;
+RgbColor FromQColor(const QColor& colour) {
+    return static_cast<RgbColor>(colour.red()) | static_cast<RgbColor>(colour.green()) << 8 |
+           static_cast<RgbColor>(colour.blue()) << 16;
 }
 
-QColor ToQColor(TColor colour) {
-    const TColor rgb = ColorToRGB(colour);
+QColor ToQColor(RgbColor colour) {
+    const RgbColor rgb = ColorToRGB(colour);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
@@ -100,13 +100,13 @@ QPalette::ColorRole RoleOfSystemColour(unsigned index) {
 // Resolves system colours from the palette of the turtle on the screen.
 void InstallPaletteColours(QWidget* view) {
     QPointer<QWidget> guard(view);
-    SetColorResolver([guard](TColor colour) {
+    SetColorResolver([guard](RgbColor colour) {
         const QPalette palette = guard ? guard->palette() : QApplication::palette();
         return FromQColor(palette.color(RoleOfSystemColour(colour & 0xFF)));
     });
 }
 
-bool SameView(const TTrailView& a, const TTrailView& b) {
+bool SameView(const TrailView& a, const TrailView& b) {
     return a.Scale == b.Scale && a.OffsetX == b.OffsetX && a.OffsetY == b.OffsetY;
 }
 
@@ -118,11 +118,11 @@ CairoSurfacePtr SurfaceOver(QImage& image) {
 }
 
 // Draws the segments [first, last) of `trail` through `view` onto `image`.
-void DrawSegments(QImage& image, const TLogoTrail& trail, const TTrailView& view, bool antialias,
+void DrawSegments(QImage& image, const LogoTrail& trail, const TrailView& view, bool antialias,
                   std::size_t first, std::size_t last) {
     CairoSurfacePtr surface = SurfaceOver(image);
     CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-    TTrailRenderOptions options;
+    TrailRenderOptions options;
     options.Antialias = antialias;
     DrawTrail(cr.get(), trail, view, options, first, last);
 }
@@ -139,12 +139,12 @@ void CopyArea(const unsigned char* from, int fromStride, QImage& to, const QRect
 } // namespace
 
 // A drawing of the whole trail made by a worker thread into its own image.
-struct TLogoView::TRedraw {
+struct LogoView::Redraw {
     std::thread Thread;
     std::atomic<bool> Cancel{false};
 };
 
-TLogoView::TLogoView(QWidget* parent) : QWidget(parent), logo_(this) {
+LogoView::LogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -154,39 +154,39 @@ TLogoView::TLogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     logo_.SetScaleFactor(1.0);
     crawlTimer_ = new QTimer(this);
     crawlTimer_->setTimerType(Qt::PreciseTimer);
-    connect(crawlTimer_, &QTimer::timeout, this, &TLogoView::CrawlFrame);
+    connect(crawlTimer_, &QTimer::timeout, this, &LogoView::CrawlFrame);
 }
 
-TLogoView::~TLogoView() {
+LogoView::~LogoView() {
     CancelRedraw();
     logo_.OnNotify = nullptr;
     logo_.SetHost(nullptr);
 }
 
-QSize TLogoView::sizeHint() const {
+QSize LogoView::sizeHint() const {
     return QSize(509, 384);
 }
 
 // --- The view ---
 
-int TLogoView::ZoomPercent() const {
+int LogoView::ZoomPercent() const {
     return static_cast<int>(std::lround(zoom_ * 100));
 }
 
-TTrailView TLogoView::DisplayView() const {
-    TTrailView view = logo_.View();
+TrailView LogoView::DisplayView() const {
+    TrailView view = logo_.View();
     view.Scale *= zoom_;
     view.OffsetX = width() / 2.0 + pan_.x();
     view.OffsetY = height() / 2.0 + pan_.y();
     return view;
 }
 
-bool TLogoView::Direct() const {
+bool LogoView::Direct() const {
     return zoom_ == 1.0 && pan_.isNull() && !grid_ && logo_.Width() == width() &&
            logo_.Height() == height() && logo_.BackBuffer().Data() != nullptr;
 }
 
-void TLogoView::SetView(double zoom, QPointF pan) {
+void LogoView::SetView(double zoom, QPointF pan) {
     zoom = std::clamp(zoom, kMinZoomPercent / 100.0, kMaxZoomPercent / 100.0);
     if (!std::isfinite(pan.x()) || !std::isfinite(pan.y()))
         pan = QPointF();
@@ -200,13 +200,13 @@ void TLogoView::SetView(double zoom, QPointF pan) {
         emit zoomChanged(ZoomPercent());
 }
 
-void TLogoView::setZoom(double factor, std::optional<QPointF> anchor) {
+void LogoView::setZoom(double factor, std::optional<QPointF> anchor) {
     if (!std::isfinite(factor))
         return;
     factor = std::clamp(factor, kMinZoomPercent / 100.0, kMaxZoomPercent / 100.0);
     const QPointF at = anchor.value_or(QPointF(width() / 2.0, height() / 2.0));
     // The turtle point under the anchor stays there.
-    const TTrailView view = DisplayView();
+    const TrailView view = DisplayView();
     const double x = view.TurtleX(at.x());
     const double y = view.TurtleY(at.y());
     const double scale = logo_.View().Scale * factor;
@@ -214,7 +214,7 @@ void TLogoView::setZoom(double factor, std::optional<QPointF> anchor) {
     SetView(factor, offset - QPointF(width() / 2.0, height() / 2.0));
 }
 
-void TLogoView::zoomIn() {
+void LogoView::zoomIn() {
     for (const int step : kZoomSteps) {
         if (step > zoom_ * 100 * 1.001) {
             setZoom(step / 100.0);
@@ -223,7 +223,7 @@ void TLogoView::zoomIn() {
     }
 }
 
-void TLogoView::zoomOut() {
+void LogoView::zoomOut() {
     for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
         if (*it < zoom_ * 100 * 0.999) {
             setZoom(*it / 100.0);
@@ -232,18 +232,18 @@ void TLogoView::zoomOut() {
     }
 }
 
-void TLogoView::zoomReset() {
+void LogoView::zoomReset() {
     SetView(1.0, QPointF());
 }
 
-void TLogoView::fitPicture() {
-    const TLogoTrail& trail = logo_.Trail();
+void LogoView::fitPicture() {
+    const LogoTrail& trail = logo_.Trail();
     if (trail.Empty()) {
         zoomReset();
         return;
     }
-    const TTrailBounds bounds = trail.Bounds();
-    const TTrailView fit = FitView(bounds, trail.MaxWidth(), width(), height(), 16);
+    const TrailBounds bounds = trail.Bounds();
+    const TrailView fit = FitView(bounds, trail.MaxWidth(), width(), height(), 16);
     const double zoom = std::clamp(fit.Scale / logo_.View().Scale, kMinZoomPercent / 100.0,
                                    kMaxZoomPercent / 100.0);
     const double scale = logo_.View().Scale * zoom;
@@ -252,7 +252,7 @@ void TLogoView::fitPicture() {
     SetView(zoom, QPointF(-scale * centreX, scale * centreY));
 }
 
-void TLogoView::setGridVisible(bool visible) {
+void LogoView::setGridVisible(bool visible) {
     if (grid_ == visible)
         return;
     grid_ = visible;
@@ -262,12 +262,12 @@ void TLogoView::setGridVisible(bool visible) {
 
 // --- The picture ---
 
-std::shared_ptr<const TLogoTrail> TLogoView::Snapshot() {
+std::shared_ptr<const LogoTrail> LogoView::Snapshot() {
     // The worker draws a copy: the run may add segments, or a new run clear them, meanwhile.
-    return std::make_shared<const TLogoTrail>(logo_.Trail());
+    return std::make_shared<const LogoTrail>(logo_.Trail());
 }
 
-void TLogoView::CancelRedraw() {
+void LogoView::CancelRedraw() {
     if (!redraw_)
         return;
     redraw_->Cancel = true;
@@ -276,16 +276,16 @@ void TLogoView::CancelRedraw() {
     redraw_.reset();
 }
 
-bool TLogoView::Redrawing() const {
+bool LogoView::Redrawing() const {
     return redraw_ != nullptr;
 }
 
-void TLogoView::StartRedraw() {
+void LogoView::StartRedraw() {
     CancelRedraw();
-    auto redraw = std::make_unique<TRedraw>();
+    auto redraw = std::make_unique<Redraw>();
     const std::uint64_t job = ++redrawJob_;
-    std::shared_ptr<const TLogoTrail> trail = Snapshot();
-    TPictureLayout layout = Layout(1.0, grid_);
+    std::shared_ptr<const LogoTrail> trail = Snapshot();
+    PictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
     redraw->Thread = std::thread([this, job, trail, layout, cancel] {
         QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
@@ -293,10 +293,10 @@ void TLogoView::StartRedraw() {
             return;
         CairoSurfacePtr surface = SurfaceOver(image);
         CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-        TPictureLayout background = layout;
-        TLogoTrail empty;
+        PictureLayout background = layout;
+        LogoTrail empty;
         DrawPicture(cr.get(), empty, background);
-        TTrailRenderOptions options;
+        TrailRenderOptions options;
         options.Antialias = layout.Antialias;
         const std::size_t count = trail->Count();
         for (std::size_t first = 0; first < count; first += kRedrawPiece) {
@@ -315,7 +315,7 @@ void TLogoView::StartRedraw() {
     redraw_ = std::move(redraw);
 }
 
-void TLogoView::RedrawDone(std::uint64_t job, QImage image, std::size_t segments) {
+void LogoView::RedrawDone(std::uint64_t job, QImage image, std::size_t segments) {
     if (job != redrawJob_ || !redraw_)
         return;
     if (redraw_->Thread.joinable())
@@ -330,15 +330,15 @@ void TLogoView::RedrawDone(std::uint64_t job, QImage image, std::size_t segments
     update();
 }
 
-void TLogoView::FinishRedraw() {
+void LogoView::FinishRedraw() {
     if (redraw_ && redraw_->Thread.joinable())
         redraw_->Thread.join();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     redraw_.reset();
 }
 
-TPictureLayout TLogoView::Layout(double scale, bool grid) const {
-    TPictureLayout layout;
+PictureLayout LogoView::Layout(double scale, bool grid) const {
+    PictureLayout layout;
     layout.Width = std::max(1, static_cast<int>(std::lround(width() * scale)));
     layout.Height = std::max(1, static_cast<int>(std::lround(height() * scale)));
     layout.View = DisplayView();
@@ -351,8 +351,8 @@ TPictureLayout TLogoView::Layout(double scale, bool grid) const {
     return layout;
 }
 
-void TLogoView::SyncPicture(const QRect& area) {
-    const TLogoTrail& trail = logo_.Trail();
+void LogoView::SyncPicture(const QRect& area) {
+    const LogoTrail& trail = logo_.Trail();
     const std::size_t count = trail.Count();
     // After a resize the old picture is kept while the preview of a large one is made from it.
     const bool resized = picture_.size() != size();
@@ -388,7 +388,7 @@ void TLogoView::SyncPicture(const QRect& area) {
         return;
     }
 
-    const TTrailView view = DisplayView();
+    const TrailView view = DisplayView();
     const bool fresh =
         pictureValid_ && pictureResets_ == logo_.Resets() && count >= pictureSegments_;
     // The segment being crawled along is drawn by the frames, not into the picture.
@@ -400,7 +400,7 @@ void TLogoView::SyncPicture(const QRect& area) {
                 // The background and the grid...
                 CairoSurfacePtr surface = SurfaceOver(picture_);
                 CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-                DrawPicture(cr.get(), TLogoTrail(), Layout(1.0, grid_));
+                DrawPicture(cr.get(), LogoTrail(), Layout(1.0, grid_));
             }
             // ... under the trail.
             DrawSegments(picture_, trail, view, logo_.Antialiasing(), 0, upTo);
@@ -447,7 +447,7 @@ void TLogoView::SyncPicture(const QRect& area) {
     }
 }
 
-void TLogoView::ComposeFrame(const QRect& area) {
+void LogoView::ComposeFrame(const QRect& area) {
     if (frame_.size() != size())
         frame_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     if (frame_.isNull() || picture_.size() != frame_.size())
@@ -457,7 +457,7 @@ void TLogoView::ComposeFrame(const QRect& area) {
         return;
     CopyArea(picture_.constBits(), static_cast<int>(picture_.bytesPerLine()), frame_, dirty);
 
-    const TTrailView view = DisplayView();
+    const TrailView view = DisplayView();
     double x = logo_.TurtleX();
     double y = logo_.TurtleY();
     {
@@ -469,9 +469,9 @@ void TLogoView::ComposeFrame(const QRect& area) {
             const double t = crawl_.Fraction;
             x = crawl_.X0 + t * (crawl_.X1 - crawl_.X0);
             y = crawl_.Y0 + t * (crawl_.Y1 - crawl_.Y0);
-            const TLogoTrail& trail = logo_.Trail();
+            const LogoTrail& trail = logo_.Trail();
             if (crawl_.Drawn && !trail.Empty() && t > 0) {
-                const TTrailSegment segment = trail.Segment(trail.Count() - 1);
+                const TrailSegment segment = trail.Segment(trail.Count() - 1);
                 cairo_save(cr);
                 cairo_set_antialias(cr, logo_.Antialiasing() ? CAIRO_ANTIALIAS_GRAY
                                                              : CAIRO_ANTIALIAS_NONE);
@@ -490,13 +490,13 @@ void TLogoView::ComposeFrame(const QRect& area) {
     }
 }
 
-QImage TLogoView::Frame() {
+QImage LogoView::Frame() {
     SyncPicture(rect());
     ComposeFrame(rect());
     return frame_;
 }
 
-QRect TLogoView::SpriteRect(double x, double y) const {
+QRect LogoView::SpriteRect(double x, double y) const {
     if (!(std::fabs(x) < 1e7 && std::fabs(y) < 1e7))
         return QRect();
     return QRect(static_cast<int>(std::floor(x)) - kSpriteReach,
@@ -505,7 +505,7 @@ QRect TLogoView::SpriteRect(double x, double y) const {
            rect();
 }
 
-QRect TLogoView::SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
+QRect LogoView::SegmentRect(const TrailView& view, double x0, double y0, double x1, double y1,
                              double width) const {
     const double reach = std::fabs(width * view.Scale) / 2 + 2;
     const double left = std::min(view.DeviceX(x0), view.DeviceX(x1)) - reach;
@@ -522,8 +522,8 @@ QRect TLogoView::SegmentRect(const TTrailView& view, double x0, double y0, doubl
            rect();
 }
 
-QImage TLogoView::PictureImage(double scale, bool grid) const {
-    const TPictureLayout layout = Layout(scale, grid);
+QImage LogoView::PictureImage(double scale, bool grid) const {
+    const PictureLayout layout = Layout(scale, grid);
     QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
@@ -535,19 +535,19 @@ QImage TLogoView::PictureImage(double scale, bool grid) const {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool TLogoView::PictureFile(TPictureFormat format, double scale, bool grid, std::string& bytes,
+bool LogoView::PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
                             std::string& error) const {
     return MakePictureFile(format, logo_.Trail(),
-                           Layout(format == TPictureFormat::Png ? scale : 1.0, grid), bytes, error);
+                           Layout(format == PictureFormat::Png ? scale : 1.0, grid), bytes, error);
 }
 
-void TLogoView::copyPicture(bool grid) {
+void LogoView::copyPicture(bool grid) {
     QGuiApplication::clipboard()->setImage(PictureImage(1.0, grid));
 }
 
 // --- Painting ---
 
-void TLogoView::paintEvent(QPaintEvent* event) {
+void LogoView::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect() & rect();
     SyncPicture(area);
     ComposeFrame(area);
@@ -568,14 +568,14 @@ void TLogoView::paintEvent(QPaintEvent* event) {
     NoteHeading();
 }
 
-void TLogoView::NoteHeading() {
+void LogoView::NoteHeading() {
     if (logo_.HeadingDegrees() != lastHeading_) {
         lastHeading_ = logo_.HeadingDegrees();
         emit headingChanged(lastHeading_);
     }
 }
 
-void TLogoView::resizeEvent(QResizeEvent* event) {
+void LogoView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A large picture is drawn again in the background, as for a zoom, and the window answers
     // at once. The back buffer keeps its size until the next run starts (PrepareRun): a run in
@@ -592,19 +592,19 @@ void TLogoView::resizeEvent(QResizeEvent* event) {
     lastSegments_ = logo_.Trail().Count();
 }
 
-void TLogoView::PrepareRun() {
+void LogoView::PrepareRun() {
     // The run starts afresh, so the back buffer is only sized, not drawn again.
     if (logo_.Width() != width() || logo_.Height() != height())
         logo_.SetSize(width(), height());
 }
 
-void TLogoView::PaintNow(TLogo& logo) {
+void LogoView::PaintNow(TLogo& logo) {
     emit stepPainting();
     NoteHeading();
     // What changed since the engine's last paint: the sprite's old and new places and the
     // segments drawn since.
-    const TTrailView view = DisplayView();
-    const TLogoTrail& trail = logo.Trail();
+    const TrailView view = DisplayView();
+    const LogoTrail& trail = logo.Trail();
     const std::size_t count = trail.Count();
     const double x = logo.TurtleX();
     const double y = logo.TurtleY();
@@ -619,7 +619,7 @@ void TLogoView::PaintNow(TLogo& logo) {
         dirty = rect();
     } else {
         trail.ForEach(
-            [&](const TTrailSegment& s) {
+            [&](const TrailSegment& s) {
                 dirty |= SegmentRect(view, s.X0, s.Y0, s.X1, s.Y1, s.Width);
             },
             lastSegments_, count);
@@ -646,7 +646,7 @@ void TLogoView::PaintNow(TLogo& logo) {
         repaint(dirty);
 }
 
-void TLogoView::ShowRunProgress() {
+void LogoView::ShowRunProgress() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastRunFrame_ < kRunFrameInterval)
         return;
@@ -654,7 +654,7 @@ void TLogoView::ShowRunProgress() {
     update();
 }
 
-void TLogoView::CrawlFrame() {
+void LogoView::CrawlFrame() {
     if (!crawl_.Active) {
         crawlTimer_->stop();
         return;
@@ -664,7 +664,7 @@ void TLogoView::CrawlFrame() {
                          ? std::chrono::duration<double>(elapsed) /
                                std::chrono::duration<double>(crawl_.Duration)
                          : 1.0;
-    const TTrailView view = DisplayView();
+    const TrailView view = DisplayView();
     QRect dirty = SpriteRect(spriteX_, spriteY_);
     crawl_.Fraction = std::clamp(t, 0.0, 1.0);
     const double x = crawl_.X0 + crawl_.Fraction * (crawl_.X1 - crawl_.X0);
@@ -679,7 +679,7 @@ void TLogoView::CrawlFrame() {
 
 // --- The host of a run ---
 
-void TLogoView::Delay(TLogo&, std::uint32_t ms) {
+void LogoView::Delay(TLogo&, std::uint32_t ms) {
     if (ms == 0 || delayLoop_)
         return;
     // Sleeps in an event loop until the deadline; events (Stop, resizing, closing) are
@@ -707,7 +707,7 @@ void TLogoView::Delay(TLogo&, std::uint32_t ms) {
         // The whole segment is on the screen before the next command.
         crawl_.Fraction = 1;
         crawl_.Active = false;
-        const TTrailView view = DisplayView();
+        const TrailView view = DisplayView();
         repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1,
                             logo_.Pen().Width) |
                 SpriteRect(spriteX_, spriteY_) |
@@ -715,19 +715,19 @@ void TLogoView::Delay(TLogo&, std::uint32_t ms) {
     }
 }
 
-void TLogoView::AbortDelay() {
+void LogoView::AbortDelay() {
     if (delayLoop_)
         delayLoop_->quit();
 }
 
-void TLogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
+void LogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
     QMessageBox::critical(window(), QCoreApplication::applicationName(),
                           DisplayedDiagnostic(QString::fromStdString(Cp1251ToUtf8(messageCp1251))));
 }
 
 // --- Input ---
 
-bool TLogoView::event(QEvent* event) {
+bool LogoView::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // The zoom keys belong to the view while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -747,7 +747,7 @@ bool TLogoView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void TLogoView::keyPressEvent(QKeyEvent* event) {
+void LogoView::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & Qt::ControlModifier) {
         switch (event->key()) {
         case Qt::Key_Equal:
@@ -772,7 +772,7 @@ void TLogoView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TLogoView::keyReleaseEvent(QKeyEvent* event) {
+void LogoView::keyReleaseEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         spaceHeld_ = false;
         if (!panning_)
@@ -782,7 +782,7 @@ void TLogoView::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
-void TLogoView::wheelEvent(QWheelEvent* event) {
+void LogoView::wheelEvent(QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         event->ignore();
         return;
@@ -812,7 +812,7 @@ void TLogoView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TLogoView::mousePressEvent(QMouseEvent* event) {
+void LogoView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::MiddleButton ||
         (event->button() == Qt::LeftButton && spaceHeld_)) {
@@ -825,18 +825,18 @@ void TLogoView::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-void TLogoView::mouseMoveEvent(QMouseEvent* event) {
+void LogoView::mouseMoveEvent(QMouseEvent* event) {
     if (panning_) {
         const QPointF delta = event->position() - panFrom_;
         panFrom_ = event->position();
         SetView(zoom_, pan_ + delta);
     }
-    const TTrailView view = DisplayView();
+    const TrailView view = DisplayView();
     emit pointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
     QWidget::mouseMoveEvent(event);
 }
 
-void TLogoView::mouseReleaseEvent(QMouseEvent* event) {
+void LogoView::mouseReleaseEvent(QMouseEvent* event) {
     if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         panning_ = false;
         if (spaceHeld_)
@@ -850,7 +850,7 @@ void TLogoView::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void TLogoView::leaveEvent(QEvent* event) {
+void LogoView::leaveEvent(QEvent* event) {
     emit pointerLeft();
     QWidget::leaveEvent(event);
 }

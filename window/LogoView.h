@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "LogoMachine.h"
+#include "Logo.h"
 #include "PictureExport.h"
 
 class QEventLoop;
@@ -28,12 +28,12 @@ namespace kvirta {
 /// sprite on top. At 100% without a grid the picture is the turtle's back buffer itself;
 /// zoomed, moved or with the grid it is drawn from the trail (in the background for large
 /// trails, with the current image scaled as a preview meanwhile).
-class TLogoView : public QWidget, public ILogoHost {
+class LogoView : public QWidget, public ILogoHost {
     Q_OBJECT
 
 public:
     /// The drawing's background: sky blue, RGB 166, 202, 240.
-    static constexpr TColor kBackground = clSkyBlue;
+    static constexpr RgbColor kBackground = clSkyBlue;
     /// Width of the trail in pixels.
     static constexpr int kPenWidth = 2;
     /// Zoom limits, in percent.
@@ -44,8 +44,8 @@ public:
 
     /// Creates the turtle with the window's colours: sky-blue background, black trail 2 pixels
     /// wide, scale 1. Animation, speed and the sprite keep the turtle's own defaults.
-    explicit TLogoView(QWidget* parent = nullptr);
-    ~TLogoView() override;
+    explicit LogoView(QWidget* parent = nullptr);
+    ~LogoView() override;
 
     TLogo& Logo() { return logo_; }
     const TLogo& Logo() const { return logo_; }
@@ -66,7 +66,7 @@ public:
     int ZoomPercent() const;
     bool GridVisible() const { return grid_; }
     /// The transform from turtle coordinates to the widget's pixels.
-    TTrailView DisplayView() const;
+    TrailView DisplayView() const;
     /// True while the picture on the screen is a preview whose exact drawing is still being
     /// made in the background.
     bool Redrawing() const;
@@ -80,7 +80,7 @@ public:
     QImage PictureImage(double scale = 1.0, bool grid = false) const;
     /// The picture as the view frames it, as a file of `format` (SVG and PDF: vectors, one
     /// point per pixel of the view; PNG: `scale` times the view's size).
-    bool PictureFile(TPictureFormat format, double scale, bool grid, std::string& bytes,
+    bool PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
                      std::string& error) const;
 
     /// Called by the window's run workflow while a run without animation serves the window:
@@ -139,9 +139,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    struct TRedraw;
+    struct Redraw;
     // The segment the turtle crawls along during an animation pause, in turtle coordinates.
-    struct TCrawl {
+    struct Crawl {
         bool Active = false;
         double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
         bool Drawn = false; // a segment was drawn (the pen was down)
@@ -156,15 +156,15 @@ private:
     void StartRedraw();
     void RedrawDone(std::uint64_t job, QImage image, std::size_t segments);
     void CancelRedraw();
-    std::shared_ptr<const TLogoTrail> Snapshot();
+    std::shared_ptr<const LogoTrail> Snapshot();
     void ComposeFrame(const QRect& area);
     // Says the turtle's heading when it differs from the one said last.
     void NoteHeading();
     QRect SpriteRect(double x, double y) const;
-    QRect SegmentRect(const TTrailView& view, double x0, double y0, double x1, double y1,
+    QRect SegmentRect(const TrailView& view, double x0, double y0, double x1, double y1,
                       double width) const;
     void CrawlFrame();
-    TPictureLayout Layout(double scale, bool grid) const;
+    PictureLayout Layout(double scale, bool grid) const;
 
     TLogo logo_;
     QImage frame_;   // what the last paint showed: picture and sprite
@@ -179,17 +179,17 @@ private:
     // What picture_ holds.
     bool pictureValid_ = false;
     bool pictureExact_ = false;   // drawn at pictureView_, not a scaled preview
-    TTrailView pictureView_;
+    TrailView pictureView_;
     std::size_t pictureSegments_ = 0; // segments of the trail drawn into it
     std::uint64_t pictureResets_ = 0; // the turtle's Resets() when it was drawn
     bool pictureDirect_ = false;      // a copy of the back buffer
     bool pictureGrid_ = false;
 
     // Drawing in the background.
-    std::unique_ptr<TRedraw> redraw_;
+    std::unique_ptr<Redraw> redraw_;
     std::uint64_t redrawJob_ = 0;
     std::size_t backgroundThreshold_ = 20000;
-    std::shared_ptr<const TLogoTrail> snapshot_;
+    std::shared_ptr<const LogoTrail> snapshot_;
     std::uint64_t snapshotResets_ = 0;
 
     // Painting of a run.
@@ -199,7 +199,7 @@ private:
     std::uint64_t lastResets_ = 0;
     std::uint64_t resizedAtReset_ = ~std::uint64_t{0}; // the picture was drawn again from the trail
     int lastHeading_ = -1;
-    TCrawl crawl_;
+    Crawl crawl_;
     QTimer* crawlTimer_ = nullptr;
     std::chrono::steady_clock::time_point lastRunFrame_{};
 

@@ -47,7 +47,7 @@
 #include "Settings.h"
 #include "SpeedActions.h"
 #include "StatusLabel.h"
-#include "SynHighlighterLogo.h"
+#include "SynLogoSyn.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -411,7 +411,7 @@ void MainWindow::CreateEditor() {
 
 // The turtle in the drawing panel, and the workflows that use it.
 void MainWindow::CreateTurtle() {
-    logoView_ = new TLogoView(turtlePanel_);
+    logoView_ = new LogoView(turtlePanel_);
     logoView_->setObjectName(QStringLiteral("Logo"));
     turtlePanel_->layout()->addWidget(logoView_);
     running_ = new RunWorkflow(*this);
@@ -450,27 +450,27 @@ void MainWindow::CreateHelp() {
 
 // The abbreviation templates and their key, Ctrl+J.
 void MainWindow::CreateTemplates() {
-    templates_ = new TTemplateExpander(editor_);
+    templates_ = new TemplateExpander(editor_);
     const QString path = ResolveDataPath(settings_->ReadSetting(kAutoCompleteList));
     if (!path.isEmpty() && QFileInfo::exists(path))
         templates_->LoadFromFile(path);
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), editor_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, templates_, &TTemplateExpander::Execute);
+    connect(key, &QShortcut::activated, templates_, &TemplateExpander::Execute);
 }
 
 // The completion list, Ctrl+Space: subroutine calls of the program and the list file's
 // entries, rebuilt at every opening.
 void MainWindow::CreateCompletion() {
-    completion_ = new TCompletionPopup(editor_);
-    connect(completion_, &TCompletionPopup::AboutToOpen, this, [this] {
+    completion_ = new CompletionPopup(editor_);
+    connect(completion_, &CompletionPopup::AboutToOpen, this, [this] {
         const QString listFile = ResolveDataPath(settings_->ReadSetting(kCompleteList));
         RebuildCompletionList(completion_->List(), EditorProgram(), ProgramIncludeDir(FileName()),
                               listFile.toStdString());
     });
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), editor_);
     key->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(key, &QShortcut::activated, completion_, &TCompletionPopup::Open);
+    connect(key, &QShortcut::activated, completion_, &CompletionPopup::Open);
 }
 
 void MainWindow::ConnectSignals() {

@@ -33,11 +33,11 @@ class FileWorkflow;
 class RunWorkflow;
 class Settings;
 class SpeedActions;
-class TCompletionPopup;
+class CompletionPopup;
 class TLogo;
-class TLogoView;
+class LogoView;
 class TSynLogoSyn;
-class TTemplateExpander;
+class TemplateExpander;
 class ViewWorkflow;
 
 /// The main window. Owns the turtle, the settings, the highlighter and the template expander
@@ -76,7 +76,7 @@ public:
     ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
     ViewWorkflow& View() const { return *view_; }
-    TLogoView* LogoView() const { return logoView_; }
+    LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
     QListWidget* MessageList() const { return messageList_; }
@@ -170,10 +170,10 @@ private:
     QFrame* editorPanel_ = nullptr;
     QLabel* editorLabel_ = nullptr;
     QsciScintilla* editor_ = nullptr;
-    TLogoView* logoView_ = nullptr;
+    LogoView* logoView_ = nullptr;
     TSynLogoSyn* highlighter_ = nullptr;
-    TTemplateExpander* templates_ = nullptr;
-    TCompletionPopup* completion_ = nullptr;
+    TemplateExpander* templates_ = nullptr;
+    CompletionPopup* completion_ = nullptr;
     RunWorkflow* running_ = nullptr;
     FileWorkflow* files_ = nullptr;
     ExamMode* exam_ = nullptr;

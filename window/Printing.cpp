@@ -20,11 +20,11 @@
 #include <QWidget>
 
 #include "AppPaths.h"
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "CompileProgram.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -59,16 +59,16 @@ QString PrinterDescription(const QPrinter& printer) {
 
 // Ends the print document when it goes out of scope, whatever ended the print; an aborted job
 // is abandoned first, where the printer can abandon one.
-class TDocumentGuard {
+class DocumentGuard {
 public:
-    TDocumentGuard(QPrinter& printer, QPainter& painter) : printer_(printer), painter_(painter) {}
-    ~TDocumentGuard() {
+    DocumentGuard(QPrinter& printer, QPainter& painter) : printer_(printer), painter_(painter) {}
+    ~DocumentGuard() {
         if (abort_)
             printer_.abort();
         painter_.end();
     }
-    TDocumentGuard(const TDocumentGuard&) = delete;
-    TDocumentGuard& operator=(const TDocumentGuard&) = delete;
+    DocumentGuard(const DocumentGuard&) = delete;
+    DocumentGuard& operator=(const DocumentGuard&) = delete;
 
     void Abort() { abort_ = true; }
 
@@ -79,9 +79,9 @@ private:
 };
 
 // The printer of one window, released with it.
-class TWindowPrinter : public QObject {
+class SharedPrinter : public QObject {
 public:
-    explicit TWindowPrinter(QObject* parent)
+    explicit SharedPrinter(QObject* parent)
         : QObject(parent), printer_(QPrinter::HighResolution) {}
     QPrinter& Printer() { return printer_; }
 
@@ -96,18 +96,18 @@ void ShowPrintError(QWidget* window, const QString& text) {
 // Draws the trail on the page as lines: every distance and width scaled as the picture's
 // pixels at 600 dots per inch are, whatever the printer's resolution, with the start point at
 // the centre of the printable area.
-void DrawTrailOnPage(QPainter& painter, const TLogoTrail& trail, QSize page, int resolution) {
-    const TTrailView view{kPrintScaleFactor * resolution / kPictureDpi, page.width() / 2.0,
+void DrawTrailOnPage(QPainter& painter, const LogoTrail& trail, QSize page, int resolution) {
+    const TrailView view{kPrintScaleFactor * resolution / kPictureDpi, page.width() / 2.0,
                           page.height() / 2.0};
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen;
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     bool haveStyle = false;
-    TColor color = 0;
+    RgbColor color = 0;
     float width = 0;
     double margin = 0;
-    trail.ForEach([&](const TTrailSegment& s) {
+    trail.ForEach([&](const TrailSegment& s) {
         if (!haveStyle || s.Color != color || s.Width != width) {
             haveStyle = true;
             color = s.Color;
@@ -136,18 +136,18 @@ QString PrintDocumentTitle(const QString& fileName) {
     return QFileInfo(fileName).fileName();
 }
 
-TPrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
-                          const QString& fileName, const TPrintProgress& progress) {
+PrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
+                          const QString& fileName, const PrintProgress& progress) {
     printer.setDocName(PrintDocumentTitle(fileName));
     QPainter painter;
     if (!painter.begin(&printer))
         throw std::runtime_error(
             Message(kCannotBeginPrint, PrinterDescription(printer)).toStdString());
 
-    TPrintResult result;
+    PrintResult result;
     // Declared in this order, so that the compiler goes first, then the turtle, and the
     // document ends last, however the block is left.
-    TDocumentGuard document(printer, painter);
+    DocumentGuard document(printer, painter);
     // The painter works in device pixels of the printable area: its window is that size and
     // nothing is scaled. The turtle only keeps the trail: its own picture is one pixel.
     const QRect page = painter.window();
@@ -194,22 +194,22 @@ TPrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
 }
 
 QPrinter& WindowPrinter(QWidget* window) {
-    // TWindowPrinter has no meta-object of its own, so findChild would take any child for it.
-    TWindowPrinter* holder = nullptr;
+    // SharedPrinter has no meta-object of its own, so findChild would take any child for it.
+    SharedPrinter* holder = nullptr;
     if (window) {
         for (QObject* child : window->children()) {
-            if ((holder = dynamic_cast<TWindowPrinter*>(child)))
+            if ((holder = dynamic_cast<SharedPrinter*>(child)))
                 break;
         }
     }
     if (!holder) {
         if (window) {
-            holder = new TWindowPrinter(window);
+            holder = new SharedPrinter(window);
         } else {
             // No window to keep it: one printer for the application, released with it.
-            static QPointer<TWindowPrinter> shared;
+            static QPointer<SharedPrinter> shared;
             if (!shared)
-                shared = new TWindowPrinter(QCoreApplication::instance());
+                shared = new SharedPrinter(QCoreApplication::instance());
             holder = shared;
         }
     }
@@ -247,7 +247,7 @@ void PrintAndReport(QWidget* window, const ProgramSource& source, const QString&
         return !dialog.wasCanceled();
     };
 
-    TPrintResult result;
+    PrintResult result;
     try {
         result = PrintProgram(WindowPrinter(window), source, fileName, progress);
     } catch (const std::exception& error) {

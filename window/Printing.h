@@ -17,7 +17,7 @@ class QWidget;
 namespace kvirta {
 
 /// How a print ended when nothing was thrown.
-struct TPrintResult {
+struct PrintResult {
     /// The turtle's run-time error (UTF-8), empty when there was none. The drawing made until
     /// the error was printed; the caller shows the message.
     QString RunTimeError;
@@ -28,7 +28,7 @@ struct TPrintResult {
 
 /// Asked before commands of the print run, now and then; returns false to cancel the print.
 /// May let events run (a progress dialog with a Cancel button).
-using TPrintProgress = std::function<bool()>;
+using PrintProgress = std::function<bool()>;
 
 /// The print job's title: the file-name part of `fileName` without its folder; empty for an
 /// untitled program (empty `fileName`).
@@ -47,8 +47,8 @@ QString PrintDocumentTitle(const QString& fileName);
 /// file and for a document that cannot be begun (no printer, unwritable output file).
 /// Warnings and non-fatal errors do not stop printing.
 /// A run-time error of the turtle is returned in the result, not thrown.
-TPrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
-                          const QString& fileName, const TPrintProgress& progress = {});
+PrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
+                          const QString& fileName, const PrintProgress& progress = {});
 
 /// The printer kept by `window` for its whole life (the choices made in the print and page
 /// dialogs stay for the next print). Made on first use at the printer's high resolution.

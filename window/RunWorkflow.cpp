@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "AppPaths.h"
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "CompileProgram.h"
 #include "Cp1251.h"
 #include "ExamCompiler.h"
@@ -80,9 +80,9 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // An animated step is painted after its command: the position shown is the one after it,
     // in the same paint. The window is served in the pause that follows.
-    connect(window_.LogoView(), &TLogoView::stepPainting, this,
+    connect(window_.FieldView(), &LogoView::stepPainting, this,
             [this] { ShowPosition(window_.Logo()); });
-    connect(window_.LogoView(), &TLogoView::pauseBegun, this,
+    connect(window_.FieldView(), &LogoView::pauseBegun, this,
             [this] { pausedSinceNotify_ = true; });
 }
 
@@ -92,7 +92,7 @@ void RunWorkflow::Start(bool paused) {
         return;
 
     TLogoCompiler logoCompiler;
-    TExamCompiler examCompiler;
+    ExamCompiler examCompiler;
     const bool exam = window_.Exam().On();
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     window_.MessageList()->clear();
@@ -130,7 +130,7 @@ void RunWorkflow::Start(bool paused) {
     QCoreApplication::processEvents();
     if (window_.IsClosing() || !logo.Stopped())
         return;
-    window_.LogoView()->PrepareRun();
+    window_.FieldView()->PrepareRun();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();
@@ -138,9 +138,9 @@ void RunWorkflow::Start(bool paused) {
     if (exam && !window_.IsClosing()) {
         window_.Exam().ShowCounts(compiler.Commands);
         // The task's figure fills the view, on the lattice of the grid.
-        window_.LogoView()->fitPicture();
+        window_.FieldView()->fitPicture();
     }
-    window_.LogoView()->update();
+    window_.FieldView()->update();
 }
 
 void RunWorkflow::Stop() {
@@ -187,7 +187,7 @@ void RunWorkflow::PauseBefore(TLogo& logo) {
     if (line > 0)
         window_.Editor()->ensureLineVisible(line - 1);
     ShowPosition(logo);
-    window_.LogoView()->update();
+    window_.FieldView()->update();
 
     QEventLoop loop;
     pauseLoop_ = &loop;
@@ -297,7 +297,7 @@ void RunWorkflow::Notify(TLogo& logo) {
         ShowCommand(logo, logo.CommandIndex());
         ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
         if (!logo.Animation())
-            window_.LogoView()->ShowRunProgress();
+            window_.FieldView()->ShowRunProgress();
         if (started || !logo.Animation() || AnimatedPumpDue())
             QCoreApplication::processEvents();
     } else if (!running) {

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 
-#include "LogoMachine.h"
+#include "Logo.h"
 
 namespace kvirta {
 

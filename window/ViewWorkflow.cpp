@@ -17,7 +17,7 @@
 
 #include "ExamMode.h"
 #include "FileWorkflow.h"
-#include "LogoMachine.h"
+#include "Logo.h"
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "ProgramFile.h"
@@ -71,22 +71,22 @@ ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(windo
     addLabel(heading_, "HeadingPanel");
     zoom_ = addLabel(new QLabel(bar), "ZoomPanel");
 
-    TLogoView* view = window.LogoView();
-    connect(view, &TLogoView::pointerMoved, this, &ViewWorkflow::ShowPointer);
-    connect(view, &TLogoView::pointerLeft, this, [this] { pointer_->clear(); });
-    connect(view, &TLogoView::headingChanged, this, &ViewWorkflow::ShowHeading);
-    connect(view, &TLogoView::zoomChanged, this, &ViewWorkflow::ShowZoom);
-    connect(view, &TLogoView::gridVisibleChanged, &window, &MainWindow::UpdateActions);
+    LogoView* view = window.FieldView();
+    connect(view, &LogoView::pointerMoved, this, &ViewWorkflow::ShowPointer);
+    connect(view, &LogoView::pointerLeft, this, [this] { pointer_->clear(); });
+    connect(view, &LogoView::headingChanged, this, &ViewWorkflow::ShowHeading);
+    connect(view, &LogoView::zoomChanged, this, &ViewWorkflow::ShowZoom);
+    connect(view, &LogoView::gridVisibleChanged, &window, &MainWindow::UpdateActions);
     Restore();
     SetTexts();
 }
 
 void ViewWorkflow::Restore() {
     Settings* settings = window_.IniFile();
-    TLogoView* view = window_.LogoView();
+    LogoView* view = window_.FieldView();
     if (const auto zoom = SettingNumber(settings, kViewZoom)) {
         keptViewZoom_ = *zoom;
-        view->setZoom(std::clamp(*zoom, TLogoView::kMinZoomPercent, TLogoView::kMaxZoomPercent) /
+        view->setZoom(std::clamp(*zoom, LogoView::kMinZoomPercent, LogoView::kMaxZoomPercent) /
                       100.0);
     }
     if (const auto grid = SettingNumber(settings, kGrid)) {
@@ -120,7 +120,7 @@ void ViewWorkflow::WriteSetting(int index, int value, int& kept) {
 
 void ViewWorkflow::Remember() {
     // Values that were never changed from the program's own are not written at all.
-    const int viewZoom = window_.LogoView()->ZoomPercent();
+    const int viewZoom = window_.FieldView()->ZoomPercent();
     if (keptViewZoom_ >= 0 || viewZoom != 100)
         WriteSetting(kViewZoom, viewZoom, keptViewZoom_);
     if (keptGrid_ >= 0 || gridChosen_)
@@ -140,11 +140,11 @@ void ViewWorkflow::SetTexts() {
     zoom_->setToolTip(tr("Масштаб рисунка"));
     heading_->FitWidthTo({tr(kHeadingText).arg(888)});
     ShowHeading(headingDegrees_);
-    ShowZoom(window_.LogoView()->ZoomPercent());
+    ShowZoom(window_.FieldView()->ZoomPercent());
 }
 
 void ViewWorkflow::ShowPointer(double x, double y) {
-    const int zoom = window_.LogoView()->ZoomPercent();
+    const int zoom = window_.FieldView()->ZoomPercent();
     pointer_->setText(
         tr("X = %1, Y = %2").arg(Coordinate(x, zoom), Coordinate(y, zoom)));
 }
@@ -159,16 +159,16 @@ void ViewWorkflow::ShowZoom(int percent) {
 }
 
 void ViewWorkflow::SwitchGrid() {
-    TLogoView* view = window_.LogoView();
+    LogoView* view = window_.FieldView();
     gridChosen_ = !view->GridVisible();
     view->setGridVisible(gridChosen_);
 }
 
 void ViewWorkflow::ShowExamGrid(bool exam) {
-    window_.LogoView()->setGridVisible(exam || gridChosen_);
+    window_.FieldView()->setGridVisible(exam || gridChosen_);
 }
 
-std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(TPictureFormat format) {
+std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureFormat format) {
     if (optionsHook_)
         return optionsHook_(format);
     QDialog dialog(&window_);
@@ -180,7 +180,7 @@ std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(TPictureFor
     scale->setValue(100);
     scale->setSuffix(QStringLiteral("%"));
     // SVG and PDF are drawings: their size is the view's, and they scale without loss.
-    scale->setEnabled(format == TPictureFormat::Png);
+    scale->setEnabled(format == PictureFormat::Png);
     form->addRow(tr("Размер против окна:"), scale);
     auto* grid = new QCheckBox(tr("С сеткой"), &dialog);
     form->addRow(grid);
@@ -200,10 +200,10 @@ void ViewWorkflow::SavePicture() {
     if (name.isEmpty())
         return;
     // A name without a known extension is a PNG.
-    std::optional<TPictureFormat> format = PictureFormatFromPath(FileSystemName(name));
+    std::optional<PictureFormat> format = PictureFormatFromPath(FileSystemName(name));
     if (!format) {
         name += QStringLiteral(".png");
-        format = TPictureFormat::Png;
+        format = PictureFormat::Png;
     }
     const std::optional<PictureOptions> options = AskOptions(*format);
     if (!options)
@@ -213,7 +213,7 @@ void ViewWorkflow::SavePicture() {
         std::clamp(options->ScalePercent, kMinScalePercent, kMaxScalePercent) / 100.0;
     std::string bytes;
     std::string error;
-    if (!window_.LogoView()->PictureFile(*format, scale, options->Grid, bytes, error)) {
+    if (!window_.FieldView()->PictureFile(*format, scale, options->Grid, bytes, error)) {
         window_.ShowErrorMessage(Message(texts::kCannotCreateFile,
                                          QFileInfo(name).absoluteFilePath(),
                                          QString::fromStdString(error)));
@@ -227,7 +227,7 @@ void ViewWorkflow::SavePicture() {
 }
 
 void ViewWorkflow::CopyPicture() {
-    window_.LogoView()->copyPicture(false);
+    window_.FieldView()->copyPicture(false);
 }
 
 } // namespace kvirta

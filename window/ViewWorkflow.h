@@ -28,7 +28,7 @@ public:
         bool Grid = false;      ///< the grid drawn under the picture
     };
     /// Stands in for the options dialog (tests); nothing means cancelled.
-    using OptionsHook = std::function<std::optional<PictureOptions>(TPictureFormat format)>;
+    using OptionsHook = std::function<std::optional<PictureOptions>(PictureFormat format)>;
 
     static constexpr int kMinScalePercent = 10;
     static constexpr int kMaxScalePercent = 1000;
@@ -55,7 +55,7 @@ private:
     void ShowPointer(double x, double y);
     void ShowHeading(int degrees);
     void ShowZoom(int percent);
-    std::optional<PictureOptions> AskOptions(TPictureFormat format);
+    std::optional<PictureOptions> AskOptions(PictureFormat format);
     void WriteSetting(int index, int value, int& kept);
 
     MainWindow& window_;

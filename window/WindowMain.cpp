@@ -26,7 +26,7 @@ namespace {
 // The window as it is now, with the view as KVIRTA_SCREENSHOT_GRID=1 and
 // KVIRTA_SCREENSHOT_ZOOM=percent ask and the mouse pointer over a point of the picture.
 void SaveScreenshot(MainWindow& form, const QString& path) {
-    TLogoView* view = form.LogoView();
+    LogoView* view = form.FieldView();
     if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
         view->setGridVisible(true);
     if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)

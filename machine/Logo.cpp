@@ -1,6 +1,6 @@
 // The turtle machine: runs a command list, draws the trail into the back buffer and the
 // sprite over a copy of it.
-#include "LogoMachine.h"
+#include "Logo.h"
 
 #include <algorithm>
 #include <climits>
@@ -127,7 +127,7 @@ void TLogo::Reset() {
     tx_ = 0;
     ty_ = 0;
     headingDeg_ = 0;
-    view_ = TTrailView{scaleFactor_, width_ / 2.0, height_ / 2.0};
+    view_ = TrailView{scaleFactor_, width_ / 2.0, height_ / 2.0};
     trail_.Clear();
     ++resets_;
     penRgb_ = ColorToRGB(pen_.Color) & 0xFFFFFF;
@@ -141,7 +141,7 @@ void TLogo::Resize(int width, int height) {
     view_.OffsetX = width_ / 2.0;
     view_.OffsetY = height_ / 2.0;
     ClearPicture();
-    TTrailRenderOptions options;
+    TrailRenderOptions options;
     options.Antialias = antialiasing_;
     DrawTrail(backBuffer_.Context().Handle(), trail_, view_, options);
 }
@@ -429,11 +429,11 @@ void TLogo::DrawLogo(TCairoContext& context, double x, double y) {
     context.PenColor = pen_.Color;
 }
 
-// --- THeadlessLogoHost ---
+// --- HeadlessLogoHost ---
 
-THeadlessLogoHost::THeadlessLogoHost(std::ostream& errors) : errors_(errors) {}
+HeadlessLogoHost::HeadlessLogoHost(std::ostream& errors) : errors_(errors) {}
 
-void THeadlessLogoHost::SetTimeout(std::optional<double> seconds) {
+void HeadlessLogoHost::SetTimeout(std::optional<double> seconds) {
     timedOut_ = false;
     if (seconds)
         deadline_ = std::chrono::steady_clock::now() +
@@ -443,14 +443,14 @@ void THeadlessLogoHost::SetTimeout(std::optional<double> seconds) {
         deadline_.reset();
 }
 
-void THeadlessLogoHost::CheckTimeout(TLogo& logo) {
+void HeadlessLogoHost::CheckTimeout(TLogo& logo) {
     if (deadline_ && !logo.Stopped() && std::chrono::steady_clock::now() >= *deadline_) {
         timedOut_ = true;
         logo.Stop();
     }
 }
 
-void THeadlessLogoHost::Delay(TLogo& logo, std::uint32_t ms) {
+void HeadlessLogoHost::Delay(TLogo& logo, std::uint32_t ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     if (deadline_)
         until = std::min(until, *deadline_);
@@ -458,7 +458,7 @@ void THeadlessLogoHost::Delay(TLogo& logo, std::uint32_t ms) {
     CheckTimeout(logo);
 }
 
-void THeadlessLogoHost::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
+void HeadlessLogoHost::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
     errors_ << Cp1251ToUtf8(messageCp1251) << '\n';
     errors_.flush();
 }

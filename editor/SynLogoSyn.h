@@ -12,7 +12,7 @@ namespace kvirta {
 
 /// Colours Logo program text in a QsciScintilla editor: keywords bold, comments navy italic,
 /// '#' directives green; identifiers, numbers, symbols and white space keep the editor's
-/// colours. Each attribute is one style, numbered by its TLogoSynAttri value. The editor may
+/// colours. Each attribute is one style, numbered by its LogoSynAttribute value. The editor may
 /// hold UTF-8 or 8-bit text; each line is scanned as Windows-1251, and a character the code
 /// page cannot hold scans as a symbol. Whether a line ends inside a comment is kept as that
 /// line's Scintilla line state, so comments run on over lines.
@@ -67,7 +67,7 @@ private:
     void ReadLine(long line);
     void ConvertLine(bool utf8);
 
-    TLogoScanner fScanner;
+    LogoScanner fScanner;
     QString fDefaultFilter;
     std::string fLineBytes;       // the editor's bytes of the line being styled
     std::string fLineText;        // the same line in Windows-1251

@@ -119,7 +119,7 @@ protected:
     int InputDepth() const;
 
 private:
-    struct TInputBuffer {
+    struct InputBuffer {
         std::string Text; // a spliced text; empty for the bottom buffer, which reads main_
         std::size_t Pos = 0;
         int Depth = 0;
@@ -128,12 +128,12 @@ private:
 
     int LineAt(std::size_t pos);
     // The text a buffer reads: Source with its closing NUL for the bottom one.
-    std::string_view TextOf(const TInputBuffer& buffer) const {
+    std::string_view TextOf(const InputBuffer& buffer) const {
         return &buffer == &input_.front() ? main_ : std::string_view(buffer.Text);
     }
 
     std::string_view main_; // Source and its closing NUL
-    std::vector<TInputBuffer> input_;
+    std::vector<InputBuffer> input_;
     // ShowTextAs: the text of the next diagnostic and the bytes it is shown as.
     std::string shownFrom_;
     std::string shownAs_;

@@ -37,14 +37,14 @@ public:
 };
 
 /// The turtle's line: colour and width (the trail is Width x ScaleFactor wide).
-struct TLogoPen {
-    TColor Color = clBlack;
+struct LogoPen {
+    RgbColor Color = clBlack;
     int Width = 3;
 };
 
 /// The turtle's background.
-struct TLogoBrush {
-    TColor Color = clWhite;
+struct LogoBrush {
+    RgbColor Color = clWhite;
 };
 
 class TLogo;
@@ -102,11 +102,11 @@ public:
     /// Stores the value, then DoNotify; does not repaint.
     void SetShowLogo(bool value);
     /// Trail colour and width, taken by the next Reset.
-    TLogoPen& Pen() { return pen_; }
-    const TLogoPen& Pen() const { return pen_; }
+    LogoPen& Pen() { return pen_; }
+    const LogoPen& Pen() const { return pen_; }
     /// Background colour, filled by the next Reset.
-    TLogoBrush& Brush() { return brush_; }
-    const TLogoBrush& Brush() const { return brush_; }
+    LogoBrush& Brush() { return brush_; }
+    const LogoBrush& Brush() const { return brush_; }
     /// Multiplies move distances and the trail width.
     double ScaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(double value) { scaleFactor_ = value; }
@@ -128,12 +128,12 @@ public:
     void Resize(int width, int height);
 
     /// Every segment drawn since the last Reset, in turtle coordinates (see LogoTrail.h).
-    const TLogoTrail& Trail() const { return trail_; }
+    const LogoTrail& Trail() const { return trail_; }
     /// The transform of the live picture: start point at the centre of the back buffer at the
     /// last Reset or Resize, Scale = ScaleFactor. DrawTrail(cr, Trail(), View()) onto an image
     /// of the back buffer's size repeats its pixels.
-    TTrailView View() const { return view_; }
-    /// Most segments the trail keeps (TLogoTrail::kMaxSegments unless lowered).
+    TrailView View() const { return view_; }
+    /// Most segments the trail keeps (LogoTrail::kMaxSegments unless lowered).
     void SetTrailLimit(std::size_t segments) { trail_.SetMaxSegments(segments); }
     /// How many times Reset has run: a view that drew the trail's first segments tells by this
     /// whether they are still the same segments.
@@ -234,19 +234,19 @@ private:
     bool animation_ = false;
     int speed_ = 500;
     bool showLogo_ = true;
-    TLogoPen pen_;
-    TLogoBrush brush_;
+    LogoPen pen_;
+    LogoBrush brush_;
     double scaleFactor_ = 1.0;
     bool antialiasing_ = true;
     TCairoBitmap backBuffer_;
     int width_ = 0;
     int height_ = 0;
 
-    TTrailView view_;
-    TLogoTrail trail_;
+    TrailView view_;
+    LogoTrail trail_;
     std::uint64_t resets_ = 0;
     bool keepTrail_ = true;
-    TColor penRgb_ = clBlack; // the pen's colour at the last Reset, resolved
+    RgbColor penRgb_ = clBlack; // the pen's colour at the last Reset, resolved
     double tx_ = 0;
     double ty_ = 0;
     int headingDeg_ = 0;
@@ -267,9 +267,9 @@ private:
 
 /// The host of a turtle run from the command line: nothing to show, errors go to a stream in
 /// UTF-8, and a run is stopped once its time is up (checked whenever events would run).
-class THeadlessLogoHost : public ILogoHost {
+class HeadlessLogoHost : public ILogoHost {
 public:
-    explicit THeadlessLogoHost(std::ostream& errors);
+    explicit HeadlessLogoHost(std::ostream& errors);
     /// Stop runs that go on past `seconds` from now; nothing stops them without a limit.
     void SetTimeout(std::optional<double> seconds);
     bool TimedOut() const { return timedOut_; }

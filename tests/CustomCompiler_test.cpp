@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 #include "Cp1251.h"
 
 namespace kvirta {
@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The base compiles nothing; this one also lets the tests splice text into the stream.
-class TTestCompiler : public TCustomCompiler {
+class TestCompiler : public TCustomCompiler {
 public:
     using TCustomCompiler::InputDepth;
     using TCustomCompiler::SpliceText;
@@ -27,7 +27,7 @@ Lines Utf8Lines(const Lines& lines) {
 }
 
 // Reads the whole text: each character with its line, until reading past the end fails.
-std::string ReadAll(TTestCompiler& compiler, std::vector<int>* lines = nullptr) {
+std::string ReadAll(TestCompiler& compiler, std::vector<int>* lines = nullptr) {
     std::string read;
     for (;;) {
         read += compiler.CurrentChar;
@@ -41,8 +41,8 @@ std::string ReadAll(TTestCompiler& compiler, std::vector<int>* lines = nullptr) 
     }
 }
 
-TEST(CommonCompiler, EmptyTextThenReadingPastItsEnd) {
-    TTestCompiler compiler;
+TEST(CustomCompiler, EmptyTextThenReadingPastItsEnd) {
+    TestCompiler compiler;
     compiler.Compile();
     EXPECT_EQ(compiler.CurrentChar, '\0');
     EXPECT_TRUE(compiler.Messages.empty());
@@ -56,32 +56,32 @@ TEST(CommonCompiler, EmptyTextThenReadingPastItsEnd) {
     EXPECT_EQ(compiler.CurrentChar, '\0');
 }
 
-TEST(CommonCompiler, NulInsideTheTextReadsAsNul) {
-    TTestCompiler compiler;
+TEST(CustomCompiler, NulInsideTheTextReadsAsNul) {
+    TestCompiler compiler;
     compiler.Source = std::string("a\0b", 3);
     compiler.Init();
     EXPECT_EQ(ReadAll(compiler), std::string("a\0b\0", 4));
     EXPECT_EQ(compiler.Messages.size(), 1u);
 }
 
-TEST(CommonCompiler, DiagnosticLines) {
+TEST(CustomCompiler, DiagnosticLines) {
     struct Case {
-        void (*Produce)(TTestCompiler&);
+        void (*Produce)(TestCompiler&);
         const char* Line;
         bool Raises;
     };
     const std::vector<Case> cases = {
-        {[](TTestCompiler& c) { c.Error(Utf8ToCp1251("текст")); }, "ОШИБКА: текст", false},
-        {[](TTestCompiler& c) { c.Warning(Utf8ToCp1251("текст")); }, "ПРЕДУПРЕЖДЕНИЕ: текст",
+        {[](TestCompiler& c) { c.Error(Utf8ToCp1251("текст")); }, "ОШИБКА: текст", false},
+        {[](TestCompiler& c) { c.Warning(Utf8ToCp1251("текст")); }, "ПРЕДУПРЕЖДЕНИЕ: текст",
          false},
-        {[](TTestCompiler& c) { c.Fatal(Utf8ToCp1251("текст")); }, "ФАТАЛЬНАЯ ОШИБКА: текст", true},
-        {[](TTestCompiler& c) { c.Expected(Utf8ToCp1251("текст")); },
+        {[](TestCompiler& c) { c.Fatal(Utf8ToCp1251("текст")); }, "ФАТАЛЬНАЯ ОШИБКА: текст", true},
+        {[](TestCompiler& c) { c.Expected(Utf8ToCp1251("текст")); },
          "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: текст", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Line);
         for (const bool subscribed : {false, true}) {
-            TTestCompiler compiler;
+            TestCompiler compiler;
             compiler.Source = "ab";
             compiler.Compile();
             compiler.TokenText = "abc";
@@ -107,8 +107,8 @@ TEST(CommonCompiler, DiagnosticLines) {
     }
 }
 
-TEST(CommonCompiler, EveryCompileStartsAfresh) {
-    TTestCompiler compiler;
+TEST(CustomCompiler, EveryCompileStartsAfresh) {
+    TestCompiler compiler;
     compiler.Source = "x";
     compiler.Compile();
     compiler.Warning("w");
@@ -119,8 +119,8 @@ TEST(CommonCompiler, EveryCompileStartsAfresh) {
     EXPECT_EQ(compiler.CurrentChar, 'y');
 }
 
-TEST(CommonCompiler, CharacterClasses) {
-    TTestCompiler c;
+TEST(CustomCompiler, CharacterClasses) {
+    TestCompiler c;
     struct Case {
         unsigned char Char;
         bool Digit, Letter, White, AddOp;
@@ -159,16 +159,16 @@ TEST(CommonCompiler, CharacterClasses) {
     }
 }
 
-TEST(CommonCompiler, AlphaNumericFollowsOverriddenClasses) {
-    class TUnderscoreLetters : public TTestCompiler {
+TEST(CustomCompiler, AlphaNumericFollowsOverriddenClasses) {
+    class UnderscoreLetters : public TestCompiler {
     public:
         bool IsLetter(char c) override { return c == '_' || TCustomCompiler::IsLetter(c); }
     } compiler;
     EXPECT_TRUE(compiler.IsAlphaNumeric('_'));
 }
 
-TEST(CommonCompiler, LinesOfTheMainText) {
-    TTestCompiler compiler;
+TEST(CustomCompiler, LinesOfTheMainText) {
+    TestCompiler compiler;
     compiler.Source = "a\nb\r\nc\rd\n\re";
     compiler.Init();
     std::vector<int> lines;
@@ -177,8 +177,8 @@ TEST(CommonCompiler, LinesOfTheMainText) {
     EXPECT_EQ(lines, (std::vector<int>{1, 1, 2, 2, 2, 3, 3, 4, 4, 5, 6, 6}));
 }
 
-TEST(CommonCompiler, SplicedTextIsReadBeforeTheCurrentCharacter) {
-    TTestCompiler compiler;
+TEST(CustomCompiler, SplicedTextIsReadBeforeTheCurrentCharacter) {
+    TestCompiler compiler;
     compiler.Source = "a\nbc";
     compiler.Init();
     compiler.NextChar();

@@ -1,6 +1,6 @@
 // Tests of the turtle machine: run rules, loops and calls, errors, notifications, pacing,
 // re-entrant changes, huge values, the picture and the sprite.
-#include "LogoMachine.h"
+#include "Logo.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TLogoCommands MakeProgramme(const std::vector<Cmd>& commands) {
 }
 
 // Records, in order, what the engine asked of its host and every notification.
-class TRecordingHost : public ILogoHost {
+class RecordingHost : public ILogoHost {
 public:
     std::vector<std::string> Log;
     std::function<void(TLogo&, std::uint32_t)> OnDelay;
@@ -69,7 +69,7 @@ std::uint32_t BackPixel(TLogo& logo, int x, int y) {
 }
 
 // The opaque ARGB pixel of a colour value.
-std::uint32_t Argb(TColor color) {
+std::uint32_t Argb(RgbColor color) {
     return 0xFF000000u | (color & 0xFF) << 16 | (color & 0xFF00) | (color >> 16 & 0xFF);
 }
 
@@ -79,7 +79,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 const std::string kEmptyStack = "Стек пустой. Возможно вызвана команда \"конец пп\" или "
                                 "\"конец цикла\" за пределами подпрограммы или цикла. (";
 
-TEST(LogoMachine, UnconfiguredTurtleHasTheDefaults) {
+TEST(Logo, UnconfiguredTurtleHasTheDefaults) {
     TLogo logo;
     EXPECT_TRUE(logo.Antialiasing());
     EXPECT_TRUE(logo.Programme().Empty());
@@ -100,7 +100,7 @@ TEST(LogoMachine, UnconfiguredTurtleHasTheDefaults) {
     EXPECT_EQ(logo.CommandIndex(), 0);
 }
 
-TEST(LogoMachine, GeometryHelpers) {
+TEST(Logo, GeometryHelpers) {
     TRealPoint p;
     MakePoint(p, 0, -10);
     TRealPoint q;
@@ -119,7 +119,7 @@ struct ProgrammeCase {
     std::string error; // UTF-8; empty when none is shown
 };
 
-TEST(LogoMachine, ProgrammesRunAsTheirCommandsSay) {
+TEST(Logo, ProgrammesRunAsTheirCommandsSay) {
     const ProgrammeCase cases[] = {
         {"empty", {}, 0, 0, 0, ""},
         {"pen raised at the start", {{lcForward, 100}}, 0, 0, -100, ""},
@@ -225,7 +225,7 @@ TEST(LogoMachine, ProgrammesRunAsTheirCommandsSay) {
     };
     for (const ProgrammeCase& c : cases) {
         SCOPED_TRACE(c.title);
-        TRecordingHost host;
+        RecordingHost host;
         TLogo logo;
         host.Watch(logo);
         logo.SetSize(100, 80);
@@ -249,8 +249,8 @@ TEST(LogoMachine, ProgrammesRunAsTheirCommandsSay) {
     }
 }
 
-TEST(LogoMachine, NotifiesAtStartBeforeEachCommandAndAtStop) {
-    TRecordingHost host;
+TEST(Logo, NotifiesAtStartBeforeEachCommandAndAtStop) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     logo.SetSize(40, 30);
@@ -264,8 +264,8 @@ TEST(LogoMachine, NotifiesAtStartBeforeEachCommandAndAtStop) {
 
 // A host that looks only now and then: the notifications before the next commands pass it
 // by, the last one passed is known at the end, and a setting written ends the quiet stretch.
-TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
-    TRecordingHost host;
+TEST(Logo, AHostMaySkipTheNotificationsOfTheNextCommands) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     const auto record = logo.OnNotify; // the host's log of every notification
@@ -331,16 +331,16 @@ TEST(LogoMachine, AHostMaySkipTheNotificationsOfTheNextCommands) {
     EXPECT_EQ(host.Log, expected);
 }
 
-TEST(LogoMachine, EmptyProgrammeNotifiesAtStartAndStopOnly) {
-    TRecordingHost host;
+TEST(Logo, EmptyProgrammeNotifiesAtStartAndStopOnly) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     EXPECT_EQ(logo.Run(), 0);
     EXPECT_EQ(host.Log, (std::vector<std::string>{"notify 0", "paint", "notify stopped"}));
 }
 
-TEST(LogoMachine, PropertySettersNotifyWithoutPainting) {
-    TRecordingHost host;
+TEST(Logo, PropertySettersNotifyWithoutPainting) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     logo.SetProgramme(MakeProgramme({{lcForward, 1}}));
@@ -354,7 +354,7 @@ TEST(LogoMachine, PropertySettersNotifyWithoutPainting) {
     EXPECT_EQ(logo.Programme().Count(), 1);
 }
 
-TEST(LogoMachine, AnimatedStepsPaintThenWait) {
+TEST(Logo, AnimatedStepsPaintThenWait) {
     const struct {
         int speed;
         std::vector<std::string> pacing; // after the one move
@@ -368,7 +368,7 @@ TEST(LogoMachine, AnimatedStepsPaintThenWait) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
-        TRecordingHost host;
+        RecordingHost host;
         TLogo logo;
         host.Watch(logo);
         logo.SetAnimation(true);
@@ -383,8 +383,8 @@ TEST(LogoMachine, AnimatedStepsPaintThenWait) {
     }
 }
 
-TEST(LogoMachine, StopDuringAnAnimatedMoveEndsTheRunAfterIt) {
-    TRecordingHost host;
+TEST(Logo, StopDuringAnAnimatedMoveEndsTheRunAfterIt) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     logo.SetSize(100, 100);
@@ -399,7 +399,7 @@ TEST(LogoMachine, StopDuringAnAnimatedMoveEndsTheRunAfterIt) {
     EXPECT_DOUBLE_EQ(logo.Y(), 40);
 }
 
-TEST(LogoMachine, ResizeInTheMiddleResetsAndGoesOnWithTheSecondCommand) {
+TEST(Logo, ResizeInTheMiddleResetsAndGoesOnWithTheSecondCommand) {
     TLogo logo;
     logo.SetSize(100, 200);
     logo.Programme() =
@@ -420,8 +420,8 @@ TEST(LogoMachine, ResizeInTheMiddleResetsAndGoesOnWithTheSecondCommand) {
     EXPECT_EQ(BackPixel(logo, 30, 50), kWhite);
 }
 
-TEST(LogoMachine, EmptyingTheProgrammeDuringADelayEndsTheRun) {
-    TRecordingHost host;
+TEST(Logo, EmptyingTheProgrammeDuringADelayEndsTheRun) {
+    RecordingHost host;
     TLogo logo;
     host.Watch(logo);
     logo.SetAnimation(true);
@@ -432,7 +432,7 @@ TEST(LogoMachine, EmptyingTheProgrammeDuringADelayEndsTheRun) {
     EXPECT_DOUBLE_EQ(logo.Y(), -10);
 }
 
-TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
+TEST(Logo, CallsFollowAProgrammeChangedDuringTheRun) {
     // The first call finds "a" at 0. During the turn at 4 the host puts in a list whose "a"
     // stands at 1 (a stale place, 0, would call forever), the name now spelled "A".
     const TLogoCommands before = MakeProgramme({{lcSub, 0, "a"},
@@ -470,7 +470,7 @@ TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        TRecordingHost host;
+        RecordingHost host;
         TLogo logo;
         host.Watch(logo);
         logo.SetSize(100, 80);
@@ -486,7 +486,7 @@ TEST(LogoMachine, CallsFollowAProgrammeChangedDuringTheRun) {
     }
 }
 
-TEST(LogoMachine, NamesOutsideTheListsTextsAbortTheRun) {
+TEST(Logo, NamesOutsideTheListsTextsAbortTheRun) {
     // Only a list built by hand can hold them; the compiler never makes one.
     TLogoCommands programme;
     programme.Add().Param = 1;
@@ -506,7 +506,7 @@ TEST(LogoMachine, NamesOutsideTheListsTextsAbortTheRun) {
     EXPECT_DOUBLE_EQ(logo.Y() - 10, -1);
 }
 
-TEST(LogoMachine, ParentlessTurtleKeepsErrorsAndPaintsNothing) {
+TEST(Logo, ParentlessTurtleKeepsErrorsAndPaintsNothing) {
     TLogo logo;
     logo.SetSize(10, 10);
     logo.SetAnimation(true);
@@ -519,7 +519,7 @@ TEST(LogoMachine, ParentlessTurtleKeepsErrorsAndPaintsNothing) {
     EXPECT_TRUE(logo.LastRunTimeError().empty());
 }
 
-TEST(LogoMachine, SelfCallingSubroutineEndsSilentlyWithBoundedStack) {
+TEST(Logo, SelfCallingSubroutineEndsSilentlyWithBoundedStack) {
     TLogo logo;
     logo.Programme() =
         MakeProgramme({{lcSub, 0, "a"}, {lcCall, 0, "a"}, {lcEndSub}, {lcCall, 0, "a"}});
@@ -529,7 +529,7 @@ TEST(LogoMachine, SelfCallingSubroutineEndsSilentlyWithBoundedStack) {
     EXPECT_LE(logo.StackDepth(), std::size_t{1} << 24);
 }
 
-TEST(LogoMachine, HugeValuesLeaveTheTurtleFinite) {
+TEST(Logo, HugeValuesLeaveTheTurtleFinite) {
     TLogo logo;
     logo.SetSize(80, 60);
     logo.SetScaleFactor(1000);
@@ -551,7 +551,7 @@ TEST(LogoMachine, HugeValuesLeaveTheTurtleFinite) {
     EXPECT_EQ(BackPixel(logo, 40, 10), kBlack);
 }
 
-TEST(LogoMachine, HeadingsAreExactWholeDegrees) {
+TEST(Logo, HeadingsAreExactWholeDegrees) {
     const struct {
         std::vector<Cmd> turns;
         int degrees;
@@ -573,7 +573,7 @@ TEST(LogoMachine, HeadingsAreExactWholeDegrees) {
     }
 }
 
-TEST(LogoMachine, ManyHalfTurnsKeepAZigzagOnOneVerticalLine) {
+TEST(Logo, ManyHalfTurnsKeepAZigzagOnOneVerticalLine) {
     // Every move of a zigzag lands exactly on the axis however many turns came before, so the
     // picture stays one line two pixels wide.
     TLogo logo;
@@ -600,7 +600,7 @@ TEST(LogoMachine, ManyHalfTurnsKeepAZigzagOnOneVerticalLine) {
     }
 }
 
-TEST(LogoMachine, SquareCornerOnA509By384Turtle) {
+TEST(Logo, SquareCornerOnA509By384Turtle) {
     TLogo logo;
     logo.SetSize(509, 384);
     logo.Pen().Width = 2;
@@ -624,7 +624,7 @@ TEST(LogoMachine, SquareCornerOnA509By384Turtle) {
     EXPECT_EQ(BackPixel(logo, 153, 92), sky); // butt cap at the end
 }
 
-TEST(LogoMachine, TrailWidthIsPenWidthTimesScale) {
+TEST(Logo, TrailWidthIsPenWidthTimesScale) {
     const struct {
         int penWidth;
         double scale;

@@ -2,7 +2,7 @@
 // lines, characters outside Windows-1251, and restyling after an edit.
 #include <gtest/gtest.h>
 
-#include "SynHighlighterLogo.h"
+#include "SynLogoSyn.h"
 #include "TestApplication.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -18,9 +18,9 @@ using namespace kvirta;
 
 namespace {
 
-class SynHighlighterLogo : public ::testing::Test {
+class SynLogoSyn : public ::testing::Test {
 protected:
-    SynHighlighterLogo() {
+    SynLogoSyn() {
         fEditor.setUtf8(true);
         fEditor.resize(640, 480);
         fLexer = new TSynLogoSyn(&fEditor);
@@ -65,14 +65,14 @@ protected:
         return fEditor.SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line);
     }
 
-    struct TExpected {
+    struct Expected {
         const char* needle;
         int occurrence;
         int style;
     };
 
-    void ExpectStyles(const std::vector<TExpected>& expected) const {
-        for (const TExpected& e : expected)
+    void ExpectStyles(const std::vector<Expected>& expected) const {
+        for (const Expected& e : expected)
             EXPECT_EQ(StyleOf(e.needle, e.occurrence), e.style) << e.needle << " #" << e.occurrence;
     }
 
@@ -89,7 +89,7 @@ const std::string kProgram = "вперед 10 {комментарий\n"
                              "ВПЕРЕД中x\r\n"
                              "-3.5";
 
-TEST_F(SynHighlighterLogo, StylesEachToken) {
+TEST_F(SynLogoSyn, StylesEachToken) {
     SetText(kProgram);
     ExpectStyles({
         {"вперед", 0, saKey},
@@ -115,7 +115,7 @@ TEST_F(SynHighlighterLogo, StylesEachToken) {
         EXPECT_EQ(LineState(line), states[line]) << line;
 }
 
-TEST_F(SynHighlighterLogo, EditThatClosesACommentRestylesTheLinesAfterIt) {
+TEST_F(SynLogoSyn, EditThatClosesACommentRestylesTheLinesAfterIt) {
     // Styled while painting, as the editor does, and styled explicitly to the end of the
     // edited line only: either way the lines after it follow.
     for (const bool paint : {true, false}) {
@@ -141,7 +141,7 @@ TEST_F(SynHighlighterLogo, EditThatClosesACommentRestylesTheLinesAfterIt) {
     }
 }
 
-TEST_F(SynHighlighterLogo, EditThatOpensACommentRestylesTheLinesAfterIt) {
+TEST_F(SynLogoSyn, EditThatOpensACommentRestylesTheLinesAfterIt) {
     SetText("вперед 10\nналево 90\nвправо } назад 5\n");
     Insert("{", "10");
     fEditor.grab();
@@ -154,7 +154,7 @@ TEST_F(SynHighlighterLogo, EditThatOpensACommentRestylesTheLinesAfterIt) {
     });
 }
 
-TEST_F(SynHighlighterLogo, AttributesAndTexts) {
+TEST_F(SynLogoSyn, AttributesAndTexts) {
     const std::pair<int, const char*> descriptions[] = {
         {saComment, "Comment"},
         {saIdentifier, "Documentation"},
@@ -197,7 +197,7 @@ TEST_F(SynHighlighterLogo, AttributesAndTexts) {
     EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, saComment), 0x800000);
 }
 
-TEST_F(SynHighlighterLogo, MalformedBytesAndEightBitText) {
+TEST_F(SynLogoSyn, MalformedBytesAndEightBitText) {
     // Bytes that are not UTF-8 scan as symbols, one byte each.
     fText = "вперед \xFF\xD0 5";
     fEditor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, fText.c_str());

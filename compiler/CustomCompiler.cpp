@@ -1,5 +1,5 @@
 // The compiler base: the character reader and the diagnostic lines.
-#include "CommonCompiler.h"
+#include "CustomCompiler.h"
 
 #include <algorithm>
 #include <utility>
@@ -36,7 +36,7 @@ void TCustomCompiler::ReadWord() {
 
 void TCustomCompiler::NextChar() {
     for (;;) {
-        TInputBuffer& top = input_.back();
+        InputBuffer& top = input_.back();
         const std::string_view text = TextOf(top);
         if (top.Pos < text.size()) {
             CurrentChar = text[top.Pos++];
@@ -114,7 +114,7 @@ int TCustomCompiler::MessageLine() {
 int TCustomCompiler::CurrentLine() {
     if (input_.empty())
         return 1;
-    const TInputBuffer& main = input_.front();
+    const InputBuffer& main = input_.front();
     // While a spliced text is read, the main text's position is at the character after the
     // directive, which stands on the directive's line.
     if (input_.size() > 1)
@@ -125,7 +125,7 @@ int TCustomCompiler::CurrentLine() {
 std::size_t TCustomCompiler::CurrentOffset() const {
     if (input_.empty())
         return 0;
-    const TInputBuffer& main = input_.front();
+    const InputBuffer& main = input_.front();
     if (input_.size() > 1)
         return main.Pos;
     return main.Pos > 0 ? main.Pos - 1 : 0;
@@ -168,7 +168,7 @@ void TCustomCompiler::ShowTextAs(std::string cp1251, std::string shown) {
 
 void TCustomCompiler::AppendCurrentCharUtf8(std::string& out) const {
     if (CurrentChar == '?' && !input_.empty()) {
-        const TInputBuffer& top = input_.back();
+        const InputBuffer& top = input_.back();
         if (top.Unencodable != nullptr && top.Pos > 0 && TextOf(top)[top.Pos - 1] == '?') {
             const std::size_t offset = top.Pos - 1;
             const auto found = std::lower_bound(
@@ -187,12 +187,12 @@ void TCustomCompiler::SpliceText(std::string text, int depth,
                                  const std::vector<UnencodableChar>* unencodable) {
     // CurrentChar is the byte just before the top buffer's position: step back over it so
     // that it is read again after the spliced text.
-    TInputBuffer& top = input_.back();
+    InputBuffer& top = input_.back();
     if (top.Pos > 0)
         --top.Pos;
     if (text.empty())
         return;
-    TInputBuffer& spliced = input_.emplace_back();
+    InputBuffer& spliced = input_.emplace_back();
     spliced.Text = std::move(text);
     spliced.Depth = depth;
     spliced.Unencodable = unencodable;

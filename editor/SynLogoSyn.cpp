@@ -1,6 +1,6 @@
 // Highlighting of turtle programs in the program editor: the scanner's tokens become
 // QScintilla styles, and the comment range of each line is kept as its line state.
-#include "SynHighlighterLogo.h"
+#include "SynLogoSyn.h"
 
 #include "Cp1251.h"
 
@@ -15,15 +15,15 @@
 namespace kvirta {
 namespace {
 
-// The attributes' names and default styles, by TLogoSynAttri. No colour means the editor's.
-struct TAttriStyle {
+// The attributes' names and default styles, by LogoSynAttribute. No colour means the editor's.
+struct AttributeStyle {
     const char* Name;
     bool Italic;
     bool Bold;
     std::optional<QRgb> Color;
 };
 
-const TAttriStyle kAttriStyles[kLogoSynAttriCount] = {
+const AttributeStyle kAttriStyles[kLogoSynAttriCount] = {
     {QT_TRANSLATE_NOOP("kvirta::TSynLogoSyn", "Comment"), true, false, qRgb(0, 0, 128)},
     {QT_TRANSLATE_NOOP("kvirta::TSynLogoSyn", "Documentation"), false, false, std::nullopt},
     {QT_TRANSLATE_NOOP("kvirta::TSynLogoSyn", "Reserved Word"), false, true, std::nullopt},
@@ -39,7 +39,7 @@ const char* const kLanguageName = "Logo";
 
 const char* const kWordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
 
-const TAttriStyle* AttriStyle(int style) {
+const AttributeStyle* AttriStyle(int style) {
     return style >= 0 && style < kLogoSynAttriCount ? &kAttriStyles[style] : nullptr;
 }
 
@@ -72,12 +72,12 @@ const char* TSynLogoSyn::language() const {
 }
 
 QString TSynLogoSyn::description(int style) const {
-    const TAttriStyle* attri = AttriStyle(style);
+    const AttributeStyle* attri = AttriStyle(style);
     return attri ? tr(attri->Name) : QString();
 }
 
 QColor TSynLogoSyn::defaultColor(int style) const {
-    const TAttriStyle* attri = AttriStyle(style);
+    const AttributeStyle* attri = AttriStyle(style);
     if (attri && attri->Color)
         return QColor(*attri->Color);
     return defaultColor();
@@ -85,7 +85,7 @@ QColor TSynLogoSyn::defaultColor(int style) const {
 
 QFont TSynLogoSyn::defaultFont(int style) const {
     QFont font = defaultFont();
-    if (const TAttriStyle* attri = AttriStyle(style)) {
+    if (const AttributeStyle* attri = AttriStyle(style)) {
         font.setItalic(attri->Italic);
         font.setBold(attri->Bold);
     }
@@ -127,7 +127,7 @@ void TSynLogoSyn::styleText(int start, int end) {
         ReadLine(line);
         ConvertLine(utf8);
         size_t styled = 0;
-        range = fScanner.ScanLine(fLineText, range, [&](const TLogoSynToken& token) {
+        range = fScanner.ScanLine(fLineText, range, [&](const LogoSynToken& token) {
             const size_t to = fOffsets[token.Pos + token.Len];
             setStyling(static_cast<int>(to - styled),
                        LogoSynTokenAttri(token.Kind).value_or(saIdentifier));
