@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kModuleName = "kvirta-window.so";
-constexpr const char* kEntryName = "kvirta_window_main";
+constexpr const char* kEntryName = "KvirtaWindowMain";
 
 using WindowEntry = int (*)(int, char**, const char*);
 

@@ -66,7 +66,7 @@ double RunEngine(const std::string& programText, double scale = 1.0, bool withCo
     HeadlessLogoHost host(std::cerr);
     TLogo logo(&host);
     logo.Pen().Width = 2;
-    logo.Brush().Color = clSkyBlue;
+    logo.Brush().Color = kColorSkyBlue;
     logo.SetShowLogo(false);
     logo.SetScaleFactor(scale);
     logo.SetSize(kWidth, kHeight);

@@ -81,7 +81,7 @@ Times HeadlessRun(const QString& program) {
     compiler.Source = Utf8ToCp1251(program.toStdString());
     compiler.Compile();
     TLogo logo;
-    logo.Brush().Color = clSkyBlue;
+    logo.Brush().Color = kColorSkyBlue;
     logo.Pen().Width = 2;
     logo.SetSize(kWidth, kHeight);
     logo.SetProgramme(compiler.Commands);
@@ -167,7 +167,7 @@ void MeasureRedraw(MainWindow& form, const QString& program) {
     // A zoom: the preview at once, the exact picture in the background. A timer that should
     // fire every 10 ms measures how late the window answers meanwhile.
     const auto zoomStart = Clock::now();
-    view.setZoom(2.0);
+    view.SetZoom(2.0);
     view.repaint();
     const double preview = Seconds(Clock::now() - zoomStart);
     double worstLate = 0;
@@ -190,7 +190,7 @@ void MeasureRedraw(MainWindow& form, const QString& program) {
     std::printf("zoom to 200%%: preview on the screen in %.1f ms, exact picture after %.2f s; "
                 "meanwhile %d timer ticks, the latest %.1f ms late (goal: answers within 100 ms)\n",
                 preview * 1000, total, ticks, worstLate * 1000);
-    view.zoomReset();
+    view.ZoomReset();
     view.repaint();
 }
 

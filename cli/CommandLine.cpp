@@ -83,10 +83,10 @@ bool SetMode(ParseState& state, RunMode mode, const std::string& name, std::stri
     return true;
 }
 
-template <RunMode mode>
+template <RunMode Mode>
 bool ApplyMode(ParseState& state, const std::string& name, const std::string&,
                std::string& error) {
-    return SetMode(state, mode, name, error);
+    return SetMode(state, Mode, name, error);
 }
 
 // A drawing option with a value: `parse` reads the value into the options; when it cannot,

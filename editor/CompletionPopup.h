@@ -21,8 +21,8 @@ class QsciScintilla;
 
 namespace kvirta {
 
-/// The colour of a colour name of the display markup: clNavy, clTeal, clGreen and clGray are
-/// fixed, clWindowText (and any name not known) is the palette's text colour.
+/// The colour of a colour name of the display markup: clNavy, clTeal, kColorGreen and clGray are
+/// fixed, kColorWindowText (and any name not known) is the palette's text colour.
 QColor DisplayTextColor(std::string_view name, const QPalette& palette);
 
 /// The completion list attached to one editor.

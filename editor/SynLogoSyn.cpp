@@ -63,7 +63,7 @@ std::pair<char, size_t> Cp1251CharAt(std::string_view text, size_t pos) {
 } // namespace
 
 TSynLogoSyn::TSynLogoSyn(QObject* parent)
-    : QsciLexerCustom(parent), fDefaultFilter(tr(kDefaultFilter)) {
+    : QsciLexerCustom(parent), defaultFilter_(tr(kDefaultFilter)) {
     setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
@@ -100,11 +100,11 @@ const char* TSynLogoSyn::wordCharacters() const {
     return kWordCharacters;
 }
 
-bool TSynLogoSyn::isFilterStored() const {
-    return fDefaultFilter != tr(kDefaultFilter);
+bool TSynLogoSyn::IsFilterStored() const {
+    return defaultFilter_ != tr(kDefaultFilter);
 }
 
-QString TSynLogoSyn::sampleSource() {
+QString TSynLogoSyn::SampleSource() {
     return QStringLiteral("Sample source for: \r\nLogo Language");
 }
 
@@ -127,15 +127,15 @@ void TSynLogoSyn::styleText(int start, int end) {
         ReadLine(line);
         ConvertLine(utf8);
         size_t styled = 0;
-        range = fScanner.ScanLine(fLineText, range, [&](const LogoSynToken& token) {
-            const size_t to = fOffsets[token.Pos + token.Len];
+        range = scanner_.ScanLine(lineText_, range, [&](const LogoSynToken& token) {
+            const size_t to = offsets_[token.Pos + token.Len];
             setStyling(static_cast<int>(to - styled),
                        LogoSynTokenAttri(token.Kind).value_or(saIdentifier));
             styled = to;
         });
         // A NUL character ends the scan; the rest of the line keeps the editor's style.
-        if (styled < fLineBytes.size())
-            setStyling(static_cast<int>(fLineBytes.size() - styled), saIdentifier);
+        if (styled < lineBytes_.size())
+            setStyling(static_cast<int>(lineBytes_.size() - styled), saIdentifier);
 
         const long stored = ed->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, line);
         if (stored != range) {
@@ -144,7 +144,7 @@ void TSynLogoSyn::styleText(int start, int end) {
             continue; // the next line starts in another range than it did
         }
         const long lineEnd = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line) +
-                             static_cast<long>(fLineBytes.size());
+                             static_cast<long>(lineBytes_.size());
         if (lineEnd >= end)
             break;
     }
@@ -154,24 +154,24 @@ void TSynLogoSyn::ReadLine(long line) {
     const QsciScintilla* ed = editor();
     const long from = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
     const long length = ed->SendScintilla(QsciScintillaBase::SCI_LINELENGTH, line);
-    fLineBytes.resize(static_cast<size_t>(length) + 1);
-    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, from + length, fLineBytes.data());
-    fLineBytes.resize(static_cast<size_t>(length));
+    lineBytes_.resize(static_cast<size_t>(length) + 1);
+    ed->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, from + length, lineBytes_.data());
+    lineBytes_.resize(static_cast<size_t>(length));
 }
 
 // Fills fLineText with the line in Windows-1251 and fOffsets with where each of its bytes
 // begins in the editor's bytes. 8-bit editor text is taken as Windows-1251 already.
 void TSynLogoSyn::ConvertLine(bool utf8) {
-    fLineText.clear();
-    fOffsets.clear();
-    for (size_t pos = 0; pos < fLineBytes.size();) {
-        fOffsets.push_back(pos);
+    lineText_.clear();
+    offsets_.clear();
+    for (size_t pos = 0; pos < lineBytes_.size();) {
+        offsets_.push_back(pos);
         const auto [byte, length] =
-            utf8 ? Cp1251CharAt(fLineBytes, pos) : std::pair<char, size_t>{fLineBytes[pos], 1};
-        fLineText += byte;
+            utf8 ? Cp1251CharAt(lineBytes_, pos) : std::pair<char, size_t>{lineBytes_[pos], 1};
+        lineText_ += byte;
         pos += length;
     }
-    fOffsets.push_back(fLineBytes.size());
+    offsets_.push_back(lineBytes_.size());
 }
 
 } // namespace kvirta

@@ -54,24 +54,24 @@ public:
     void styleText(int start, int end) override;
 
     /// The file-dialog filter of the language, "Logo files (*.logo)|*.logo" unless changed.
-    QString defaultFilter() const { return fDefaultFilter; }
-    void setDefaultFilter(const QString& filter) { fDefaultFilter = filter; }
+    QString DefaultFilter() const { return defaultFilter_; }
+    void SetDefaultFilter(const QString& filter) { defaultFilter_ = filter; }
 
     /// True when the filter differs from its default text, so that it is worth storing.
-    bool isFilterStored() const;
+    bool IsFilterStored() const;
 
     /// A short text to show the styles on: "Sample source for: \r\nLogo Language".
-    static QString sampleSource();
+    static QString SampleSource();
 
 private:
     void ReadLine(long line);
     void ConvertLine(bool utf8);
 
-    LogoScanner fScanner;
-    QString fDefaultFilter;
-    std::string fLineBytes;       // the editor's bytes of the line being styled
-    std::string fLineText;        // the same line in Windows-1251
-    std::vector<size_t> fOffsets; // editor byte offset of each Windows-1251 byte, and the end
+    LogoScanner scanner_;
+    QString defaultFilter_;
+    std::string lineBytes_;       // the editor's bytes of the line being styled
+    std::string lineText_;        // the same line in Windows-1251
+    std::vector<size_t> offsets_; // editor byte offset of each Windows-1251 byte, and the end
 };
 
 } // namespace kvirta

@@ -143,18 +143,18 @@ LogoScanner::LogoScanner() {
 }
 
 void LogoScanner::SetLine(std::string_view line, int /*lineNumber*/) {
-    fLine = line;
-    fRun = 0;
+    line_ = line;
+    run_ = 0;
     Next();
 }
 
 void LogoScanner::Next() {
-    fTokenPos = fRun;
-    if (fRange == srBraceComment) {
+    tokenPos_ = run_;
+    if (range_ == srBraceComment) {
         CommentBodyRule();
         return;
     }
-    switch (kDispatch[At(fRun)]) {
+    switch (kDispatch[At(run_)]) {
     case Rule::EndOfLine:
         return EndOfLineRule();
     case Rule::Space:
@@ -177,61 +177,61 @@ void LogoScanner::Next() {
 }
 
 void LogoScanner::EndOfLineRule() {
-    fTokenKind = stNull;
+    tokenKind_ = stNull;
 }
 
 void LogoScanner::SpaceRule() {
-    fTokenKind = stSpace;
-    ++fRun;
-    while (At(fRun) >= 1 && At(fRun) <= 32)
-        ++fRun;
+    tokenKind_ = stSpace;
+    ++run_;
+    while (At(run_) >= 1 && At(run_) <= 32)
+        ++run_;
 }
 
 void LogoScanner::LineFeedRule() {
-    fTokenKind = stSpace;
-    ++fRun;
+    tokenKind_ = stSpace;
+    ++run_;
 }
 
 void LogoScanner::CarriageReturnRule() {
-    fTokenKind = stSpace;
-    ++fRun;
-    if (At(fRun) == '\n')
-        ++fRun;
+    tokenKind_ = stSpace;
+    ++run_;
+    if (At(run_) == '\n')
+        ++run_;
 }
 
 // The '#' and everything after it on the line, braces included.
 void LogoScanner::DirectiveRule() {
-    fTokenKind = stDirective;
-    ++fRun;
+    tokenKind_ = stDirective;
+    ++run_;
     while (!AtLineEnd())
-        ++fRun;
+        ++run_;
 }
 
 // A digit, then any digits and dots: '1.2.3' and '5.' are one number each.
 void LogoScanner::NumberRule() {
-    fTokenKind = stNumber;
-    ++fRun;
-    while ((At(fRun) >= '0' && At(fRun) <= '9') || At(fRun) == '.')
-        ++fRun;
+    tokenKind_ = stNumber;
+    ++run_;
+    while ((At(run_) >= '0' && At(run_) <= '9') || At(run_) == '.')
+        ++run_;
 }
 
 void LogoScanner::IdentifierRule() {
-    while (kLogoSynIdentifiers[At(fRun)])
-        ++fRun;
-    fTokenKind = KeywordKind(fTokenPos, fRun - fTokenPos);
+    while (kLogoSynIdentifiers[At(run_)])
+        ++run_;
+    tokenKind_ = KeywordKind(tokenPos_, run_ - tokenPos_);
 }
 
 void LogoScanner::SymbolRule() {
-    fTokenKind = stUnknown;
-    ++fRun;
+    tokenKind_ = stUnknown;
+    ++run_;
 }
 
 // '{' opens a comment, which runs to its '}' or on over the end of the line.
 void LogoScanner::CommentOpenRule() {
-    ++fRun;
-    fRange = srBraceComment;
+    ++run_;
+    range_ = srBraceComment;
     CommentBodyRule();
-    fTokenKind = stComment;
+    tokenKind_ = stComment;
 }
 
 // Nesting counts only within a line: a nested comment consumes up to its own '}', and the
@@ -239,7 +239,7 @@ void LogoScanner::CommentOpenRule() {
 // first '}' ends the comment however deep it was. The nested levels are counted rather than
 // recursed into, so that a line of many '{' cannot exhaust the stack.
 void LogoScanner::CommentBodyRule() {
-    switch (At(fRun)) {
+    switch (At(run_)) {
     case 0:
         return EndOfLineRule();
     case '\n':
@@ -247,23 +247,23 @@ void LogoScanner::CommentBodyRule() {
     case '\r':
         return CarriageReturnRule();
     }
-    fTokenKind = stComment;
+    tokenKind_ = stComment;
     size_t depth = 0;         // nested comments open at the current position
     bool afterNested = false; // a nested comment has just ended: go on at the '}' test
     for (;;) {
-        if (!afterNested && At(fRun) == '{') {
-            ++fRun;
-            fRange = srBraceComment;
-            switch (At(fRun)) {
+        if (!afterNested && At(run_) == '{') {
+            ++run_;
+            range_ = srBraceComment;
+            switch (At(run_)) {
             case 0:
                 break;
             case '\n':
-                ++fRun;
+                ++run_;
                 break;
             case '\r':
-                ++fRun;
-                if (At(fRun) == '\n')
-                    ++fRun;
+                ++run_;
+                if (At(run_) == '\n')
+                    ++run_;
                 break;
             default:
                 ++depth;
@@ -271,18 +271,18 @@ void LogoScanner::CommentBodyRule() {
             }
         }
         afterNested = false;
-        if (At(fRun) == '}') {
-            ++fRun;
-            fRange = srNormal;
+        if (At(run_) == '}') {
+            ++run_;
+            range_ = srNormal;
             if (depth == 0)
                 return;
             --depth;
-            fRange = srBraceComment;
+            range_ = srBraceComment;
             afterNested = true;
             continue;
         }
         if (!AtLineEnd())
-            ++fRun;
+            ++run_;
         if (AtLineEnd()) {
             if (depth == 0)
                 return;
@@ -294,7 +294,7 @@ void LogoScanner::CommentBodyRule() {
 
 // A case-insensitive match against the keywords: one sum, at most one comparison.
 TLogoSynTokenKind LogoScanner::KeywordKind(size_t start, size_t length) const {
-    const std::string_view word = fLine.substr(start, length);
+    const std::string_view word = line_.substr(start, length);
     const int hash = ValueSum(word);
     if (hash >= kKeywordSlots)
         return stIdentifier;

@@ -81,31 +81,31 @@ public:
     void Next();
 
     /// True when the current token is the end of the line.
-    bool GetEol() const { return fTokenKind == stNull; }
+    bool GetEol() const { return tokenKind_ == stNull; }
 
     /// The current token's kind.
-    TLogoSynTokenKind GetTokenKind() const { return fTokenKind; }
+    TLogoSynTokenKind GetTokenKind() const { return tokenKind_; }
 
     /// The 0-based byte offset of the current token in the line.
-    size_t GetTokenPos() const { return fTokenPos; }
+    size_t GetTokenPos() const { return tokenPos_; }
 
     /// The current token's length in bytes.
-    size_t GetTokenLen() const { return fRun - fTokenPos; }
+    size_t GetTokenLen() const { return run_ - tokenPos_; }
 
     /// The current token's bytes.
-    std::string GetToken() const { return std::string(fLine.substr(fTokenPos, GetTokenLen())); }
+    std::string GetToken() const { return std::string(line_.substr(tokenPos_, GetTokenLen())); }
 
     /// The attribute of the current token; none at the end of the line.
-    std::optional<LogoSynAttribute> GetTokenAttribute() const { return LogoSynTokenAttri(fTokenKind); }
+    std::optional<LogoSynAttribute> GetTokenAttribute() const { return LogoSynTokenAttri(tokenKind_); }
 
     /// The range reached so far, 0 or 1.
-    uintptr_t GetRange() const { return fRange; }
+    uintptr_t GetRange() const { return range_; }
 
     /// Sets the range from a stored value; only its low byte counts.
-    void SetRange(uintptr_t value) { fRange = static_cast<TLogoSynRange>(value & 0xFF); }
+    void SetRange(uintptr_t value) { range_ = static_cast<TLogoSynRange>(value & 0xFF); }
 
     /// Sets the range to srNormal.
-    void ResetRange() { fRange = srNormal; }
+    void ResetRange() { range_ = srNormal; }
 
     /// Scans a whole line starting in `range`, calls `onToken(const LogoSynToken&)` for each
     /// token before the end of the line, and returns the range the line ends in.
@@ -113,17 +113,17 @@ public:
     TLogoSynRange ScanLine(std::string_view line, TLogoSynRange range, OnToken&& onToken) {
         SetRange(range);
         for (SetLine(line); !GetEol(); Next())
-            onToken(LogoSynToken{fTokenKind, fTokenPos, GetTokenLen()});
-        return fRange;
+            onToken(LogoSynToken{tokenKind_, tokenPos_, GetTokenLen()});
+        return range_;
     }
 
 private:
     /// The byte at `pos`, or NUL past the end of the line.
     unsigned char At(size_t pos) const {
-        return pos < fLine.size() ? static_cast<unsigned char>(fLine[pos]) : 0;
+        return pos < line_.size() ? static_cast<unsigned char>(line_[pos]) : 0;
     }
     bool AtLineEnd() const {
-        const unsigned char c = At(fRun);
+        const unsigned char c = At(run_);
         return c == 0 || c == '\n' || c == '\r';
     }
 
@@ -139,11 +139,11 @@ private:
     void CommentBodyRule();
     TLogoSynTokenKind KeywordKind(size_t start, size_t length) const;
 
-    std::string_view fLine;
-    size_t fRun = 0;
-    size_t fTokenPos = 0;
-    TLogoSynTokenKind fTokenKind = stNull;
-    TLogoSynRange fRange = srNormal;
+    std::string_view line_;
+    size_t run_ = 0;
+    size_t tokenPos_ = 0;
+    TLogoSynTokenKind tokenKind_ = stNull;
+    TLogoSynRange range_ = srNormal;
 };
 
 } // namespace kvirta

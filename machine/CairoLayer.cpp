@@ -53,7 +53,7 @@ constexpr std::array<RgbColor, 31> kDefaultSystemColors = {
 
 RgbColor DefaultSystemColor(RgbColor color) {
     const unsigned index = color & 0xFF;
-    return index < kDefaultSystemColors.size() ? kDefaultSystemColors[index] : clBlack;
+    return index < kDefaultSystemColors.size() ? kDefaultSystemColors[index] : kColorBlack;
 }
 
 ColorResolver& Resolver() {
@@ -75,7 +75,7 @@ void SetColorResolver(ColorResolver resolver) {
 }
 
 RgbColor ColorToRGB(RgbColor color) {
-    return (color & clSystemColor) != 0 ? Resolver()(color) : color;
+    return (color & kSystemColorFlag) != 0 ? Resolver()(color) : color;
 }
 
 // --- TCairoContext ---

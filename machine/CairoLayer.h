@@ -13,17 +13,17 @@ namespace kvirta {
 
 /// A colour value: red in bits 0..7, green in 8..15, blue in 16..23 (0x00BBGGRR). A value
 /// whose high byte is 0x80 is a system colour whose low byte is the system colour index
-/// (clBtnFace = 0x8000000F); it is resolved to plain RGB when something is drawn with it.
+/// (kColorButtonFace = 0x8000000F); it is resolved to plain RGB when something is drawn with it.
 using RgbColor = std::uint32_t;
 
-constexpr RgbColor clBlack = 0x000000;
-constexpr RgbColor clWhite = 0xFFFFFF;
-constexpr RgbColor clGreen = 0x008000;
-constexpr RgbColor clSkyBlue = 0xF0CAA6;
-constexpr RgbColor clSystemColor = 0x80000000;
-constexpr RgbColor clBtnFace = clSystemColor | 15;
-constexpr RgbColor clWindow = clSystemColor | 5;
-constexpr RgbColor clWindowText = clSystemColor | 8;
+constexpr RgbColor kColorBlack = 0x000000;
+constexpr RgbColor kColorWhite = 0xFFFFFF;
+constexpr RgbColor kColorGreen = 0x008000;
+constexpr RgbColor kColorSkyBlue = 0xF0CAA6;
+constexpr RgbColor kSystemColorFlag = 0x80000000;
+constexpr RgbColor kColorButtonFace = kSystemColorFlag | 15;
+constexpr RgbColor kColorWindow = kSystemColorFlag | 5;
+constexpr RgbColor kColorWindowText = kSystemColorFlag | 8;
 
 /// Turns a system colour into plain RGB; gets the whole colour value.
 using ColorResolver = std::function<RgbColor(RgbColor)>;
@@ -82,11 +82,11 @@ public:
     TCairoContext& operator=(const TCairoContext&) = delete;
 
     /// Colour of lines drawn by LineTo; only stored, used at the next LineTo.
-    RgbColor PenColor = clBlack;
+    RgbColor PenColor = kColorBlack;
     /// Opacity of lines, 0..1.
     double PenAlpha = 1.0;
     /// Colour of areas filled by FillRect; only stored, used at the next FillRect.
-    RgbColor BrushColor = clWhite;
+    RgbColor BrushColor = kColorWhite;
     /// Opacity of fills, 0..1.
     double BrushAlpha = 1.0;
 

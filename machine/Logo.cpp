@@ -391,7 +391,7 @@ void TLogo::DrawLogo(TCairoContext& context, double x, double y) {
     const double d = headingDeg_;
     context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     context.SetLineWidth(3.0);
-    context.PenColor = clGreen;
+    context.PenColor = kColorGreen;
     context.PenAlpha = 1.0;
 
     // Legs: 60 degrees right and left of the heading, then 120 degrees right and left. Only
@@ -412,7 +412,7 @@ void TLogo::DrawLogo(TCairoContext& context, double x, double y) {
             context.LineTo(std::trunc(end.X), std::trunc(end.Y));
         }
     }
-    context.BrushColor = clGreen;
+    context.BrushColor = kColorGreen;
 
     // Body and head are filled with the source the last leg left: opaque green.
     cairo_t* handle = context.Handle();

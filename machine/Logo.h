@@ -38,13 +38,13 @@ public:
 
 /// The turtle's line: colour and width (the trail is Width x ScaleFactor wide).
 struct LogoPen {
-    RgbColor Color = clBlack;
+    RgbColor Color = kColorBlack;
     int Width = 3;
 };
 
 /// The turtle's background.
 struct LogoBrush {
-    RgbColor Color = clWhite;
+    RgbColor Color = kColorWhite;
 };
 
 class TLogo;
@@ -246,7 +246,7 @@ private:
     LogoTrail trail_;
     std::uint64_t resets_ = 0;
     bool keepTrail_ = true;
-    RgbColor penRgb_ = clBlack; // the pen's colour at the last Reset, resolved
+    RgbColor penRgb_ = kColorBlack; // the pen's colour at the last Reset, resolved
     double tx_ = 0;
     double ty_ = 0;
     int headingDeg_ = 0;

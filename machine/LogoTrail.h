@@ -45,7 +45,7 @@ struct TrailSegment {
     double Y0 = 0;
     double X1 = 0; ///< end, turtle coordinates
     double Y1 = 0;
-    RgbColor Color = clBlack; ///< plain RGB (0x00BBGGRR), system colours already resolved
+    RgbColor Color = kColorBlack; ///< plain RGB (0x00BBGGRR), system colours already resolved
     float Width = 1;        ///< pen width in turtle units (drawn Width * Scale wide)
 };
 

@@ -27,7 +27,7 @@ struct PictureLayout {
     /// Where the trail lands: turtle coordinates to the picture's units.
     TrailView View;
     /// Plain RGB (0x00BBGGRR).
-    RgbColor Background = clWhite;
+    RgbColor Background = kColorWhite;
     bool Grid = false;
     bool Antialias = true;
     /// Drawn last, over the trail (the turtle's sprite); may be empty.

@@ -81,15 +81,15 @@ TEST(CairoContext, ColoursTakeEffectAtTheNextDrawing) {
 
 TEST(CairoContext, SystemColoursAreResolvedWhenDrawing) {
     auto context = TCairoContext::CreateDIB(CAIRO_FORMAT_ARGB32, 4, 4);
-    context->BrushColor = clBtnFace;
-    SetColorResolver([](RgbColor color) { return color == clBtnFace ? 0x00FF00u : 0u; });
+    context->BrushColor = kColorButtonFace;
+    SetColorResolver([](RgbColor color) { return color == kColorButtonFace ? 0x00FF00u : 0u; });
     context->FillRect(0, 0, 2, 4);
     SetColorResolver({});
     context->FillRect(2, 0, 4, 4);
     EXPECT_EQ(Pixel(context->Surface(), 0, 0), 0xFF00FF00u);
     EXPECT_EQ(Pixel(context->Surface(), 3, 0), 0xFFF0F0F0u);
     EXPECT_EQ(ColorToRGB(0x123456), 0x123456u);
-    EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+    EXPECT_EQ(ColorToRGB(kColorWindow), 0xFFFFFFu);
 }
 
 TEST(CairoContext, ContextOverAnExistingSurfaceKeepsItAlive) {
@@ -114,7 +114,7 @@ TEST(CairoBitmap, StartsOneByOneAndResizingDiscardsPictureAndState) {
     EXPECT_EQ(cairo_image_surface_get_width(bitmap.Surface()), 200);
     EXPECT_EQ(cairo_image_surface_get_height(bitmap.Surface()), 100);
     EXPECT_EQ(CountPixels(bitmap.Surface(), 0), 200 * 100);
-    EXPECT_EQ(bitmap.Context().BrushColor, clWhite);
+    EXPECT_EQ(bitmap.Context().BrushColor, kColorWhite);
     EXPECT_EQ(cairo_get_line_width(bitmap.Context().Handle()), 2.0);
     EXPECT_EQ(cairo_get_antialias(bitmap.Context().Handle()), CAIRO_ANTIALIAS_DEFAULT);
     bitmap.Context().FillRect(0, 0, 10, 10);

@@ -27,7 +27,7 @@ TLogoCommands Compile(const std::string& utf8) {
 void Configure(TLogo& logo, int width, int height, double scale, bool antialias) {
     logo.Pen().Width = 2;
     logo.Pen().Color = 0x3060C0;
-    logo.Brush().Color = clSkyBlue;
+    logo.Brush().Color = kColorSkyBlue;
     logo.SetScaleFactor(scale);
     logo.SetAntialiasing(antialias);
     logo.SetShowLogo(false);
@@ -162,11 +162,11 @@ TEST(Trail, RecordsDrawnSegmentsInTurtleCoordinatesYUp) {
 TEST(Trail, SystemColoursAreKeptResolved) {
     TLogo logo;
     Configure(logo, 50, 50, 1.0, true);
-    logo.Pen().Color = clWindowText;
+    logo.Pen().Color = kColorWindowText;
     logo.Programme().Assign(Compile("опустить перо\nвперед 1\n"));
     logo.Run();
     ASSERT_EQ(logo.Trail().Count(), 1u);
-    EXPECT_EQ(logo.Trail().Segment(0).Color, ColorToRGB(clWindowText));
+    EXPECT_EQ(logo.Trail().Segment(0).Color, ColorToRGB(kColorWindowText));
 }
 
 TEST(Trail, RangesAndSegmentsAcrossPolylinesAndPens) {

@@ -262,55 +262,55 @@ protected:
 
 TEST_F(ZoomTest, ZoomStepsBetweenTheLimitsAndAreReported) {
     std::vector<int> reported;
-    QObject::connect(&view_, &LogoView::zoomChanged, [&](int percent) { reported.push_back(percent); });
-    view_.zoomIn();
-    view_.zoomIn();
-    view_.zoomReset();
-    view_.zoomOut();
+    QObject::connect(&view_, &LogoView::ZoomChanged, [&](int percent) { reported.push_back(percent); });
+    view_.ZoomIn();
+    view_.ZoomIn();
+    view_.ZoomReset();
+    view_.ZoomOut();
     EXPECT_EQ(reported, (std::vector<int>{125, 150, 100, 75}));
     for (int i = 0; i < 40; ++i)
-        view_.zoomIn();
+        view_.ZoomIn();
     EXPECT_EQ(view_.ZoomPercent(), LogoView::kMaxZoomPercent);
     for (int i = 0; i < 40; ++i)
-        view_.zoomOut();
+        view_.ZoomOut();
     EXPECT_EQ(view_.ZoomPercent(), LogoView::kMinZoomPercent);
-    view_.setZoom(1e9);
+    view_.SetZoom(1e9);
     EXPECT_EQ(view_.ZoomPercent(), LogoView::kMaxZoomPercent);
-    view_.zoomReset();
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, ZoomAndFitPutTheSquaresCornersAtTheComputedPixels) {
     ExpectSquareAt(TrailView{1.0, 100, 75});
-    view_.setZoom(2.0);
+    view_.SetZoom(2.0);
     EXPECT_EQ(view_.ZoomPercent(), 200);
     ExpectSquareAt(TrailView{2.0, 100, 75});
 
     // Zooming about a point keeps that point in place: (120, 55) is the square's far corner.
-    view_.zoomReset();
-    view_.setZoom(4.0, QPointF(120, 55));
+    view_.ZoomReset();
+    view_.SetZoom(4.0, QPointF(120, 55));
     const TrailView about = view_.DisplayView();
     EXPECT_DOUBLE_EQ(about.DeviceX(20), 120);
     EXPECT_DOUBLE_EQ(about.DeviceY(20), 55);
     ExpectSquareAt(about);
 
     // Fit: the square (with half the pen around it) fills the height less the margins.
-    view_.fitPicture();
+    view_.FitPicture();
     const TrailView fit = view_.DisplayView();
     EXPECT_NEAR(fit.Scale, (150.0 - 32) / 22, 1e-9);
     EXPECT_DOUBLE_EQ(fit.DeviceX(10), 100);
     EXPECT_DOUBLE_EQ(fit.DeviceY(10), 75);
     EXPECT_EQ(view_.ZoomPercent(), 536);
     ExpectSquareAt(fit);
-    view_.zoomReset();
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, ALargeTrailIsDrawnAgainInTheBackgroundAfterAPreview) {
-    view_.setZoom(3.0);
+    view_.SetZoom(3.0);
     const QImage exact = view_.Frame().copy();
-    view_.zoomReset();
+    view_.ZoomReset();
     view_.Frame();
     view_.SetBackgroundRedrawThreshold(0);
-    view_.setZoom(3.0);
+    view_.SetZoom(3.0);
     view_.Frame(); // the preview, the drawing started
     EXPECT_TRUE(view_.Redrawing());
     view_.FinishRedraw();
@@ -318,7 +318,7 @@ TEST_F(ZoomTest, ALargeTrailIsDrawnAgainInTheBackgroundAfterAPreview) {
     EXPECT_EQ(view_.Frame(), exact);
     // Moving the picture: the same, shifted.
     view_.SetBackgroundRedrawThreshold(20000);
-    view_.zoomReset();
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, ALargePictureIsResizedInTheBackgroundBetweenRuns) {
@@ -361,18 +361,18 @@ TEST_F(ZoomTest, TheZoomKeysActOnTheFocusedViewAndAClickGivesItTheFocus) {
 TEST_F(ZoomTest, ThePointerIsReportedInTurtleCoordinates) {
     double x = -1;
     double y = -1;
-    QObject::connect(&view_, &LogoView::pointerMoved, [&](double px, double py) {
+    QObject::connect(&view_, &LogoView::PointerMoved, [&](double px, double py) {
         x = px;
         y = py;
     });
     QTest::mouseMove(&view_, QPoint(120, 55));
     EXPECT_DOUBLE_EQ(x, 20);
     EXPECT_DOUBLE_EQ(y, 20); // Y grows upward
-    view_.setZoom(2.0);
+    view_.SetZoom(2.0);
     QTest::mouseMove(&view_, QPoint(90, 95));
     EXPECT_DOUBLE_EQ(x, -5);
     EXPECT_DOUBLE_EQ(y, -10);
-    view_.zoomReset();
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, TheGridLiesUnderTheTrailAndOnlyInPicturesThatAskForIt) {
@@ -383,7 +383,7 @@ TEST_F(ZoomTest, TheGridLiesUnderTheTrailAndOnlyInPicturesThatAskForIt) {
     EXPECT_EQ(GridStep(32.0), 2);
 
     const QImage plain = view_.Frame().copy();
-    view_.setGridVisible(true);
+    view_.SetGridVisible(true);
     const QImage grid = view_.Frame().copy();
     // The vertical axis runs through the start point (x = 100): on it, off the trail, the
     // grid's colour; the trail still covers it where they cross.
@@ -392,12 +392,12 @@ TEST_F(ZoomTest, TheGridLiesUnderTheTrailAndOnlyInPicturesThatAskForIt) {
     EXPECT_TRUE(Dark(grid.pixel(100, 65)));
     EXPECT_EQ(view_.PictureImage(1.0, false).pixel(100, 120), kSky);
     EXPECT_NE(view_.PictureImage(1.0, true).pixel(100, 120), kSky);
-    view_.setGridVisible(false);
+    view_.SetGridVisible(false);
     EXPECT_EQ(view_.Frame(), plain);
 }
 
 TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
-    view_.setZoom(2.0);
+    view_.SetZoom(2.0);
     std::string bytes;
     std::string error;
     ASSERT_TRUE(view_.PictureFile(PictureFormat::Png, 2.0, false, bytes, error)) << error;
@@ -422,7 +422,7 @@ TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
     ASSERT_TRUE(view_.PictureFile(PictureFormat::Pdf, 1.0, false, bytes, error)) << error;
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_EQ(bytes.find("/Image"), std::string::npos); // vectors, not a bitmap
-    view_.zoomReset();
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, TheTurtleCrawlsAlongTheSegmentDuringThePause) {
@@ -504,8 +504,8 @@ TEST_F(LogoViewTest, SystemColoursComeFromThePalette) {
     const RgbColor expected = static_cast<RgbColor>(button.red()) |
                             static_cast<RgbColor>(button.green()) << 8 |
                             static_cast<RgbColor>(button.blue()) << 16;
-    EXPECT_EQ(ColorToRGB(clBtnFace), expected);
-    EXPECT_EQ(ColorToRGB(clSkyBlue), clSkyBlue);
+    EXPECT_EQ(ColorToRGB(kColorButtonFace), expected);
+    EXPECT_EQ(ColorToRGB(kColorSkyBlue), kColorSkyBlue);
 }
 
 } // namespace

@@ -84,8 +84,8 @@ TEST(Logo, UnconfiguredTurtleHasTheDefaults) {
     EXPECT_TRUE(logo.Antialiasing());
     EXPECT_TRUE(logo.Programme().Empty());
     EXPECT_EQ(logo.ScaleFactor(), 1.0);
-    EXPECT_EQ(logo.Brush().Color, clWhite);
-    EXPECT_EQ(logo.Pen().Color, clBlack);
+    EXPECT_EQ(logo.Brush().Color, kColorWhite);
+    EXPECT_EQ(logo.Pen().Color, kColorBlack);
     EXPECT_EQ(logo.Pen().Width, 3);
     EXPECT_EQ(logo.Speed(), 500);
     EXPECT_TRUE(logo.Stopped());
@@ -604,13 +604,13 @@ TEST(Logo, SquareCornerOnA509By384Turtle) {
     TLogo logo;
     logo.SetSize(509, 384);
     logo.Pen().Width = 2;
-    logo.Brush().Color = clSkyBlue;
+    logo.Brush().Color = kColorSkyBlue;
     logo.Programme() =
         MakeProgramme({{lcPenDown}, {lcForward, 100}, {lcLeft, 90}, {lcForward, 100}});
     EXPECT_EQ(logo.Run(), 0);
     EXPECT_NEAR(logo.X(), 154.5, 1e-9);
     EXPECT_NEAR(logo.Y(), 92, 1e-9);
-    const std::uint32_t sky = Argb(clSkyBlue);
+    const std::uint32_t sky = Argb(kColorSkyBlue);
     // Vertical stroke x 253.5..255.5: pixel 254 fully covered, 252 and 256 untouched.
     EXPECT_EQ(BackPixel(logo, 254, 150), kBlack);
     EXPECT_EQ(BackPixel(logo, 252, 150), sky);
@@ -659,7 +659,7 @@ protected:
 
     TLogo logo;
     CairoSurfacePtr target;
-    const std::uint32_t green = Argb(clGreen);
+    const std::uint32_t green = Argb(kColorGreen);
 };
 
 TEST_F(SpriteTest, HeadingUpHeadAboveTheBody) {
@@ -676,7 +676,7 @@ TEST_F(SpriteTest, HeadingUpHeadAboveTheBody) {
     TCairoContext context(target.get());
     logo.DrawLogo(context, 30, 30);
     EXPECT_EQ(cairo_get_line_width(context.Handle()), 2.0);
-    EXPECT_EQ(context.PenColor, clBlack);
+    EXPECT_EQ(context.PenColor, kColorBlack);
 }
 
 TEST_F(SpriteTest, TurnsWithTheHeading) {

@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
     EXPECT_EQ(Action("StopAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
     EXPECT_EQ(Logo().Width(), 509);
     EXPECT_EQ(Logo().Height(), 384);
-    EXPECT_EQ(Logo().Brush().Color, clSkyBlue);
+    EXPECT_EQ(Logo().Brush().Color, kColorSkyBlue);
     EXPECT_EQ(Logo().Pen().Width, 2);
     EXPECT_EQ(Logo().ScaleFactor(), 1.0);
 }
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
     ChooseSpeed("Action3");
     Type("опустить перо\nвперед 10\nналево 90\nвперед 20");
     QStringList seen;
-    QObject::connect(form_->FieldView(), &LogoView::pauseBegun, form_.get(), [&] {
+    QObject::connect(form_->FieldView(), &LogoView::PauseBegun, form_.get(), [&] {
         seen << form_->StatusText(MainWindow::kCommandPanel) + QStringLiteral(": ") +
                     form_->StatusText(MainWindow::kPositionPanel);
     });
@@ -1038,7 +1038,7 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 30, Y = 20"));
     QTest::mouseMove(view, QPoint(254 - 3, 192 + 100));
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = -4, Y = -100"));
-    view->setZoom(4.0);
+    view->SetZoom(4.0);
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 400%"));
     QTest::mouseMove(view, QPoint(254 + 10, 192));
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 2.4, Y = 0.0"));
@@ -1154,7 +1154,7 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
         EXPECT_FALSE(fileText().contains(QLatin1String(key))) << key << fileText().toStdString();
 
     form_ = std::make_unique<MainWindow>();
-    form_->FieldView()->setZoom(2.0);
+    form_->FieldView()->SetZoom(2.0);
     Action("GridAction")->trigger();
     form_->Editor()->zoomTo(3);
     ChooseSpeed("Action6");

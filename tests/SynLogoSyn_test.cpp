@@ -168,11 +168,11 @@ TEST_F(SynLogoSyn, AttributesAndTexts) {
     for (const auto& [style, name] : descriptions)
         EXPECT_EQ(fLexer->description(style), QString(name)) << style;
     EXPECT_STREQ(fLexer->language(), "Logo");
-    EXPECT_EQ(fLexer->defaultFilter(), QString("Logo files (*.logo)|*.logo"));
-    EXPECT_FALSE(fLexer->isFilterStored());
-    fLexer->setDefaultFilter("Logo (*.lg)|*.lg");
-    EXPECT_TRUE(fLexer->isFilterStored());
-    EXPECT_EQ(TSynLogoSyn::sampleSource(), QString("Sample source for: \r\nLogo Language"));
+    EXPECT_EQ(fLexer->DefaultFilter(), QString("Logo files (*.logo)|*.logo"));
+    EXPECT_FALSE(fLexer->IsFilterStored());
+    fLexer->SetDefaultFilter("Logo (*.lg)|*.lg");
+    EXPECT_TRUE(fLexer->IsFilterStored());
+    EXPECT_EQ(TSynLogoSyn::SampleSource(), QString("Sample source for: \r\nLogo Language"));
 
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     for (int style = 0; style < kLogoSynAttriCount; ++style) {

@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
     "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
 
-// The zoom steps of zoomIn and zoomOut and of the mouse wheel, in percent.
+// The zoom steps of ZoomIn and ZoomOut and of the mouse wheel, in percent.
 constexpr int kZoomSteps[] = {10,  15,  20,  25,  33,  50,   67,   75,   100,  125,  150,  200,
                               250, 300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
 
@@ -197,10 +197,10 @@ void LogoView::SetView(double zoom, QPointF pan) {
     pan_ = pan;
     update();
     if (ZoomPercent() != before)
-        emit zoomChanged(ZoomPercent());
+        emit ZoomChanged(ZoomPercent());
 }
 
-void LogoView::setZoom(double factor, std::optional<QPointF> anchor) {
+void LogoView::SetZoom(double factor, std::optional<QPointF> anchor) {
     if (!std::isfinite(factor))
         return;
     factor = std::clamp(factor, kMinZoomPercent / 100.0, kMaxZoomPercent / 100.0);
@@ -214,32 +214,32 @@ void LogoView::setZoom(double factor, std::optional<QPointF> anchor) {
     SetView(factor, offset - QPointF(width() / 2.0, height() / 2.0));
 }
 
-void LogoView::zoomIn() {
+void LogoView::ZoomIn() {
     for (const int step : kZoomSteps) {
         if (step > zoom_ * 100 * 1.001) {
-            setZoom(step / 100.0);
+            SetZoom(step / 100.0);
             return;
         }
     }
 }
 
-void LogoView::zoomOut() {
+void LogoView::ZoomOut() {
     for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
         if (*it < zoom_ * 100 * 0.999) {
-            setZoom(*it / 100.0);
+            SetZoom(*it / 100.0);
             return;
         }
     }
 }
 
-void LogoView::zoomReset() {
+void LogoView::ZoomReset() {
     SetView(1.0, QPointF());
 }
 
-void LogoView::fitPicture() {
+void LogoView::FitPicture() {
     const LogoTrail& trail = logo_.Trail();
     if (trail.Empty()) {
-        zoomReset();
+        ZoomReset();
         return;
     }
     const TrailBounds bounds = trail.Bounds();
@@ -252,12 +252,12 @@ void LogoView::fitPicture() {
     SetView(zoom, QPointF(-scale * centreX, scale * centreY));
 }
 
-void LogoView::setGridVisible(bool visible) {
+void LogoView::SetGridVisible(bool visible) {
     if (grid_ == visible)
         return;
     grid_ = visible;
     update();
-    emit gridVisibleChanged(grid_);
+    emit GridVisibleChanged(grid_);
 }
 
 // --- The picture ---
@@ -541,7 +541,7 @@ bool LogoView::PictureFile(PictureFormat format, double scale, bool grid, std::s
                            Layout(format == PictureFormat::Png ? scale : 1.0, grid), bytes, error);
 }
 
-void LogoView::copyPicture(bool grid) {
+void LogoView::CopyPicture(bool grid) {
     QGuiApplication::clipboard()->setImage(PictureImage(1.0, grid));
 }
 
@@ -571,7 +571,7 @@ void LogoView::paintEvent(QPaintEvent* event) {
 void LogoView::NoteHeading() {
     if (logo_.HeadingDegrees() != lastHeading_) {
         lastHeading_ = logo_.HeadingDegrees();
-        emit headingChanged(lastHeading_);
+        emit HeadingChanged(lastHeading_);
     }
 }
 
@@ -599,7 +599,7 @@ void LogoView::PrepareRun() {
 }
 
 void LogoView::PaintNow(TLogo& logo) {
-    emit stepPainting();
+    emit StepPainting();
     NoteHeading();
     // What changed since the engine's last paint: the sprite's old and new places and the
     // segments drawn since.
@@ -693,7 +693,7 @@ void LogoView::Delay(TLogo&, std::uint32_t ms) {
     delayLoop_ = &loop;
     const int wait = static_cast<int>(std::min<std::uint32_t>(ms, 1000000));
     deadline.start(wait);
-    emit pauseBegun();
+    emit PauseBegun();
     if (crawl_.Active) {
         const int frame = std::clamp(wait / 8, kMinCrawlFrameMs, kMaxCrawlFrameMs);
         crawl_.Start = std::chrono::steady_clock::now();
@@ -752,13 +752,13 @@ void LogoView::keyPressEvent(QKeyEvent* event) {
         switch (event->key()) {
         case Qt::Key_Equal:
         case Qt::Key_Plus:
-            zoomIn();
+            ZoomIn();
             return;
         case Qt::Key_Minus:
-            zoomOut();
+            ZoomOut();
             return;
         case Qt::Key_0:
-            zoomReset();
+            ZoomReset();
             return;
         default:
             break;
@@ -807,7 +807,7 @@ void LogoView::wheelEvent(QWheelEvent* event) {
                 }
             }
         }
-        setZoom(next, event->position());
+        SetZoom(next, event->position());
     }
     event->accept();
 }
@@ -832,7 +832,7 @@ void LogoView::mouseMoveEvent(QMouseEvent* event) {
         SetView(zoom_, pan_ + delta);
     }
     const TrailView view = DisplayView();
-    emit pointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
+    emit PointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -851,7 +851,7 @@ void LogoView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LogoView::leaveEvent(QEvent* event) {
-    emit pointerLeft();
+    emit PointerLeft();
     QWidget::leaveEvent(event);
 }
 

@@ -33,7 +33,7 @@ class LogoView : public QWidget, public ILogoHost {
 
 public:
     /// The drawing's background: sky blue, RGB 166, 202, 240.
-    static constexpr RgbColor kBackground = clSkyBlue;
+    static constexpr RgbColor kBackground = kColorSkyBlue;
     /// Width of the trail in pixels.
     static constexpr int kPenWidth = 2;
     /// Zoom limits, in percent.
@@ -91,34 +91,34 @@ public:
     void PrepareRun();
 
 public slots:
-    void zoomIn();
-    void zoomOut();
+    void ZoomIn();
+    void ZoomOut();
     /// 100%, with the start point back at the centre.
-    void zoomReset();
+    void ZoomReset();
     /// The zoom and place that show the whole picture.
-    void fitPicture();
+    void FitPicture();
     /// Sets the zoom (a factor, clamped to the limits), keeping the point under `anchor` (in
     /// widget pixels; the centre when not given) where it is.
-    void setZoom(double factor, std::optional<QPointF> anchor = std::nullopt);
-    void setGridVisible(bool visible);
+    void SetZoom(double factor, std::optional<QPointF> anchor = std::nullopt);
+    void SetGridVisible(bool visible);
     /// Copies the picture as the view frames it to the clipboard as an image.
-    void copyPicture(bool grid = false);
+    void CopyPicture(bool grid = false);
 
 signals:
-    void zoomChanged(int percent);
-    void gridVisibleChanged(bool visible);
+    void ZoomChanged(int percent);
+    void GridVisibleChanged(bool visible);
     /// The point under the mouse pointer in turtle coordinates (origin at the start point,
     /// Y up, one unit per step).
-    void pointerMoved(double x, double y);
+    void PointerMoved(double x, double y);
     /// The pointer has left the view.
-    void pointerLeft();
+    void PointerLeft();
     /// The turtle's heading in degrees (0 up, counter-clockwise), whenever a paint shows a new one.
-    void headingChanged(int degrees);
+    void HeadingChanged(int degrees);
     /// An animation pause begins: the command before it has been carried out.
-    void pauseBegun();
+    void PauseBegun();
     /// The turtle asks for its synchronous paint (an animated step, the end of a run): what
     /// the window shows of the run is written now, so that one paint shows all of it.
-    void stepPainting();
+    void StepPainting();
 
 public:
     // The turtle's host.

@@ -148,7 +148,7 @@ constexpr ActionEntry kActions[] = {
      [](MainWindow& w) { w.Zoom(0); }, nullptr, nullptr},
     {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок"),
      "Ctrl+9", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уместить весь рисунок в окне"), "", "",
-     false, [](MainWindow& w) { w.FieldView()->fitPicture(); }, nullptr, nullptr},
+     false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
     {ActionId::Grid, "GridAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка"), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
      true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,

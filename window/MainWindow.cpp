@@ -645,11 +645,11 @@ void MainWindow::Zoom(int step) {
         else
             editor_->zoomTo(0);
     } else if (step > 0) {
-        logoView_->zoomIn();
+        logoView_->ZoomIn();
     } else if (step < 0) {
-        logoView_->zoomOut();
+        logoView_->ZoomOut();
     } else {
-        logoView_->zoomReset();
+        logoView_->ZoomReset();
     }
 }
 

@@ -80,9 +80,9 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // An animated step is painted after its command: the position shown is the one after it,
     // in the same paint. The window is served in the pause that follows.
-    connect(window_.FieldView(), &LogoView::stepPainting, this,
+    connect(window_.FieldView(), &LogoView::StepPainting, this,
             [this] { ShowPosition(window_.Logo()); });
-    connect(window_.FieldView(), &LogoView::pauseBegun, this,
+    connect(window_.FieldView(), &LogoView::PauseBegun, this,
             [this] { pausedSinceNotify_ = true; });
 }
 
@@ -138,7 +138,7 @@ void RunWorkflow::Start(bool paused) {
     if (exam && !window_.IsClosing()) {
         window_.Exam().ShowCounts(compiler.Commands);
         // The task's figure fills the view, on the lattice of the grid.
-        window_.FieldView()->fitPicture();
+        window_.FieldView()->FitPicture();
     }
     window_.FieldView()->update();
 }

@@ -72,11 +72,11 @@ ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(windo
     zoom_ = addLabel(new QLabel(bar), "ZoomPanel");
 
     LogoView* view = window.FieldView();
-    connect(view, &LogoView::pointerMoved, this, &ViewWorkflow::ShowPointer);
-    connect(view, &LogoView::pointerLeft, this, [this] { pointer_->clear(); });
-    connect(view, &LogoView::headingChanged, this, &ViewWorkflow::ShowHeading);
-    connect(view, &LogoView::zoomChanged, this, &ViewWorkflow::ShowZoom);
-    connect(view, &LogoView::gridVisibleChanged, &window, &MainWindow::UpdateActions);
+    connect(view, &LogoView::PointerMoved, this, &ViewWorkflow::ShowPointer);
+    connect(view, &LogoView::PointerLeft, this, [this] { pointer_->clear(); });
+    connect(view, &LogoView::HeadingChanged, this, &ViewWorkflow::ShowHeading);
+    connect(view, &LogoView::ZoomChanged, this, &ViewWorkflow::ShowZoom);
+    connect(view, &LogoView::GridVisibleChanged, &window, &MainWindow::UpdateActions);
     Restore();
     SetTexts();
 }
@@ -86,14 +86,14 @@ void ViewWorkflow::Restore() {
     LogoView* view = window_.FieldView();
     if (const auto zoom = SettingNumber(settings, kViewZoom)) {
         keptViewZoom_ = *zoom;
-        view->setZoom(std::clamp(*zoom, LogoView::kMinZoomPercent, LogoView::kMaxZoomPercent) /
+        view->SetZoom(std::clamp(*zoom, LogoView::kMinZoomPercent, LogoView::kMaxZoomPercent) /
                       100.0);
     }
     if (const auto grid = SettingNumber(settings, kGrid)) {
         keptGrid_ = *grid;
         gridChosen_ = *grid != 0;
     }
-    view->setGridVisible(gridChosen_ || window_.Exam().On());
+    view->SetGridVisible(gridChosen_ || window_.Exam().On());
     if (const auto zoom = SettingNumber(settings, kEditorZoom)) {
         keptEditorZoom_ = *zoom;
         // Scintilla's own bounds of the font zoom.
@@ -161,11 +161,11 @@ void ViewWorkflow::ShowZoom(int percent) {
 void ViewWorkflow::SwitchGrid() {
     LogoView* view = window_.FieldView();
     gridChosen_ = !view->GridVisible();
-    view->setGridVisible(gridChosen_);
+    view->SetGridVisible(gridChosen_);
 }
 
 void ViewWorkflow::ShowExamGrid(bool exam) {
-    window_.FieldView()->setGridVisible(exam || gridChosen_);
+    window_.FieldView()->SetGridVisible(exam || gridChosen_);
 }
 
 std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureFormat format) {
@@ -227,7 +227,7 @@ void ViewWorkflow::SavePicture() {
 }
 
 void ViewWorkflow::CopyPicture() {
-    window_.FieldView()->copyPicture(false);
+    window_.FieldView()->CopyPicture(false);
 }
 
 } // namespace kvirta

@@ -28,9 +28,9 @@ namespace {
 void SaveScreenshot(MainWindow& form, const QString& path) {
     LogoView* view = form.FieldView();
     if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
-        view->setGridVisible(true);
+        view->SetGridVisible(true);
     if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)
-        view->setZoom(zoom / 100.0);
+        view->SetZoom(zoom / 100.0);
     view->repaint();
     view->FinishRedraw();
     const QPointF at(view->width() * 0.7, view->height() * 0.3);
@@ -104,7 +104,7 @@ int RunWindow(int argc, char** argv, const char* file) {
 
 /// Opens the window on `file` (the system's bytes; empty for none) and returns the exit code
 /// when it closes. The kvirta executable finds this by name.
-extern "C" __attribute__((visibility("default"))) int kvirta_window_main(int argc, char** argv,
+extern "C" __attribute__((visibility("default"))) int KvirtaWindowMain(int argc, char** argv,
                                                                          const char* file) {
     return kvirta::RunWindow(argc, argv, file);
 }
