@@ -15,6 +15,7 @@
 #include "Cp1251.h"
 #include "LogoView.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -485,18 +486,11 @@ TEST_F(LogoViewTest, RunTimeErrorsAreShownInAMessageBox) {
     commands.AddNamed(lcCall, Utf8ToCp1251("нет"));
     logo.SetProgramme(commands);
 
-    QString title;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-    });
+    const testing_support::ModalAnswers accept(testing_support::ModalAnswers::Accept);
     logo.Run();
-    EXPECT_EQ(title, QStringLiteral("Квирта"));
-    EXPECT_EQ(text, QStringLiteral("Не могу найти подпрограмму \"нет\"."));
+    EXPECT_EQ(accept.Count(), 1);
+    EXPECT_EQ(accept.Title(), QStringLiteral("Квирта"));
+    EXPECT_EQ(accept.Text(), QStringLiteral("Не могу найти подпрограмму \"нет\"."));
 }
 
 TEST_F(LogoViewTest, SystemColoursComeFromThePalette) {

@@ -48,6 +48,7 @@
 #include "RunWorkflow.h"
 #include "SpeedActions.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -98,13 +99,7 @@ protected:
         ShowActive();
     }
 
-    // Shows the window and makes it the active one, so that its shortcuts work.
-    void ShowActive() {
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        QCoreApplication::processEvents();
-    }
+    void ShowActive() { testing_support::ShowActive(*form_); }
 
     void TearDown() override {
         form_.reset();
@@ -388,6 +383,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
+    // The print dialog (and any other that comes up) is closed as soon as it is up.
+    const testing_support::ModalAnswers close(testing_support::ModalAnswers::Close);
     QStringList pressed;
     for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
@@ -400,11 +397,6 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
         int triggered = 0;
         const QMetaObject::Connection connection =
             QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
-        // The print dialog is cancelled as soon as it is up.
-        QTimer::singleShot(0, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
         QTest::keySequence(form_->Editor(), action->shortcut());
         QCoreApplication::processEvents();
         QObject::disconnect(connection);
@@ -414,6 +406,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
                              "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
                              "FitAction FileExit1"));
+    EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }
 
@@ -512,18 +505,13 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
     Type(kSquareCorner);
     PressF9();
     Type("опустить перо\nвперед 99999999999");
-    QString title;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-    });
-    PressF9();
-    EXPECT_EQ(title, QCoreApplication::applicationName());
-    EXPECT_EQ(text, QStringLiteral("'99999999999' is not a valid integer value"));
+    {
+        const testing_support::ModalAnswers accept(testing_support::ModalAnswers::Accept);
+        PressF9();
+        EXPECT_EQ(accept.Count(), 1);
+        EXPECT_EQ(accept.Title(), QCoreApplication::applicationName());
+        EXPECT_EQ(accept.Text(), QStringLiteral("'99999999999' is not a valid integer value"));
+    }
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
@@ -629,12 +617,13 @@ TEST_F(MainWindowTest, AboutEntryShowsTheAboutDialogModally) {
     form_->SetAboutDialog(&about);
     QWidget* shown = nullptr;
     bool mainWindowBlocked = false;
-    QTimer::singleShot(0, [&] {
-        shown = QApplication::activeModalWidget();
+    const testing_support::ModalAnswers answer([&](QDialog& dialog) {
+        shown = &dialog;
         mainWindowBlocked = about.isModal() && about.parentWidget() == form_.get();
-        about.accept();
+        dialog.accept();
     });
     Action("AboutAction")->trigger();
+    EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(shown, &about);
     EXPECT_TRUE(mainWindowBlocked);
     EXPECT_EQ(about.result(), QDialog::Accepted);
@@ -943,9 +932,9 @@ TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
     other.write(Utf8ToCp1251("вперед 5").c_str());
     other.close();
     form_->Files().SetDialogHook([&file](FileWorkflow::DialogKind, const QString&) { return file; });
-    form_->SetMessageHook([](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
-        return QMessageBox::Discard;
-    });
+    testing_support::MessageAnswers answers;
+    answers.AnswerAlways(QMessageBox::Discard);
+    form_->SetMessageHook(answers.Hook());
     for (ActionId id : {ActionId::New, ActionId::Open}) {
         Type(kSquareCorner);
         PressF9();
@@ -1089,12 +1078,9 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
         asked = true;
         return std::optional<ViewWorkflow::PictureOptions>(options);
     });
-    QStringList messages;
-    form_->SetMessageHook(
-        [&messages](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
+    testing_support::MessageAnswers answers;
+    form_->SetMessageHook(answers.Hook());
+    const QStringList& messages = answers.Texts();
 
     // PNG at twice the view's size; a name without an extension is a PNG too.
     chosen = appDir_.filePath(QStringLiteral("double.png"));
