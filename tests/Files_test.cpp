@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 
 #include <Qsci/qsciscintilla.h>
@@ -98,6 +97,9 @@ protected:
     }
 
     QString Path(const char* name) const { return dir_.filePath(U(name)); }
+
+    // A run of the window is going: it has drawn.
+    bool Going() const { return !form_->Logo().Stopped() && form_->Logo().Trail().Count() > 0; }
 
     void Put(const char* name, const QByteArray& bytes) const {
         QFile file(Path(name));
@@ -545,14 +547,13 @@ TEST_F(FilesTest, ClosingDuringARunStopsItBeforeTheQuestion) {
         form_->SetEditorLines(U(kEndless).split('\n'));
         Edit();
         answers_.Queue(answer);
-        QTimer::singleShot(100, form_.get(), [this] { form_->close(); });
-        // Should the close not stop the run, Stop ends it later and the checks fail.
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
-        stop.start(3000);
+        testing_support::ConditionSteps steps;
+        steps.Then([this] { return Going(); }, [this] { form_->close(); });
+        // Should the close not stop the run, the safety net ends it and the checks fail.
+        const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
         form_->Action(ActionId::Run)->trigger();
-        EXPECT_TRUE(stop.isActive()) << int(answer);
+        EXPECT_TRUE(steps.AllDone()) << int(answer);
+        EXPECT_FALSE(safety.Fired()) << int(answer);
         EXPECT_TRUE(stoppedAtMessage_) << int(answer);
         EXPECT_TRUE(form_->Logo().Stopped()) << int(answer);
         EXPECT_EQ(form_->isVisible(), answer == Button::Cancel) << int(answer);
@@ -565,13 +566,12 @@ TEST_F(FilesTest, OpeningDuringARunStopsIt) {
     Put("other.logo", "other");
     ShowWindow();
     form_->SetEditorLines(U(kEndless).split('\n'));
-    QTimer::singleShot(100, form_.get(), [this] { Open(Path("other.logo")); });
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
-    stop.start(3000);
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return Going(); }, [this] { Open(Path("other.logo")); });
+    const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
     form_->Action(ActionId::Run)->trigger();
-    EXPECT_TRUE(stop.isActive());
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_FALSE(safety.Fired());
     EXPECT_TRUE(form_->Logo().Stopped());
     EXPECT_EQ(form_->EditorLines(), Lines({"other"}));
 }

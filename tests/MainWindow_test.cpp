@@ -26,7 +26,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,35 +141,33 @@ protected:
             .copy();
     }
 
-    // Runs the program in the editor with F9, doing `during` after `afterMs` milliseconds of
-    // the run. Returns whether the run was over before `sentinelMs` had passed; notes in
-    // runningAtAction_ whether the run was still going when `during` came.
-    bool RunWith(int afterMs, const std::function<void()>& during, int sentinelMs = 3000) {
-        bool sentinelFired = false;
-        QTimer sentinel;
-        sentinel.setSingleShot(true);
-        QObject::connect(&sentinel, &QTimer::timeout, [&] { sentinelFired = true; });
-        QTimer action;
-        action.setSingleShot(true);
-        runningAtAction_ = false;
-        QObject::connect(&action, &QTimer::timeout, [&] {
-            runningAtAction_ = !Logo().Stopped();
-            during();
-        });
-        // A safety net: a run that ignores the test's request still ends.
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [this] { Logo().Stop(); });
-        sentinel.start(sentinelMs);
-        action.start(afterMs);
-        safety.start(60000);
+    // The run is going: it has drawn.
+    bool Going() { return !Logo().Stopped() && Logo().Trail().Count() > 0; }
+
+    // Runs the program in the editor with F9 and does `during` once `ready` holds during the
+    // run (by default once the run is going). Returns whether the run was over without the
+    // safety net; notes in acted_ whether `during` came.
+    bool RunWith(const std::function<void()>& during, std::function<bool()> ready = {}) {
+        if (!ready)
+            ready = [this] { return Going(); };
+        testing_support::ConditionSteps steps;
+        steps.Then(ready, during);
+        return RunWithSteps(steps);
+    }
+
+    // Runs the program in the editor with F9 while `steps` are done. Returns whether the run
+    // was over without the safety net; notes in acted_ whether every step came.
+    bool RunWithSteps(const testing_support::ConditionSteps& steps) {
+        // A run that ignores the test's request still ends.
+        const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
         PressF9();
-        return !sentinelFired;
+        acted_ = steps.AllDone();
+        return !safety.Fired();
     }
 
     QTemporaryDir appDir_;
     std::unique_ptr<MainWindow> form_;
-    bool runningAtAction_ = false;
+    bool acted_ = false;
 };
 
 TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
@@ -704,7 +704,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
     int indexBefore = -1;
     int indexAfter = -1;
     bool runningLineMarked = false;
-    const bool ended = RunWith(200, [&] {
+    const bool ended = RunWith([&] {
         runEnabled = Action("RunAction")->isEnabled();
         stopEnabled = Action("StopAction")->isEnabled();
         int line = Logo().Programme().Items(Logo().CommandIndex()).Line;
@@ -717,7 +717,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
         PressCtrlF2();
     });
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(runningAtAction_);
+    EXPECT_TRUE(acted_);
     EXPECT_FALSE(runEnabled);
     EXPECT_TRUE(stopEnabled);
     EXPECT_TRUE(runningLineMarked);
@@ -733,71 +733,111 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
     EXPECT_TRUE(Logo().Stopped());
 }
 
+// Stop and closing end a run, met at a pump of a run without animation or in a pause of an
+// animated one. Closing cuts even a pause of a second short: from the close to the end of the
+// run the event loop never waits again, where a pause left to run out would wait for its end.
 TEST_F(MainWindowTest, StopAndClosingEndARunPromptly) {
     struct Case {
         const char* Speed;
         const char* Program;
-        bool Close;   // close the window instead of pressing Stop
-        int Sentinel; // the run is over before this many milliseconds
+        bool Close; // close the window instead of pressing Stop
     };
     const Case cases[] = {
-        {"AnimationAction", kEndless, false, 3000},
-        {"Action3", kEndless, false, 3000},
-        {"AnimationAction", kEndless, true, 3000},
-        {"Action3", kEndless, true, 3000},
-        // Closing cuts even an animated pause of a second short.
-        {"Action7", kOneSlowStep, true, 700},
+        {"AnimationAction", kEndless, false},
+        {"Action3", kEndless, false},
+        {"AnimationAction", kEndless, true},
+        {"Action3", kEndless, true},
+        // The pause after the first move lasts a second.
+        {"Action7", kOneSlowStep, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Speed) + (c.Close ? ", close" : ", stop"));
         ShowActive();
         ChooseSpeed(c.Speed);
         Type(c.Program);
+        testing_support::EventLoopWaits waits;
         const bool ended = RunWith(
-            100,
-            [this, &c] {
-                if (c.Close)
+            [&] {
+                if (c.Close) {
                     form_->close();
-                else
+                    waits.Arm();
+                } else {
                     PressCtrlF2();
+                }
             },
-            c.Sentinel);
-        EXPECT_TRUE(runningAtAction_) << c.Speed << c.Close;
-        EXPECT_TRUE(ended) << c.Speed << c.Close;
-        EXPECT_TRUE(Logo().Stopped()) << c.Speed << c.Close;
-        EXPECT_EQ(form_->isVisible(), !c.Close) << c.Speed << c.Close;
-        if (c.Program == kEndless)
-            EXPECT_GT(Logo().LoopCounter(), 1000) << c.Speed << c.Close;
-        else
-            EXPECT_LE(Logo().CommandIndex(), 2) << c.Speed << c.Close;
+            [this] { return Going() && (!Logo().Animation() || form_->LogoView()->InDelay()); });
+        waits.Disarm();
+        EXPECT_TRUE(acted_);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Logo().Stopped());
+        EXPECT_EQ(form_->isVisible(), !c.Close);
+        if (c.Close) {
+            EXPECT_EQ(waits.Count(), 0);
+        }
+        if (c.Program == kEndless) {
+            EXPECT_GT(Logo().LoopCounter(), 1000);
+        } else {
+            EXPECT_LE(Logo().CommandIndex(), 2);
+        }
     }
 }
 
+// A resize during a run: the run goes on. A small picture's back buffer takes the new size at
+// once, drawn again from the trail; a large one's (here any: the threshold is 0) keeps its size
+// until the next run starts, while the view draws the picture in the background.
 TEST_F(MainWindowTest, ResizingDuringARunResetsTheTurtleAndTheRunGoesOn) {
-    for (const char* speed : {"AnimationAction", "Action3"}) {
-        form_->LogoView()->setFixedSize(509, 384);
+    struct Case {
+        const char* Speed;
+        bool Large;
+    };
+    TLogoView* view = form_->LogoView();
+    for (const Case& c : {Case{"AnimationAction", false}, Case{"Action3", false},
+                          Case{"AnimationAction", true}, Case{"Action3", true}}) {
+        SCOPED_TRACE(std::string(c.Speed) + (c.Large ? ", large" : ", small"));
+        view->setFixedSize(509, 384);
         QCoreApplication::processEvents();
-        ChooseSpeed(speed);
+        // Small or large whatever length the trail has reached by the resize.
+        view->SetBackgroundRedrawThreshold(c.Large ? 0 : std::numeric_limits<std::size_t>::max());
+        ChooseSpeed(c.Speed);
         Type(kEndless);
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [this] { PressCtrlF2(); });
-        stop.start(300);
-        EXPECT_TRUE(RunWith(
-            100, [this] { form_->LogoView()->setFixedSize(300, 200); }, 5000));
-        EXPECT_TRUE(Logo().Stopped()) << speed;
-        EXPECT_EQ(Logo().Width(), 300) << speed;
-        EXPECT_EQ(Logo().Height(), 200) << speed;
-        EXPECT_EQ(Logo().BackBuffer().Width(), 300) << speed;
+        bool runningAfterResize = false;
+        int widthAfterResize = 0;
+        std::size_t segmentsAtResize = 0;
+        testing_support::ConditionSteps steps;
+        steps.Then([this] { return Going(); }, [view] { view->setFixedSize(300, 200); })
+            .Then([view] { return view->size() == QSize(300, 200); },
+                  [&] {
+                      runningAfterResize = !Logo().Stopped();
+                      widthAfterResize = Logo().Width();
+                      segmentsAtResize = Logo().Trail().Count();
+                  })
+            // Stopped once the run has drawn on after the resize.
+            .Then([&] { return Logo().Trail().Count() > segmentsAtResize; },
+                  [this] { PressCtrlF2(); });
+        EXPECT_TRUE(RunWithSteps(steps));
+        EXPECT_TRUE(acted_);
+        EXPECT_TRUE(runningAfterResize);
+        EXPECT_TRUE(Logo().Stopped());
+        const QSize buffer = c.Large ? QSize(509, 384) : QSize(300, 200);
+        EXPECT_EQ(widthAfterResize, buffer.width());
+        EXPECT_EQ(Logo().Width(), buffer.width());
+        EXPECT_EQ(Logo().Height(), buffer.height());
+        EXPECT_EQ(Logo().BackBuffer().Width(), buffer.width());
+        // The next run starts at the view's size.
+        Type("вперед 1");
+        PressF9();
+        EXPECT_EQ(Logo().Width(), 300);
+        EXPECT_EQ(Logo().Height(), 200);
     }
+    view->SetBackgroundRedrawThreshold(20000);
 }
 
 TEST_F(MainWindowTest, NewDuringARunEndsIt) {
     for (const char* speed : {"AnimationAction", "Action3"}) {
         ChooseSpeed(speed);
         Type(kEndless);
-        EXPECT_TRUE(RunWith(
-            100, [this] { Action("NewAction")->trigger(); }, 5000))
-            << speed;
+        EXPECT_TRUE(RunWith([this] { Action("NewAction")->trigger(); })) << speed;
+        EXPECT_TRUE(acted_) << speed;
         EXPECT_TRUE(Logo().Stopped()) << speed;
         EXPECT_TRUE(Logo().Programme().Empty()) << speed;
     }
@@ -806,8 +846,10 @@ TEST_F(MainWindowTest, NewDuringARunEndsIt) {
 TEST_F(MainWindowTest, StartIsRefusedWhileACompilationDeliversItsLines) {
     Type(kWarningsOnly);
     // The first diagnostic line lets events run; a Start then must not compile again.
-    QTimer::singleShot(0, form_.get(), [this] { PressF9(); });
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return form_->Running().IsCompiling(); }, [this] { PressF9(); });
     PressF9();
+    EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(ListedLines(), CompilerLines(kWarningsOnly));
 }
 
@@ -886,29 +928,38 @@ TEST_F(MainWindowTest, StopEndsTheRunInEveryStateAndF9ContinuesAPausedOne) {
         ChooseSpeed(c.Speed);
         Type(kEndless);
         bool pausedSeen = false;
+        const QMetaObject::Connection paused = QObject::connect(
+            &form_->Running(), &RunWorkflow::Paused, form_.get(), [&] { pausedSeen = true; });
         bool wentOn = false;
-        const QMetaObject::Connection paused =
-            QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [&] {
-                pausedSeen = true;
-                QTimer::singleShot(0, form_.get(), [&] {
-                    c.Act();
-                    if (!c.Continues)
-                        return;
-                    QTimer::singleShot(200, form_.get(), [&] {
-                        wentOn = !Logo().Stopped() && !form_->Running().IsPaused();
+        std::size_t segmentsAtPause = 0;
+        testing_support::ConditionSteps steps;
+        if (!c.Pause) {
+            steps.Then([this] { return Going(); }, c.Act);
+        } else {
+            // The act comes from the event loop of the pause.
+            steps.Then([this] { return Going(); }, [this] { Action("PauseAction")->trigger(); })
+                .Then([this] { return form_->Running().IsPaused(); },
+                      [&] {
+                          segmentsAtPause = Logo().Trail().Count();
+                          c.Act();
+                      });
+            if (c.Continues) {
+                // Stopped once the run has drawn on after the pause.
+                steps.Then(
+                    [&] {
+                        return !Logo().Stopped() && !form_->Running().IsPaused() &&
+                               Logo().Trail().Count() > segmentsAtPause;
+                    },
+                    [&] {
+                        wentOn = true;
                         PressCtrlF2();
                     });
-                });
-            });
-        const bool ended = RunWith(100, [&] {
-            if (c.Pause)
-                Action("PauseAction")->trigger();
-            else
-                c.Act();
-        });
+            }
+        }
+        const bool ended = RunWithSteps(steps);
         QObject::disconnect(paused);
         EXPECT_TRUE(ended);
-        EXPECT_TRUE(runningAtAction_);
+        EXPECT_TRUE(acted_);
         EXPECT_EQ(pausedSeen, c.Pause);
         EXPECT_EQ(wentOn, c.Continues);
         EXPECT_TRUE(Logo().Stopped());

@@ -1,9 +1,12 @@
 // What the window tests share (header only, like TestApplication.h): answering message boxes
-// and other modal dialogs in place of the user, and showing a window active.
+// and other modal dialogs in place of the user, doing things once a condition holds while the
+// event loop runs (during a run of the window, in a pause), a safety net for runs, and showing
+// a window active.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -97,6 +100,58 @@ private:
     std::function<void()> onMessage_;
 };
 
+/// Does things in order while the event loop runs, each once its condition holds: looks at
+/// every pass of an event loop (in a run of the window that is at its pumps and in its pauses)
+/// and acts inside that loop, e.g. in the pause a run waits in. Looking stops when the last
+/// step is done or this goes.
+class ConditionSteps {
+public:
+    ConditionSteps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+    }
+    ConditionSteps(const ConditionSteps&) = delete;
+    ConditionSteps& operator=(const ConditionSteps&) = delete;
+
+    /// Adds a step: `act` once `ready` holds (and the steps before it are done).
+    ConditionSteps& Then(std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(ready), std::move(act)});
+        if (!timer_.isActive() && done_ < steps_.size())
+            timer_.start(kLookInterval);
+        return *this;
+    }
+
+    bool AllDone() const { return done_ == steps_.size(); }
+
+private:
+    // Every pass of an event loop looks, also a single processEvents() of a run's pump or of a
+    // compilation delivering its lines.
+    static constexpr std::chrono::milliseconds kLookInterval{0};
+
+    struct Step {
+        std::function<bool()> Ready;
+        std::function<void()> Act;
+    };
+
+    void Look() {
+        // A step may serve events itself; the next look waits until it has returned.
+        if (looking_)
+            return;
+        looking_ = true;
+        while (done_ < steps_.size() && steps_[done_].Ready()) {
+            const std::size_t step = done_++;
+            steps_[step].Act();
+        }
+        if (done_ == steps_.size())
+            timer_.stop();
+        looking_ = false;
+    }
+
+    QTimer timer_;
+    std::vector<Step> steps_;
+    std::size_t done_ = 0;
+    bool looking_ = false;
+};
+
 /// Answers the modal dialogs (message boxes, file and print dialogs) that come up while it
 /// lives: each one, once it is the active modal widget, is handed to `answer`, which closes it
 /// (accept(), reject(), close()). Keeps the title and, of a message box, the text of the last.
@@ -149,6 +204,52 @@ private:
     int count_ = 0;
     QString title_;
     QString text_;
+};
+
+/// A run that ignores the test's request still ends: `stop` is called once after a time far
+/// longer than any run of a test should take, and Fired() tells the test that it was needed.
+class SafetyNet {
+public:
+    explicit SafetyNet(std::function<void()> stop,
+                       std::chrono::milliseconds after = std::chrono::seconds(60)) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this, stop = std::move(stop)] {
+            fired_ = true;
+            stop();
+        });
+        timer_.start(after);
+    }
+    SafetyNet(const SafetyNet&) = delete;
+    SafetyNet& operator=(const SafetyNet&) = delete;
+
+    bool Fired() const { return fired_; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
+};
+
+/// Counts the times the event loop is about to wait for events while this is armed: an event
+/// loop that has been told to end (a pause cut short) returns without waiting again.
+class EventLoopWaits {
+public:
+    EventLoopWaits() {
+        connection_ =
+            QObject::connect(QAbstractEventDispatcher::instance(),
+                             &QAbstractEventDispatcher::aboutToBlock, [this] { count_ += armed_; });
+    }
+    ~EventLoopWaits() { QObject::disconnect(connection_); }
+    EventLoopWaits(const EventLoopWaits&) = delete;
+    EventLoopWaits& operator=(const EventLoopWaits&) = delete;
+
+    void Arm() { armed_ = true; }
+    void Disarm() { armed_ = false; }
+    int Count() const { return count_; }
+
+private:
+    QMetaObject::Connection connection_;
+    bool armed_ = false;
+    int count_ = 0;
 };
 
 } // namespace kvirta::testing_support
