@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "ProgramFile.h"
+#include "RunProgram.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -175,8 +176,8 @@ TEST_F(ProgramFileTest, FailedWriteKeepsTheOldFile) {
 // already in it is written in place, the same file holding the new text whole, and nothing
 // else appears in the folder.
 TEST_F(ProgramFileTest, AReadOnlyFolderTakesNoNewFileAndItsFilesAreWrittenInPlace) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (testing_support::RunCurrentTestUnprivileged())
+        return;
     Put("program.logo", "вперед 10\n");
     struct stat before {};
     ASSERT_EQ(::stat(QFile::encodeName(Path("program.logo")).constData(), &before), 0);
