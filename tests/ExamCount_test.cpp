@@ -63,8 +63,11 @@ TEST(ExamCount, TasksAndAnswers) {
         // Decimals, with the point and with the comma.
         {"Повтори 2 [Вперёд 7,5 Направо 90 Вперёд 4.5 Направо 90]", 1, 28, 12, 12, 33.75, 24, kNone,
          kNone, kNone, kNone},
-        // A star whose lines cross: the centre is enclosed too.
-        {"Повтори 8 [Вперёд 20 Направо 135]", 1, 168, 48, 48, -1, -1, kNone, kNone, kNone, kNone},
+        // A star whose lines cross: the centre is enclosed too. The region is bounded by the
+        // outer pieces of the lines, 16 of 20 - 10√2 each: area 2400√2 - 3200, perimeter
+        // 320 - 160√2.
+        {"Повтори 8 [Вперёд 20 Направо 135]", 1, 168, 48, 48, 194.112550, 93.725830, kNone, kNone,
+         kNone, kNone},
         {"Повтори 4 [Вперёд 10 Направо 45 Вперёд 10 Направо 135]", 1, 63, 25, 25, 70.710678, 40,
          kNone, kNone, kNone, kNone},
         // A tail sticking out of a square is on the lines but not in the region.
@@ -98,10 +101,8 @@ TEST(ExamCount, TasksAndAnswers) {
         EXPECT_EQ(c.Boundary, task.Boundary);
         EXPECT_EQ(c.InsideOrBoundary, task.Inside + task.Boundary);
         EXPECT_EQ(c.OnLines, task.OnLines);
-        if (task.Area >= 0) {
-            EXPECT_NEAR(c.Area, task.Area, 1e-5);
-            EXPECT_NEAR(c.Perimeter, task.Perimeter, 1e-5);
-        }
+        EXPECT_NEAR(c.Area, task.Area, 1e-5);
+        EXPECT_NEAR(c.Perimeter, task.Perimeter, 1e-5);
         EXPECT_EQ(c.IntersectionInside, task.InterInside);
         EXPECT_EQ(c.IntersectionBoundary, task.InterBoundary);
         if (task.InterInside) {

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWindow>
 
 #include <Qsci/qsciscintilla.h>
@@ -34,16 +33,14 @@
 #include "RunWorkflow.h"
 #include "TestApplication.h"
 #include "Versions.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
 
 using Kind = FileWorkflow::DialogKind;
 using Button = QMessageBox::StandardButton;
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing_support::U;
 
 QByteArray Cp1251(const char* utf8) {
     return QByteArray::fromStdString(Utf8ToCp1251(utf8));
@@ -73,11 +70,12 @@ protected:
         SetApplicationDir(QString());
         QDir::setCurrent(startDir_);
         EXPECT_TRUE(names_.empty()) << "file dialogs not shown: " << names_.size();
-        EXPECT_TRUE(answers_.empty()) << "questions not asked: " << answers_.size();
+        EXPECT_EQ(answers_.Unasked(), 0u) << "questions not asked";
     }
 
     // A shown window (so it has started a new program) whose file dialogs give the queued
-    // names and whose message boxes give the queued answers; an error box is answered Ok.
+    // names and whose message boxes give the queued answers; an error box is answered Ok. Each
+    // message notes whether a run was going on.
     void ShowWindow(const QString& startupFile = QString()) {
         form_ = std::make_unique<MainWindow>();
         form_->SetStartupFile(startupFile);
@@ -92,26 +90,16 @@ protected:
             names_.pop_front();
             return name;
         });
-        form_->SetMessageHook([this](QMessageBox::Icon icon, const QString& text,
-                                     QMessageBox::StandardButtons buttons) {
-            messages_ << text;
-            stoppedAtMessage_ = form_->Logo().Stopped();
-            if (icon == QMessageBox::Critical)
-                return Button::Ok;
-            if (answers_.empty()) {
-                ADD_FAILURE() << "unexpected question: " << text.toStdString();
-                return Button::Cancel;
-            }
-            const Button answer = answers_.front();
-            answers_.pop_front();
-            EXPECT_TRUE(buttons.testFlag(answer)) << text.toStdString();
-            return answer;
-        });
+        answers_.OnMessage([this] { stoppedAtMessage_ = form_->Logo().Stopped(); });
+        form_->SetMessageHook(answers_.Hook());
         form_->show();
         QCoreApplication::processEvents();
     }
 
     QString Path(const char* name) const { return dir_.filePath(U(name)); }
+
+    // A run of the window is going: it has drawn.
+    bool Going() const { return !form_->Logo().Stopped() && form_->Logo().Trail().Count() > 0; }
 
     void Put(const char* name, const QByteArray& bytes) const {
         QFile file(Path(name));
@@ -140,6 +128,9 @@ protected:
     // An edit by the user: text added at the end.
     void Edit(const char* text = " {правка}") { form_->Editor()->append(U(text)); }
 
+    // What the message boxes said, in order.
+    const QStringList& Messages() const { return answers_.Texts(); }
+
     QString ShownTitle() const { return form_->windowHandle()->title(); }
 
     QString NamedTitle(const char* name) const {
@@ -152,10 +143,9 @@ protected:
     QString startDir_ = QDir::currentPath();
     std::unique_ptr<MainWindow> form_;
     std::deque<QString> names_;
-    std::deque<Button> answers_;
+    testing_support::MessageAnswers answers_;
     std::vector<Kind> dialogs_;
     QStringList initialNames_;
-    QStringList messages_;
     bool stoppedAtMessage_ = false;
 };
 
@@ -182,7 +172,7 @@ TEST_F(FilesTest, TitleNamesTheProgramAndShowsUnsavedChanges) {
     Put("[*].logo", "");
     Open(Path("[*].logo"));
     EXPECT_EQ(ShownTitle(), NamedTitle("[*].logo"));
-    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().join('\n').toStdString();
 }
 
 // Each file is opened, saved unchanged and compared; then edited, saved and read again.
@@ -218,7 +208,7 @@ TEST_F(FilesTest, LineEndsAndEncodingsSurviveTheWindow) {
         Save();
         EXPECT_EQ(Get("program.logo"), c.Edited) << c.Name;
     }
-    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(FilesTest, NewStartsAnUntitledProgramFromTheTemplate) {
@@ -255,7 +245,7 @@ TEST_F(FilesTest, NewStartsAnUntitledProgramFromTheTemplate) {
     form_->Editor()->setText(U("назад 1\nназад 2"));
     Save(Path("again.logo"));
     EXPECT_EQ(Get("again.logo"), Cp1251("назад 1\nназад 2"));
-    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(FilesTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
@@ -279,7 +269,7 @@ TEST_F(FilesTest, SaveAsReplacesAnExistingFileWithoutAQuestion) {
     names_.push_back(QString());
     EXPECT_FALSE(form_->Files().SaveAs());
     EXPECT_EQ(form_->FileName(), Path("b.logo"));
-    EXPECT_TRUE(messages_.empty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(FilesTest, TheOpenDialogStartsAtTheLastNameAndACancelChangesNothing) {
@@ -333,11 +323,15 @@ TEST_F(FilesTest, TheFileDialogsCarryTheirFiltersAndOptions) {
     ShowWindow(Path("start.logo"));
     form_->Files().SetDialogHook({});
     for (const Case& c : cases) {
-        messages_.clear();
+        answers_.Clear();
         bool seen = false;
-        QTimer::singleShot(0, form_.get(), [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr) << c.Action;
+        const testing_support::ModalAnswers answer([&](QDialog& shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(&shown);
+            if (!dialog) {
+                ADD_FAILURE() << c.Action << ": not a file dialog";
+                shown.reject();
+                return;
+            }
             seen = true;
             EXPECT_EQ(dialog->nameFilters(), c.Filters) << c.Action;
             EXPECT_EQ(dialog->acceptMode(), c.Mode) << c.Action;
@@ -359,9 +353,9 @@ TEST_F(FilesTest, TheFileDialogsCarryTheirFiltersAndOptions) {
         form_->findChild<QAction*>(U(c.Action))->trigger();
         EXPECT_TRUE(seen) << c.Action;
         if (c.Mode == QFileDialog::AcceptOpen && c.Typed) {
-            ASSERT_EQ(messages_.size(), 1);
-            EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Typed))))
-                << messages_[0].toStdString();
+            ASSERT_EQ(Messages().size(), 1);
+            EXPECT_TRUE(Messages()[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Typed))))
+                << Messages()[0].toStdString();
         }
     }
     // The extensionless name was saved with ".logo".
@@ -384,19 +378,19 @@ TEST_F(FilesTest, TheCommandLineFileIsOpenedAtFirstShow) {
     Put("prog.logo", Cp1251("вперед 1\r\nвперед 2"));
     QDir(dir_.path()).mkdir(U("sub"));
     for (const Case& c : cases) {
-        messages_.clear();
+        answers_.Clear();
         QDir::setCurrent(dir_.filePath(U(c.Folder)));
         ShowWindow(U(c.Argument));
         // A later change of folder does not matter.
         QDir::setCurrent(startDir_);
         if (c.Lines.isEmpty()) {
-            ASSERT_EQ(messages_.size(), 1) << c.Argument;
-            EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Name))))
-                << messages_[0].toStdString();
+            ASSERT_EQ(Messages().size(), 1) << c.Argument;
+            EXPECT_TRUE(Messages()[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(c.Name))))
+                << Messages()[0].toStdString();
             EXPECT_TRUE(form_->FileName().isEmpty());
             EXPECT_EQ(ShownTitle(), UntitledTitle());
         } else {
-            EXPECT_TRUE(messages_.empty()) << c.Argument;
+            EXPECT_TRUE(Messages().empty()) << c.Argument;
             EXPECT_EQ(form_->EditorLines(), c.Lines) << c.Argument;
             EXPECT_TRUE(QFileInfo(form_->FileName()).isAbsolute()) << c.Argument;
             EXPECT_EQ(QFileInfo(form_->FileName()).canonicalFilePath(),
@@ -502,13 +496,13 @@ TEST_F(FilesTest, UnsavedChangesAreNeverLostWithoutAQuestion) {
         Edit(" x");
         const QStringList edited = form_->EditorLines();
         const QString title = ShownTitle();
-        messages_.clear();
+        answers_.Clear();
 
         // The question comes first: the open dialog follows only when the operation goes on
         // (so a cancelled question shows no dialog), the save dialog when the answer is Save.
         if (c.Op == Operation::Open && c.GoesOn)
             names_.push_back(Path("other.logo"));
-        answers_.push_back(c.Answer);
+        answers_.Queue(c.Answer);
         if (c.SaveName)
             names_.push_back(*c.SaveName ? Path(c.SaveName) : QString());
         switch (c.Op) {
@@ -522,9 +516,9 @@ TEST_F(FilesTest, UnsavedChangesAreNeverLostWithoutAQuestion) {
             form_->close();
             break;
         }
-        ASSERT_GE(messages_.size(), 1) << name;
-        EXPECT_EQ(messages_[0], U("Сохранить изменения в «%1»?")
-                                    .arg(c.Untitled ? U("Безымянный.logo") : U("work.logo")))
+        ASSERT_GE(Messages().size(), 1) << name;
+        EXPECT_EQ(Messages()[0], U("Сохранить изменения в «%1»?")
+                                     .arg(c.Untitled ? U("Безымянный.logo") : U("work.logo")))
             << name;
         const QString savedTo = c.Untitled ? Path("saved.logo") : Path("work.logo");
         const QByteArray onDisk = !c.Saved     ? QByteArray(c.Untitled ? "<missing>" : "work")
@@ -552,15 +546,14 @@ TEST_F(FilesTest, ClosingDuringARunStopsItBeforeTheQuestion) {
         ShowWindow();
         form_->SetEditorLines(U(kEndless).split('\n'));
         Edit();
-        answers_.push_back(answer);
-        QTimer::singleShot(100, form_.get(), [this] { form_->close(); });
-        // Should the close not stop the run, Stop ends it later and the checks fail.
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
-        stop.start(3000);
+        answers_.Queue(answer);
+        testing_support::ConditionSteps steps;
+        steps.Then([this] { return Going(); }, [this] { form_->close(); });
+        // Should the close not stop the run, the safety net ends it and the checks fail.
+        const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
         form_->Action(ActionId::Run)->trigger();
-        EXPECT_TRUE(stop.isActive()) << int(answer);
+        EXPECT_TRUE(steps.AllDone()) << int(answer);
+        EXPECT_FALSE(safety.Fired()) << int(answer);
         EXPECT_TRUE(stoppedAtMessage_) << int(answer);
         EXPECT_TRUE(form_->Logo().Stopped()) << int(answer);
         EXPECT_EQ(form_->isVisible(), answer == Button::Cancel) << int(answer);
@@ -573,13 +566,12 @@ TEST_F(FilesTest, OpeningDuringARunStopsIt) {
     Put("other.logo", "other");
     ShowWindow();
     form_->SetEditorLines(U(kEndless).split('\n'));
-    QTimer::singleShot(100, form_.get(), [this] { Open(Path("other.logo")); });
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, [this] { form_->Running().Stop(); });
-    stop.start(3000);
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return Going(); }, [this] { Open(Path("other.logo")); });
+    const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
     form_->Action(ActionId::Run)->trigger();
-    EXPECT_TRUE(stop.isActive());
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_FALSE(safety.Fired());
     EXPECT_TRUE(form_->Logo().Stopped());
     EXPECT_EQ(form_->EditorLines(), Lines({"other"}));
 }
@@ -592,11 +584,11 @@ TEST_F(FilesTest, AFailedReadKeepsEverything) {
     Open(Path("work.logo"));
     const QString title = ShownTitle();
     for (const char* name : {"missing.logo", "folder.logo"}) {
-        messages_.clear();
+        answers_.Clear();
         Open(Path(name));
-        ASSERT_EQ(messages_.size(), 1) << name;
-        EXPECT_TRUE(messages_[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(name))))
-            << messages_[0].toStdString();
+        ASSERT_EQ(Messages().size(), 1) << name;
+        EXPECT_TRUE(Messages()[0].startsWith(U("Cannot open file \"%1\". ").arg(Path(name))))
+            << Messages()[0].toStdString();
         EXPECT_EQ(form_->FileName(), Path("work.logo")) << name;
         EXPECT_EQ(ShownTitle(), title) << name;
         EXPECT_EQ(form_->EditorLines(), Lines({"work"})) << name;
@@ -616,10 +608,10 @@ TEST_F(FilesTest, AFailedWriteLosesNothing) {
 
     names_.push_back(Path("plain/new.logo"));
     EXPECT_FALSE(form_->Files().SaveAs());
-    ASSERT_EQ(messages_.size(), 1);
+    ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(
-        messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("plain/new.logo"))))
-        << messages_[0].toStdString();
+        Messages()[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("plain/new.logo"))))
+        << Messages()[0].toStdString();
     EXPECT_EQ(form_->FileName(), Path("work.logo"));
     EXPECT_EQ(ShownTitle(), title);
     EXPECT_TRUE(form_->IsModified());
@@ -627,13 +619,13 @@ TEST_F(FilesTest, AFailedWriteLosesNothing) {
     EXPECT_EQ(Get("plain"), "plain");
     EXPECT_EQ(Get("work.logo"), "work");
 
-    messages_.clear();
+    answers_.Clear();
     ASSERT_TRUE(QFile::remove(Path("work.logo")));
     ASSERT_TRUE(QDir(dir_.path()).mkdir(U("work.logo")));
     EXPECT_FALSE(form_->Files().Save());
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("work.logo"))))
-        << messages_[0].toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(U("Cannot create file \"%1\". ").arg(Path("work.logo"))))
+        << Messages()[0].toStdString();
     EXPECT_TRUE(QFileInfo(Path("work.logo")).isDir());
     EXPECT_TRUE(form_->IsModified());
     EXPECT_EQ(form_->EditorLines(), Lines({"work x"}));
@@ -644,15 +636,16 @@ TEST_F(FilesTest, UnencodableTextIsOfferedAsUtf8) {
     ShowWindow();
     form_->Editor()->setText(U("вперед 10 {≈ 😀 ≈}"));
 
-    answers_.push_back(Button::No);
+    answers_.Queue(Button::No);
     Save(Path("pasted.logo"));
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(U("≈ (U+2248), 😀 (U+1F600)"))) << messages_[0].toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(U("≈ (U+2248), 😀 (U+1F600)")))
+        << Messages()[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path("pasted.logo")));
     EXPECT_TRUE(form_->FileName().isEmpty());
     EXPECT_TRUE(form_->IsModified());
 
-    answers_.push_back(Button::Yes);
+    answers_.Queue(Button::Yes);
     Save(Path("pasted.logo"));
     EXPECT_EQ(Get("pasted.logo"), U("вперед 10 {≈ 😀 ≈}").toUtf8());
     EXPECT_EQ(form_->FileName(), Path("pasted.logo"));
@@ -666,7 +659,7 @@ TEST_F(FilesTest, UnencodableTextIsOfferedAsUtf8) {
     Edit(" {ещё ≠}");
     Save();
     EXPECT_EQ(Get("pasted.logo"), U("вперед 10 {≈ 😀 ≈}\r\nназад 5 {ещё ≠}").toUtf8());
-    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_EQ(Messages().size(), 2);
 }
 
 // A NUL byte anywhere in a file is held by the editor like any other character: the whole
@@ -695,7 +688,7 @@ TEST_F(FilesTest, NulBytesAreKeptWholeAndSavedBack) {
         Save();
         EXPECT_EQ(Get(c.Name), c.Bytes);
     }
-    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(U("\n")).toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(U("\n")).toStdString();
 }
 
 // A file with a UTF-8 byte-order mark followed by text that is not UTF-8 reads as the command
@@ -703,11 +696,11 @@ TEST_F(FilesTest, NulBytesAreKeptWholeAndSavedBack) {
 TEST_F(FilesTest, BytesThatAreNotUtf8AfterAMarkAreNamed) {
     Put("marked.logo", "\xEF\xBB\xBF" + Cp1251("вперед 10"));
     ShowWindow();
-    answers_.push_back(Button::Ok);
+    answers_.Queue(Button::Ok);
     Open(Path("marked.logo"));
     EXPECT_EQ(form_->EditorLines(), Lines({"?????? 10"}));
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].contains(U("marked.logo"))) << messages_[0].toStdString();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].contains(U("marked.logo"))) << Messages()[0].toStdString();
 }
 
 // Two windows on one file: the second save asks before it overwrites the first one's change,
@@ -720,32 +713,32 @@ TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
 
     // Another window saves its own change; the file's size differs, so the change shows.
     Put("shared.logo", "вперед 10 {там, в другом окне}");
-    answers_.push_back(Button::Cancel);
+    answers_.Queue(Button::Cancel);
     EXPECT_FALSE(form_->Files().Save());
     EXPECT_EQ(Get("shared.logo"), "вперед 10 {там, в другом окне}");
     EXPECT_TRUE(form_->IsModified());
 
-    answers_.push_back(Button::Save);
+    answers_.Queue(Button::Save);
     EXPECT_TRUE(form_->Files().Save());
     EXPECT_EQ(Get("shared.logo"), "вперед 10 {здесь}");
-    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_EQ(Messages().size(), 2);
 
     // Saved: no further question, and the next save asks nothing.
     Edit(" {ещё}");
     EXPECT_TRUE(form_->Files().Save());
-    EXPECT_EQ(messages_.size(), 2);
+    EXPECT_EQ(Messages().size(), 2);
 
     // Changed on disk while nothing is unsaved here: reloading is offered once.
     Put("shared.logo", "налево 90 {новое}");
-    answers_.push_back(Button::No);
+    answers_.Queue(Button::No);
     form_->Files().CheckFileOnDisk();
-    EXPECT_EQ(messages_.size(), 3);
+    EXPECT_EQ(Messages().size(), 3);
     EXPECT_EQ(form_->EditorLines(), Lines({"вперед 10 {здесь} {ещё}"}));
     form_->Files().CheckFileOnDisk();
-    EXPECT_EQ(messages_.size(), 3);
+    EXPECT_EQ(Messages().size(), 3);
 
     Put("shared.logo", "налево 90 {новее}");
-    answers_.push_back(Button::Yes);
+    answers_.Queue(Button::Yes);
     form_->Files().CheckFileOnDisk();
     EXPECT_EQ(form_->EditorLines(), Lines({"налево 90 {новее}"}));
     EXPECT_FALSE(form_->IsModified());
@@ -754,7 +747,7 @@ TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
     Edit(" {правка}");
     Put("shared.logo", "назад 5 {снова другое окно}");
     form_->Files().CheckFileOnDisk();
-    EXPECT_EQ(messages_.size(), 4);
+    EXPECT_EQ(Messages().size(), 4);
 }
 
 TEST_F(FilesTest, AFileNamedWithBytesThatAreNotUtf8OpensAndSaves) {
@@ -765,7 +758,7 @@ TEST_F(FilesTest, AFileNamedWithBytesThatAreNotUtf8OpensAndSaves) {
         file << Utf8ToCp1251("вперед 1\r\nвперед 2");
     }
     ShowWindow(FileNameFromBytes(bytes));
-    EXPECT_TRUE(messages_.empty()) << messages_.join(U("\n")).toStdString();
+    EXPECT_TRUE(Messages().empty()) << Messages().join(U("\n")).toStdString();
     EXPECT_EQ(form_->EditorLines(), Lines({"вперед 1", "вперед 2"}));
     EXPECT_EQ(FileSystemName(form_->FileName()), bytes);
     Edit(" {правка}");
@@ -786,23 +779,23 @@ TEST_F(FilesTest, IncludeInsertsOnlyADirectiveThatFindsTheFile) {
     for (const char* name : refused) {
         SCOPED_TRACE(name);
         Put(name, Cp1251("вперед 1"));
-        messages_.clear();
+        answers_.Clear();
         form_->SetEditorLines({U("налево 1")});
         names_.push_back(Path(name));
-        answers_.push_back(Button::Ok);
+        answers_.Queue(Button::Ok);
         form_->Action(ActionId::Include)->trigger();
-        EXPECT_EQ(messages_, QStringList{IncludeRefusal(Path(name))});
-        EXPECT_FALSE(messages_.value(0).isEmpty());
+        EXPECT_EQ(Messages(), QStringList{IncludeRefusal(Path(name))});
+        EXPECT_FALSE(Messages().value(0).isEmpty());
         EXPECT_EQ(form_->EditorLines(), Lines({"налево 1"}));
     }
     for (const char* name : carried) {
         SCOPED_TRACE(name);
         Put(name, Cp1251("вперед 1"));
-        messages_.clear();
+        answers_.Clear();
         form_->SetEditorLines({U("налево 1")});
         names_.push_back(Path(name));
         form_->Action(ActionId::Include)->trigger();
-        EXPECT_TRUE(messages_.isEmpty());
+        EXPECT_TRUE(Messages().isEmpty());
         EXPECT_EQ(form_->EditorLines(),
                   QStringList({U("налево 1"), U("#подключить \"%1\"").arg(Path(name))}));
         form_->Action(ActionId::Run)->trigger();

@@ -252,8 +252,8 @@ TEST_F(HelpTest, WhatsThisClickShowsTheTopic) {
 
     QHelpEvent click(QEvent::WhatsThis, QPoint(1, 1), button->mapToGlobal(QPoint(1, 1)));
     EXPECT_TRUE(QApplication::sendEvent(button, &click) && click.isAccepted());
-    QTest::qWait(20);
-    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    // The mode ends and the topic comes once the click's event has returned.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QWhatsThis::inWhatsThisMode(); }, 60000));
     EXPECT_TRUE(SharedHelpWindow().isVisible());
     EXPECT_EQ(Shown(SharedHelpWindow()), QStringLiteral("toolbar.html"));
 }

@@ -36,6 +36,7 @@
 #include "MainWindow.h"
 #include "Settings.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -429,11 +430,8 @@ protected:
         // executable: only one test writes the language).
         settingsPath_ = Settings::DefaultLocation();
         window_ = std::make_unique<MainWindow>();
-        window_->SetMessageHook(
-            [this](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-                messages_ << text;
-                return QMessageBox::Ok;
-            });
+        answers_.AnswerAlways(QMessageBox::Ok);
+        window_->SetMessageHook(answers_.Hook());
         window_->show();
         QCoreApplication::processEvents();
     }
@@ -445,10 +443,12 @@ protected:
     QAction* Action(const char* name) const {
         return window_->findChild<QAction*>(QLatin1String(name));
     }
+    // What the message boxes said, in order.
+    const QStringList& Messages() const { return answers_.Texts(); }
 
     QString settingsPath_;
     std::unique_ptr<MainWindow> window_;
-    QStringList messages_;
+    testing_support::MessageAnswers answers_;
 };
 
 TEST_F(WindowLanguageTest, TheLanguageMenuSwitchesEveryCaptionAndIsRemembered) {
@@ -467,7 +467,7 @@ TEST_F(WindowLanguageTest, TheLanguageMenuSwitchesEveryCaptionAndIsRemembered) {
         << window_->windowTitle().toStdString();
     EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("[Untitled.logo]")));
     EXPECT_EQ(Settings(settingsPath_).ReadSetting(kLanguage), QStringLiteral("en"));
-    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 
     Action("LanguageRussianAction")->trigger();
     QCoreApplication::processEvents();
@@ -484,8 +484,8 @@ TEST_F(WindowLanguageTest, TheLanguageMenuSwitchesEveryCaptionAndIsRemembered) {
     QDir(settingsPath_).removeRecursively();
     EXPECT_EQ(CurrentLanguage(), Language::English);
     EXPECT_EQ(Captions(*window_), kEnglishCaptions);
-    ASSERT_EQ(messages_.size(), 1);
-    EXPECT_TRUE(messages_[0].startsWith(
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(
         QStringLiteral("The language is used, but the settings cannot keep it: ")));
 }
 

@@ -15,6 +15,7 @@
 #include "Cp1251.h"
 #include "LogoView.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -173,9 +174,17 @@ TEST_F(LogoViewTest, AResizeDuringARunKeepsTheRunAndItsPicture) {
     logo.SetSpeed(990);
     const TLogoCommands square = Square(10);
     logo.SetProgramme(square);
-    QTimer::singleShot(25, [this] { view_.resize(70, 60); });
+    // Resized in the pause after the first side, seen resized in a later pause.
+    bool resizedDuringRun = false;
+    testing_support::ConditionSteps steps;
+    steps
+        .Then([&] { return view_.InDelay() && logo.Trail().Count() == 1; },
+              [this] { view_.resize(70, 60); })
+        .Then([&] { return logo.Width() == 70; }, [&] { resizedDuringRun = !logo.Stopped(); });
     logo.Run();
     logo.SetAnimation(false);
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_TRUE(resizedDuringRun);
     EXPECT_EQ(logo.CommandIndex(), square.Count());
     EXPECT_EQ(logo.Trail().Count(), 4u);
     EXPECT_NEAR(logo.TurtleX(), 0, 1e-9);
@@ -199,14 +208,19 @@ TEST_F(LogoViewTest, AResizeOfALargePictureDuringARunIsDrawnInTheBackground) {
     logo.SetProgramme(square);
     int widthDuringRun = 0;
     int resets = -1;
-    QTimer::singleShot(30, [&] {
-        resets = static_cast<int>(logo.Resets());
-        view_.resize(70, 60);
-        QCoreApplication::processEvents();
-        widthDuringRun = logo.Width();
-    });
+    // Resized in the pause after the first side, seen resized in a later pause.
+    testing_support::ConditionSteps steps;
+    steps
+        .Then([&] { return view_.InDelay() && logo.Trail().Count() == 1; },
+              [&] {
+                  resets = static_cast<int>(logo.Resets());
+                  view_.resize(70, 60);
+              })
+        .Then([this] { return view_.size() == QSize(70, 60); },
+              [&] { widthDuringRun = logo.Stopped() ? -1 : logo.Width(); });
     logo.Run();
     logo.SetAnimation(false);
+    EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(logo.CommandIndex(), square.Count());
     EXPECT_EQ(logo.Trail().Count(), 4u);
     EXPECT_EQ(widthDuringRun, 60);
@@ -433,13 +447,16 @@ TEST_F(ZoomTest, TheTurtleCrawlsAlongTheSegmentDuringThePause) {
     logo.SetAnimation(true);
     logo.SetSpeed(0); // a pause of one second after each move
     logo.SetProgramme(Commands({{lcPenDown, 0}, {lcForward, 100}}));
+    // The first frame of the pause that shows the segment begun: the crawl's frames come a
+    // few times over the second, the first of them early in it.
     QImage middle;
-    QTimer::singleShot(480, [&] { middle = view_.Frame().copy(); });
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return view_.InDelay() && Dark(view_.Frame().pixel(100, 122)); },
+               [&] { middle = view_.Frame().copy(); });
     logo.Run();
     logo.SetAnimation(false);
     ASSERT_FALSE(middle.isNull());
-    // Half way: the segment is drawn from the start (y = 125) up to the turtle, not beyond.
-    EXPECT_TRUE(Dark(middle.pixel(100, 122)));
+    // On the way: the segment is drawn from the start (y = 125) up to the turtle, not beyond.
     EXPECT_EQ(middle.pixel(100, 30), kSky);
     // Once the pause is over the whole segment is there.
     EXPECT_TRUE(Dark(view_.Frame().pixel(100, 40)));
@@ -460,22 +477,22 @@ TEST_F(LogoViewTest, AnimatedStepsAreOnTheScreenBeforeTheirPause) {
 TEST_F(LogoViewTest, APauseLetsEventsRunAndEndsEarlyWhenAborted) {
     TLogo& logo = view_.Logo();
     bool eventRan = false;
-    QTimer::singleShot(10, [&] { eventRan = true; });
+    QTimer::singleShot(0, [&] { eventRan = true; });
     view_.Delay(logo, 50);
     EXPECT_TRUE(eventRan);
 
-    bool lateTimerFired = false;
-    QTimer late;
-    late.setSingleShot(true);
-    QObject::connect(&late, &QTimer::timeout, [&] { lateTimerFired = true; });
-    late.start(2000);
-    QTimer::singleShot(20, [&] {
-        EXPECT_TRUE(view_.InDelay());
+    // The longest pause there is, aborted from inside: were the abort lost, the safety net
+    // would end it.
+    bool inDelay = false;
+    QTimer::singleShot(0, [&] {
+        inDelay = view_.InDelay();
         view_.AbortDelay();
     });
-    view_.Delay(logo, 10000);
+    const testing_support::SafetyNet safety([this] { view_.AbortDelay(); });
+    view_.Delay(logo, 1000000);
+    EXPECT_TRUE(inDelay);
     EXPECT_FALSE(view_.InDelay());
-    EXPECT_FALSE(lateTimerFired);
+    EXPECT_FALSE(safety.Fired());
 }
 
 TEST_F(LogoViewTest, RunTimeErrorsAreShownInAMessageBox) {
@@ -485,18 +502,11 @@ TEST_F(LogoViewTest, RunTimeErrorsAreShownInAMessageBox) {
     commands.AddNamed(lcCall, Utf8ToCp1251("нет"));
     logo.SetProgramme(commands);
 
-    QString title;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-    });
+    const testing_support::ModalAnswers accept(testing_support::ModalAnswers::Accept);
     logo.Run();
-    EXPECT_EQ(title, QStringLiteral("Квирта"));
-    EXPECT_EQ(text, QStringLiteral("Не могу найти подпрограмму \"нет\"."));
+    EXPECT_EQ(accept.Count(), 1);
+    EXPECT_EQ(accept.Title(), QStringLiteral("Квирта"));
+    EXPECT_EQ(accept.Text(), QStringLiteral("Не могу найти подпрограмму \"нет\"."));
 }
 
 TEST_F(LogoViewTest, SystemColoursComeFromThePalette) {

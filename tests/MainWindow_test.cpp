@@ -26,7 +26,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,7 @@
 #include "RunWorkflow.h"
 #include "SpeedActions.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -98,13 +101,7 @@ protected:
         ShowActive();
     }
 
-    // Shows the window and makes it the active one, so that its shortcuts work.
-    void ShowActive() {
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        QCoreApplication::processEvents();
-    }
+    void ShowActive() { testing_support::ShowActive(*form_); }
 
     void TearDown() override {
         form_.reset();
@@ -144,35 +141,33 @@ protected:
             .copy();
     }
 
-    // Runs the program in the editor with F9, doing `during` after `afterMs` milliseconds of
-    // the run. Returns whether the run was over before `sentinelMs` had passed; notes in
-    // runningAtAction_ whether the run was still going when `during` came.
-    bool RunWith(int afterMs, const std::function<void()>& during, int sentinelMs = 3000) {
-        bool sentinelFired = false;
-        QTimer sentinel;
-        sentinel.setSingleShot(true);
-        QObject::connect(&sentinel, &QTimer::timeout, [&] { sentinelFired = true; });
-        QTimer action;
-        action.setSingleShot(true);
-        runningAtAction_ = false;
-        QObject::connect(&action, &QTimer::timeout, [&] {
-            runningAtAction_ = !Logo().Stopped();
-            during();
-        });
-        // A safety net: a run that ignores the test's request still ends.
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [this] { Logo().Stop(); });
-        sentinel.start(sentinelMs);
-        action.start(afterMs);
-        safety.start(60000);
+    // The run is going: it has drawn.
+    bool Going() { return !Logo().Stopped() && Logo().Trail().Count() > 0; }
+
+    // Runs the program in the editor with F9 and does `during` once `ready` holds during the
+    // run (by default once the run is going). Returns whether the run was over without the
+    // safety net; notes in acted_ whether `during` came.
+    bool RunWith(const std::function<void()>& during, std::function<bool()> ready = {}) {
+        if (!ready)
+            ready = [this] { return Going(); };
+        testing_support::ConditionSteps steps;
+        steps.Then(ready, during);
+        return RunWithSteps(steps);
+    }
+
+    // Runs the program in the editor with F9 while `steps` are done. Returns whether the run
+    // was over without the safety net; notes in acted_ whether every step came.
+    bool RunWithSteps(const testing_support::ConditionSteps& steps) {
+        // A run that ignores the test's request still ends.
+        const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
         PressF9();
-        return !sentinelFired;
+        acted_ = steps.AllDone();
+        return !safety.Fired();
     }
 
     QTemporaryDir appDir_;
     std::unique_ptr<MainWindow> form_;
-    bool runningAtAction_ = false;
+    bool acted_ = false;
 };
 
 TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
@@ -388,6 +383,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
+    // The print dialog (and any other that comes up) is closed as soon as it is up.
+    const testing_support::ModalAnswers close(testing_support::ModalAnswers::Close);
     QStringList pressed;
     for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
@@ -400,11 +397,6 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
         int triggered = 0;
         const QMetaObject::Connection connection =
             QObject::connect(action, &QAction::triggered, [&triggered] { ++triggered; });
-        // The print dialog is cancelled as soon as it is up.
-        QTimer::singleShot(0, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-        });
         QTest::keySequence(form_->Editor(), action->shortcut());
         QCoreApplication::processEvents();
         QObject::disconnect(connection);
@@ -414,6 +406,7 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
                              "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
                              "FitAction FileExit1"));
+    EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }
 
@@ -512,18 +505,13 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
     Type(kSquareCorner);
     PressF9();
     Type("опустить перо\nвперед 99999999999");
-    QString title;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
-    });
-    PressF9();
-    EXPECT_EQ(title, QCoreApplication::applicationName());
-    EXPECT_EQ(text, QStringLiteral("'99999999999' is not a valid integer value"));
+    {
+        const testing_support::ModalAnswers accept(testing_support::ModalAnswers::Accept);
+        PressF9();
+        EXPECT_EQ(accept.Count(), 1);
+        EXPECT_EQ(accept.Title(), QCoreApplication::applicationName());
+        EXPECT_EQ(accept.Text(), QStringLiteral("'99999999999' is not a valid integer value"));
+    }
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
@@ -629,12 +617,13 @@ TEST_F(MainWindowTest, AboutEntryShowsTheAboutDialogModally) {
     form_->SetAboutDialog(&about);
     QWidget* shown = nullptr;
     bool mainWindowBlocked = false;
-    QTimer::singleShot(0, [&] {
-        shown = QApplication::activeModalWidget();
+    const testing_support::ModalAnswers answer([&](QDialog& dialog) {
+        shown = &dialog;
         mainWindowBlocked = about.isModal() && about.parentWidget() == form_.get();
-        about.accept();
+        dialog.accept();
     });
     Action("AboutAction")->trigger();
+    EXPECT_EQ(answer.Count(), 1);
     EXPECT_EQ(shown, &about);
     EXPECT_TRUE(mainWindowBlocked);
     EXPECT_EQ(about.result(), QDialog::Accepted);
@@ -715,7 +704,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
     int indexBefore = -1;
     int indexAfter = -1;
     bool runningLineMarked = false;
-    const bool ended = RunWith(200, [&] {
+    const bool ended = RunWith([&] {
         runEnabled = Action("RunAction")->isEnabled();
         stopEnabled = Action("StopAction")->isEnabled();
         int line = Logo().Programme().Items(Logo().CommandIndex()).Line;
@@ -728,7 +717,7 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
         PressCtrlF2();
     });
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(runningAtAction_);
+    EXPECT_TRUE(acted_);
     EXPECT_FALSE(runEnabled);
     EXPECT_TRUE(stopEnabled);
     EXPECT_TRUE(runningLineMarked);
@@ -744,71 +733,111 @@ TEST_F(MainWindowTest, DuringARunStopIsEnabledAndStartIsNot) {
     EXPECT_TRUE(Logo().Stopped());
 }
 
+// Stop and closing end a run, met at a pump of a run without animation or in a pause of an
+// animated one. Closing cuts even a pause of a second short: from the close to the end of the
+// run the event loop never waits again, where a pause left to run out would wait for its end.
 TEST_F(MainWindowTest, StopAndClosingEndARunPromptly) {
     struct Case {
         const char* Speed;
         const char* Program;
-        bool Close;   // close the window instead of pressing Stop
-        int Sentinel; // the run is over before this many milliseconds
+        bool Close; // close the window instead of pressing Stop
     };
     const Case cases[] = {
-        {"AnimationAction", kEndless, false, 3000},
-        {"Action3", kEndless, false, 3000},
-        {"AnimationAction", kEndless, true, 3000},
-        {"Action3", kEndless, true, 3000},
-        // Closing cuts even an animated pause of a second short.
-        {"Action7", kOneSlowStep, true, 700},
+        {"AnimationAction", kEndless, false},
+        {"Action3", kEndless, false},
+        {"AnimationAction", kEndless, true},
+        {"Action3", kEndless, true},
+        // The pause after the first move lasts a second.
+        {"Action7", kOneSlowStep, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Speed) + (c.Close ? ", close" : ", stop"));
         ShowActive();
         ChooseSpeed(c.Speed);
         Type(c.Program);
+        testing_support::EventLoopWaits waits;
         const bool ended = RunWith(
-            100,
-            [this, &c] {
-                if (c.Close)
+            [&] {
+                if (c.Close) {
                     form_->close();
-                else
+                    waits.Arm();
+                } else {
                     PressCtrlF2();
+                }
             },
-            c.Sentinel);
-        EXPECT_TRUE(runningAtAction_) << c.Speed << c.Close;
-        EXPECT_TRUE(ended) << c.Speed << c.Close;
-        EXPECT_TRUE(Logo().Stopped()) << c.Speed << c.Close;
-        EXPECT_EQ(form_->isVisible(), !c.Close) << c.Speed << c.Close;
-        if (c.Program == kEndless)
-            EXPECT_GT(Logo().LoopCounter(), 1000) << c.Speed << c.Close;
-        else
-            EXPECT_LE(Logo().CommandIndex(), 2) << c.Speed << c.Close;
+            [this] { return Going() && (!Logo().Animation() || form_->FieldView()->InDelay()); });
+        waits.Disarm();
+        EXPECT_TRUE(acted_);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Logo().Stopped());
+        EXPECT_EQ(form_->isVisible(), !c.Close);
+        if (c.Close) {
+            EXPECT_EQ(waits.Count(), 0);
+        }
+        if (c.Program == kEndless) {
+            EXPECT_GT(Logo().LoopCounter(), 1000);
+        } else {
+            EXPECT_LE(Logo().CommandIndex(), 2);
+        }
     }
 }
 
+// A resize during a run: the run goes on. A small picture's back buffer takes the new size at
+// once, drawn again from the trail; a large one's (here any: the threshold is 0) keeps its size
+// until the next run starts, while the view draws the picture in the background.
 TEST_F(MainWindowTest, ResizingDuringARunResetsTheTurtleAndTheRunGoesOn) {
-    for (const char* speed : {"AnimationAction", "Action3"}) {
-        form_->FieldView()->setFixedSize(509, 384);
+    struct Case {
+        const char* Speed;
+        bool Large;
+    };
+    LogoView* view = form_->FieldView();
+    for (const Case& c : {Case{"AnimationAction", false}, Case{"Action3", false},
+                          Case{"AnimationAction", true}, Case{"Action3", true}}) {
+        SCOPED_TRACE(std::string(c.Speed) + (c.Large ? ", large" : ", small"));
+        view->setFixedSize(509, 384);
         QCoreApplication::processEvents();
-        ChooseSpeed(speed);
+        // Small or large whatever length the trail has reached by the resize.
+        view->SetBackgroundRedrawThreshold(c.Large ? 0 : std::numeric_limits<std::size_t>::max());
+        ChooseSpeed(c.Speed);
         Type(kEndless);
-        QTimer stop;
-        stop.setSingleShot(true);
-        QObject::connect(&stop, &QTimer::timeout, [this] { PressCtrlF2(); });
-        stop.start(300);
-        EXPECT_TRUE(RunWith(
-            100, [this] { form_->FieldView()->setFixedSize(300, 200); }, 5000));
-        EXPECT_TRUE(Logo().Stopped()) << speed;
-        EXPECT_EQ(Logo().Width(), 300) << speed;
-        EXPECT_EQ(Logo().Height(), 200) << speed;
-        EXPECT_EQ(Logo().BackBuffer().Width(), 300) << speed;
+        bool runningAfterResize = false;
+        int widthAfterResize = 0;
+        std::size_t segmentsAtResize = 0;
+        testing_support::ConditionSteps steps;
+        steps.Then([this] { return Going(); }, [view] { view->setFixedSize(300, 200); })
+            .Then([view] { return view->size() == QSize(300, 200); },
+                  [&] {
+                      runningAfterResize = !Logo().Stopped();
+                      widthAfterResize = Logo().Width();
+                      segmentsAtResize = Logo().Trail().Count();
+                  })
+            // Stopped once the run has drawn on after the resize.
+            .Then([&] { return Logo().Trail().Count() > segmentsAtResize; },
+                  [this] { PressCtrlF2(); });
+        EXPECT_TRUE(RunWithSteps(steps));
+        EXPECT_TRUE(acted_);
+        EXPECT_TRUE(runningAfterResize);
+        EXPECT_TRUE(Logo().Stopped());
+        const QSize buffer = c.Large ? QSize(509, 384) : QSize(300, 200);
+        EXPECT_EQ(widthAfterResize, buffer.width());
+        EXPECT_EQ(Logo().Width(), buffer.width());
+        EXPECT_EQ(Logo().Height(), buffer.height());
+        EXPECT_EQ(Logo().BackBuffer().Width(), buffer.width());
+        // The next run starts at the view's size.
+        Type("вперед 1");
+        PressF9();
+        EXPECT_EQ(Logo().Width(), 300);
+        EXPECT_EQ(Logo().Height(), 200);
     }
+    view->SetBackgroundRedrawThreshold(20000);
 }
 
 TEST_F(MainWindowTest, NewDuringARunEndsIt) {
     for (const char* speed : {"AnimationAction", "Action3"}) {
         ChooseSpeed(speed);
         Type(kEndless);
-        EXPECT_TRUE(RunWith(
-            100, [this] { Action("NewAction")->trigger(); }, 5000))
-            << speed;
+        EXPECT_TRUE(RunWith([this] { Action("NewAction")->trigger(); })) << speed;
+        EXPECT_TRUE(acted_) << speed;
         EXPECT_TRUE(Logo().Stopped()) << speed;
         EXPECT_TRUE(Logo().Programme().Empty()) << speed;
     }
@@ -817,8 +846,10 @@ TEST_F(MainWindowTest, NewDuringARunEndsIt) {
 TEST_F(MainWindowTest, StartIsRefusedWhileACompilationDeliversItsLines) {
     Type(kWarningsOnly);
     // The first diagnostic line lets events run; a Start then must not compile again.
-    QTimer::singleShot(0, form_.get(), [this] { PressF9(); });
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return form_->Running().IsCompiling(); }, [this] { PressF9(); });
     PressF9();
+    EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(ListedLines(), CompilerLines(kWarningsOnly));
 }
 
@@ -897,29 +928,38 @@ TEST_F(MainWindowTest, StopEndsTheRunInEveryStateAndF9ContinuesAPausedOne) {
         ChooseSpeed(c.Speed);
         Type(kEndless);
         bool pausedSeen = false;
+        const QMetaObject::Connection paused = QObject::connect(
+            &form_->Running(), &RunWorkflow::Paused, form_.get(), [&] { pausedSeen = true; });
         bool wentOn = false;
-        const QMetaObject::Connection paused =
-            QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [&] {
-                pausedSeen = true;
-                QTimer::singleShot(0, form_.get(), [&] {
-                    c.Act();
-                    if (!c.Continues)
-                        return;
-                    QTimer::singleShot(200, form_.get(), [&] {
-                        wentOn = !Logo().Stopped() && !form_->Running().IsPaused();
+        std::size_t segmentsAtPause = 0;
+        testing_support::ConditionSteps steps;
+        if (!c.Pause) {
+            steps.Then([this] { return Going(); }, c.Act);
+        } else {
+            // The act comes from the event loop of the pause.
+            steps.Then([this] { return Going(); }, [this] { Action("PauseAction")->trigger(); })
+                .Then([this] { return form_->Running().IsPaused(); },
+                      [&] {
+                          segmentsAtPause = Logo().Trail().Count();
+                          c.Act();
+                      });
+            if (c.Continues) {
+                // Stopped once the run has drawn on after the pause.
+                steps.Then(
+                    [&] {
+                        return !Logo().Stopped() && !form_->Running().IsPaused() &&
+                               Logo().Trail().Count() > segmentsAtPause;
+                    },
+                    [&] {
+                        wentOn = true;
                         PressCtrlF2();
                     });
-                });
-            });
-        const bool ended = RunWith(100, [&] {
-            if (c.Pause)
-                Action("PauseAction")->trigger();
-            else
-                c.Act();
-        });
+            }
+        }
+        const bool ended = RunWithSteps(steps);
         QObject::disconnect(paused);
         EXPECT_TRUE(ended);
-        EXPECT_TRUE(runningAtAction_);
+        EXPECT_TRUE(acted_);
         EXPECT_EQ(pausedSeen, c.Pause);
         EXPECT_EQ(wentOn, c.Continues);
         EXPECT_TRUE(Logo().Stopped());
@@ -943,9 +983,9 @@ TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
     other.write(Utf8ToCp1251("вперед 5").c_str());
     other.close();
     form_->Files().SetDialogHook([&file](FileWorkflow::DialogKind, const QString&) { return file; });
-    form_->SetMessageHook([](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons) {
-        return QMessageBox::Discard;
-    });
+    testing_support::MessageAnswers answers;
+    answers.AnswerAlways(QMessageBox::Discard);
+    form_->SetMessageHook(answers.Hook());
     for (ActionId id : {ActionId::New, ActionId::Open}) {
         Type(kSquareCorner);
         PressF9();
@@ -1089,12 +1129,9 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
         asked = true;
         return std::optional<ViewWorkflow::PictureOptions>(options);
     });
-    QStringList messages;
-    form_->SetMessageHook(
-        [&messages](QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons) {
-            messages << text;
-            return QMessageBox::Ok;
-        });
+    testing_support::MessageAnswers answers;
+    form_->SetMessageHook(answers.Hook());
+    const QStringList& messages = answers.Texts();
 
     // PNG at twice the view's size; a name without an extension is a PNG too.
     chosen = appDir_.filePath(QStringLiteral("double.png"));

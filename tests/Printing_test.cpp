@@ -5,15 +5,12 @@
 #include <memory>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "Printing.h"
 #include "RunProgram.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
@@ -280,37 +278,7 @@ TEST_F(PrintingTest, UnwritableOutputIsAnError) {
     }
 }
 
-// Answers the next modal window (dialog or message box) once it is up: records its title and
-// text, then accepts or rejects it.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(bool accept) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, accept] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* dialog = qobject_cast<QDialog*>(modal);
-            if (!dialog)
-                return;
-            ++count_;
-            title_ = dialog->windowTitle();
-            if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                text_ = box->text();
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
-        });
-        timer_.start(10);
-    }
-    int Count() const { return count_; }
-    QString Title() const { return title_; }
-    QString Text() const { return text_; }
-
-private:
-    QTimer timer_;
-    int count_ = 0;
-    QString title_;
-    QString text_;
-};
+using testing_support::ModalAnswers;
 
 // The window's side: the printer kept by the window, the dialogs, and failures shown in a
 // message box titled with the application's name instead of being thrown.
@@ -325,7 +293,7 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
     printableSize_ = printer.pageRect(QPrinter::DevicePixel).toRect().size();
 
     {
-        ModalAnswer answer(true);
+        const ModalAnswers answer(ModalAnswers::Accept);
         PrintAndReport(&window, Cp1251("опустить перо вперед"), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_EQ(answer.Title(), QStringLiteral("Квирта"));
@@ -333,7 +301,7 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
             << answer.Text().toStdString();
     }
     {
-        ModalAnswer answer(true);
+        const ModalAnswers answer(ModalAnswers::Accept);
         PrintAndReport(&window, Cp1251(kSquare), Path(QStringLiteral("квадрат.logo")));
         EXPECT_EQ(answer.Count(), 0);
         EXPECT_GT(CountDark(Render(pdf, 150)), 0);
@@ -342,13 +310,13 @@ TEST_F(PrintingTest, WindowSideShowsFailuresAndKeepsThePrinter) {
     // The page dialog: Cancel prints nothing, OK prints.
     QFile::remove(pdf);
     {
-        ModalAnswer answer(false);
+        const ModalAnswers answer(ModalAnswers::Reject);
         PrintWithPageSetup(&window, Cp1251(kSquare), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_FALSE(QFile::exists(pdf));
     }
     {
-        ModalAnswer answer(true);
+        const ModalAnswers answer(ModalAnswers::Accept);
         PrintWithPageSetup(&window, Cp1251(kSquare), QString());
         EXPECT_EQ(answer.Count(), 1);
         EXPECT_TRUE(QFile::exists(pdf));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "ProgramFile.h"
+#include "RunProgram.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -170,23 +172,33 @@ TEST_F(ProgramFileTest, FailedWriteKeepsTheOldFile) {
     }
 }
 
-TEST_F(ProgramFileTest, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    const QByteArray old = "вперед 10\n";
-    Put("program.logo", old);
+// A read-only folder takes no new file, and no temporary file beside an old one: a file
+// already in it is written in place, the same file holding the new text whole, and nothing
+// else appears in the folder.
+TEST_F(ProgramFileTest, AReadOnlyFolderTakesNoNewFileAndItsFilesAreWrittenInPlace) {
+    if (testing_support::RunCurrentTestUnprivileged())
+        return;
+    Put("program.logo", "вперед 10\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("program.logo")).constData(), &before), 0);
     QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_NO_THROW(WriteProgramFile(Path("program.logo"), Lines({"налево 90"}), LineEnd::Lf,
+                                     TextEncoding::Utf8));
     try {
-        WriteProgramFile(Path("program.logo"), Lines({"налево 90"}), LineEnd::Lf,
-                         TextEncoding::Utf8);
-        ADD_FAILURE() << "wrote into a read-only folder";
+        WriteProgramFile(Path("new.logo"), Lines({"налево 90"}), LineEnd::Lf, TextEncoding::Utf8);
+        ADD_FAILURE() << "made a file in a read-only folder";
     } catch (const UserError& error) {
         EXPECT_TRUE(error.Text().startsWith(
-            QStringLiteral("Cannot create file \"%1\". ").arg(Path("program.logo"))));
+            QStringLiteral("Cannot create file \"%1\". ").arg(Path("new.logo"))))
+            << error.Text().toStdString();
     }
     QFile::setPermissions(dir_.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(Get("program.logo"), old);
+    EXPECT_EQ(Get("program.logo"), QByteArray("налево 90"));
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("program.logo")).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("program.logo")});
 }
 
 TEST_F(ProgramFileTest, UnencodableCharactersAreListedOnce) {

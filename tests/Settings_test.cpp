@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
+#include "RunProgram.h"
 #include "Settings.h"
 #include "SourceFile.h"
 #include "UserTexts.h"
@@ -192,8 +193,8 @@ TEST_F(SettingsTest, AnUnreadableFileIsNeverRewritten) {
 }
 
 TEST_F(SettingsTest, ReadOnlyFolderReportsTheFile) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (testing_support::RunCurrentTestUnprivileged())
+        return;
     QDir().mkdir(Path("locked"));
     QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     Settings settings(Path("locked") + QStringLiteral("/kvirta.ini"));

@@ -32,13 +32,12 @@
 #include "RunProgram.h"
 #include "Settings.h"
 #include "TestApplication.h"
+#include "WindowTesting.h"
 
 namespace kvirta {
 namespace {
 
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
+using testing_support::U;
 
 void Put(const QString& path, const char* utf8) {
     QFile file(path);
@@ -63,22 +62,14 @@ protected:
     void ShowWindow(const QString& appDir) {
         SetApplicationDir(appDir);
         form_ = std::make_unique<MainWindow>();
-        form_->SetMessageHook(
-            [this](QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons) {
-                messages_ << text;
-                EXPECT_EQ(icon, QMessageBox::Critical) << text.toStdString();
-                return QMessageBox::Ok;
-            });
+        form_->SetMessageHook(answers_.Hook());
         form_->Files().SetDialogHook([](FileWorkflow::DialogKind, const QString&) {
             ADD_FAILURE() << "unexpected file dialog";
             return QString();
         });
         form_->resize(1000, 700);
         form_->FieldView()->setFixedSize(509, 384);
-        form_->show();
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        QCoreApplication::processEvents();
+        testing_support::ShowActive(*form_);
     }
 
     void Type(const char* program) { form_->SetEditorLines(U(program).split('\n')); }
@@ -92,9 +83,12 @@ protected:
         return lines;
     }
 
+    // The messages shown, in order: every one an error (a question would be a failure).
+    const QStringList& Messages() const { return answers_.Texts(); }
+
     QTemporaryDir dir_;
     std::unique_ptr<MainWindow> form_;
-    QStringList messages_;
+    testing_support::MessageAnswers answers_;
 };
 
 // The settings file is beside the executable, so a copy of this executable in a folder of its
@@ -122,7 +116,7 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
     ShowWindow(dir_.path());
 
     EXPECT_EQ(form_->IniFile()->Path(), settingsPath);
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to read ") + settingsPath});
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("Unable to read ") + settingsPath});
     // Everything is there: the turtle, the highlighter, the template loaded by New.
     ASSERT_NE(form_->FieldView(), nullptr);
     EXPECT_NE(form_->Editor()->lexer(), nullptr);
@@ -140,7 +134,7 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
     Type("");
     form_->Action(ActionId::New)->trigger();
     EXPECT_EQ(form_->EditorLines(), QStringList({U("опустить перо"), U("вперед 10")}));
-    EXPECT_EQ(messages_.size(), 1);
+    EXPECT_EQ(Messages().size(), 1);
 }
 
 // No data folder: an empty one, or none at all.
@@ -148,7 +142,7 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
     const QString folders[] = {dir_.path(), dir_.filePath(QStringLiteral("none"))};
     for (const QString& appDir : folders) {
         SCOPED_TRACE(appDir.toStdString());
-        messages_.clear();
+        answers_.Clear();
         ShowWindow(appDir);
 
         // New empties the editor: there is no template.
@@ -178,7 +172,7 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
         Key(Qt::Key_F9);
         EXPECT_EQ(Listed(), QStringList{U("ФАТАЛЬНАЯ ОШИБКА: #подключть \"") + appDir +
                                         U("/Include/x.logo\". Указаынный файл не найден.")});
-        EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
         form_.reset();
     }
 }
@@ -237,7 +231,7 @@ TEST_F(WindowFaultsTest, WithoutTheHelpFolderTheHelpSaysSo) {
         }
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // its errors and its exit code.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,12 @@ struct ProgramRun {
     long MaxRssKb = -1; ///< the most memory it held, in kB
 };
 
+/// A user and group to run a program as.
+struct UserIds {
+    uid_t Uid = 0;
+    gid_t Gid = 0;
+};
+
 /// What the program gets besides its arguments.
 struct RunSettings {
     /// Variables set (or, with an empty value, set empty) on top of the test's environment.
@@ -25,6 +34,9 @@ struct RunSettings {
     std::string Input;
     /// The program is killed after this long.
     unsigned TimeoutSeconds = 120;
+    /// The user and group it runs as, without supplementary groups (only the superuser can
+    /// give them); by default the test's own.
+    std::optional<UserIds> RunAs;
 };
 
 /// Runs `program` with `args` and waits for it to end. Standard output and error go through
@@ -42,5 +54,15 @@ ProgramRun RunKvirta(const std::vector<std::string>& args, const RunSettings& se
 void RunCurrentTestInChild(const std::string& self, const RunSettings& settings = {});
 /// True in the child that RunCurrentTestInChild started.
 bool InTestChild();
+
+/// For a test of file permissions, which do not bind the superuser: when the test runs as the
+/// superuser, runs it again in a child as the unprivileged user "nobody" (with a home and a
+/// temporary folder of its own), checks that it passed there and returns true, and the test
+/// returns at once. Where privileges cannot be dropped, skips the test and says why (also
+/// returning true). For any other user returns false: the test goes on in this process.
+///
+///     if (testing_support::RunCurrentTestUnprivileged())
+///         return;
+bool RunCurrentTestUnprivileged();
 
 } // namespace kvirta::testing_support
