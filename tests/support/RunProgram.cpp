@@ -64,6 +64,29 @@ std::string UserCannotRun(const UserIds& user, const std::string& path) {
 }
 
 /// A folder of `user`'s own, readable by nobody else.
+// The leak checker's options as the child needs them: a suppressions file that the user may
+// not reach where it is (a checkout in a private home) is read from a copy in `folder`.
+std::string LeakOptionsFor(const fs::path& folder) {
+    const char* value = std::getenv("LSAN_OPTIONS");
+    if (!value)
+        return {};
+    std::string options = value;
+    const std::string key = "suppressions=";
+    const auto at = options.find(key);
+    if (at == std::string::npos)
+        return options;
+    const auto begin = at + key.size();
+    const auto end = options.find(':', begin);
+    const fs::path file = options.substr(begin, end == std::string::npos ? end : end - begin);
+    const fs::path copy = folder / "lsan.supp";
+    std::error_code error;
+    if (!fs::copy_file(file, copy, fs::copy_options::overwrite_existing, error) ||
+        ::chmod(copy.c_str(), 0644) != 0)
+        return options;
+    return options.replace(begin, end == std::string::npos ? std::string::npos : end - begin,
+                           copy.string());
+}
+
 std::string GiveFolder(const fs::path& path, const UserIds& user) {
     std::error_code error;
     fs::create_directories(path, error);
@@ -218,6 +241,8 @@ bool RunCurrentTestUnprivileged() {
         {"XDG_RUNTIME_DIR", (folder / "runtime").string()},
         {"QT_QPA_PLATFORM", "offscreen"},
     };
+    if (const std::string leakOptions = LeakOptionsFor(folder.Path()); !leakOptions.empty())
+        settings.Environment.emplace_back("LSAN_OPTIONS", leakOptions);
     RunCurrentTestInChild(program, settings);
     return true;
 }
