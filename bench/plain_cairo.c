@@ -17,10 +17,22 @@ enum { kWidth = 800, kHeight = 600 };
 /* As the turtle computes a move: exact on the axes, sin and cos of the degrees elsewhere. */
 static void sin_cos_degrees(int degrees, double* sine, double* cosine) {
     switch (degrees) {
-    case 0: *sine = 0; *cosine = 1; return;
-    case 90: *sine = 1; *cosine = 0; return;
-    case 180: *sine = 0; *cosine = -1; return;
-    case 270: *sine = -1; *cosine = 0; return;
+    case 0:
+        *sine = 0;
+        *cosine = 1;
+        return;
+    case 90:
+        *sine = 1;
+        *cosine = 0;
+        return;
+    case 180:
+        *sine = 0;
+        *cosine = -1;
+        return;
+    case 270:
+        *sine = -1;
+        *cosine = 0;
+        return;
     default: {
         const double radians = degrees * 3.14159265358979323846 / 180;
         *sine = sin(radians);
