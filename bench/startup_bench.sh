@@ -17,6 +17,10 @@
 #   With a second build, its kvirta gets the same figures, and then each of c, a, b and d is
 #   taken in turn on both executables with the ratio first / second of each pair.
 #
+#   3. where valgrind is installed, the instructions that a, b and c execute in user space
+#      (callgrind's count of one run, the same on a busy machine as on an idle one), with
+#      the ratio to the baseline and, with a second build, to that build.
+#
 # Processor time is user and system time together. The goals: a at most 1.3, b at most 1.05.
 #
 # Usage: bench/startup_bench.sh [BUILD] [OTHER_BUILD] [RUNS]   (default build, none, 21)
@@ -150,4 +154,46 @@ if [ -n "$other" ]; then
     measure "b. W(10k) --render" "$kvirta" --render "$work/star.logo" --output "$work/a.png" \
         --vs "$other" --render "$work/star.logo" --output "$work/b.png"
     window_row "$kvirta" "$work/empty.logo" --vs "$other" "$work/empty.logo"
+fi
+
+# --- 3. instructions ---------------------------------------------------------------------
+
+# instructions CMD ...: the instructions one run of CMD executes in user space.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        --log-file="$work/valgrind.log" "$@" <"$work/empty.logo" >"$work/log" 2>&1 ||
+        { echo "valgrind $* failed:" >&2; cat "$work/valgrind.log" "$work/log" >&2; exit 1; }
+    sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$work/valgrind.log"
+}
+
+if command -v valgrind >/dev/null; then
+    printf '\nuser-space instructions of one run, millions (callgrind)\n'
+    printf '%-26s %10s %10s %10s' "" first baseline ratio
+    [ -n "$other" ] && printf ' %10s %14s' second first/second
+    printf '\n'
+    # counts LABEL BASELINE_ARGS|- KVIRTA_ARGS...: one row.
+    counts() {
+        label=$1
+        baseline=$2
+        shift 2
+        first=$(instructions "$kvirta" "$@")
+        printf '%-26s %10.1f' "$label" "$(echo "$first" | awk '{ print $1 / 1e6 }')"
+        if [ "$baseline" = - ]; then
+            printf ' %10s %10s' - -
+        else
+            # shellcheck disable=SC2086
+            base=$(instructions "$work/plain_cairo" "$work/b.png" $baseline)
+            printf ' %10.1f %10.3f' "$(echo "$base" | awk '{ print $1 / 1e6 }')" \
+                "$(echo "$first $base" | awk '{ print $1 / $2 }')"
+        fi
+        if [ -n "$other" ]; then
+            second=$(instructions "$other" "$@")
+            printf ' %10.1f %14.3f' "$(echo "$second" | awk '{ print $1 / 1e6 }')" \
+                "$(echo "$first $second" | awk '{ print $1 / $2 }')"
+        fi
+        printf '\n'
+    }
+    counts "a. --render empty" "" --render "$work/empty.logo" --output "$work/a.png"
+    counts "b. W(10k) --render" 10000 --render "$work/star.logo" --output "$work/a.png"
+    counts "c. --version" - --version
 fi
