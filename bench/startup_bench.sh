@@ -9,14 +9,14 @@
 #      b. W(10k): --render of 10,000 lines "вперед 100 направо 144" after "опустить перо",
 #         against the plain Cairo process drawing the same 10,000 segments (width 2,
 #         antialiased) and writing the PNG;
+#      in a and b kvirta's PNG must be the baseline's byte for byte, or the bench says so;
 #      c. --version;
 #      d. the window, from its start until it has run the program (empty) and saved a picture
 #         of itself (KVIRTA_SCREENSHOT, QT_QPA_PLATFORM=offscreen) and quit. Its wall time
 #         holds the half second that the screenshot mode waits before it runs the program;
-#         the next column shows the time without it.
-#   With a second build, its kvirta gets the same figures, and then each of c, a, b and d is
-#   taken in turn on both executables with the ratio first / second of each pair.
-#
+#         the line below it shows the time without it.
+#      With a second build, its kvirta gets the same figures, and then each of c, a, b and d
+#      is taken in turn on both executables with the ratio first / second of each pair.
 #   3. where valgrind is installed, the instructions that a, b and c execute in user space
 #      (callgrind's count of one run, the same on a busy machine as on an idle one), with
 #      the ratio to the baseline and, with a second build, to that build.
@@ -134,12 +134,20 @@ window_row() {
         "$work/times"
 }
 
+# The comparison with the baseline is fair only while both make the same picture.
+same_picture() {
+    cmp -s "$work/a.png" "$work/b.png" ||
+        echo "   (kvirta's picture is not the baseline's: the ratio above compares different work)"
+}
+
 figures() { # NAME KVIRTA
     header "$1: $2, medians of $runs runs in milliseconds" kvirta baseline
     measure "a. --render empty" "$2" --render "$work/empty.logo" --output "$work/a.png" \
         --vs "$work/plain_cairo" "$work/b.png"
+    same_picture
     measure "b. W(10k) --render" "$2" --render "$work/star.logo" --output "$work/a.png" \
         --vs "$work/plain_cairo" "$work/b.png" 10000
+    same_picture
     measure "c. --version" "$2" --version
     window_row "$2" "$work/empty.logo"
 }
