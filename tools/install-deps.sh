@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing Kvirta need, when they are missing.
-#   tools/install-deps.sh [--package] [--fuzz]
+#   tools/install-deps.sh [--package] [--fuzz] [--lint]
 # --package adds the tools that check the Debian package (lintian, appstreamcli and
-# desktop-file-validate), and --fuzz clang with its libFuzzer runtime for fuzz/; only the
-# continuous integration needs them. The runtime comes through Debian's unversioned
-# libclang-rt-dev, which follows the default clang's version.
+# desktop-file-validate), --fuzz clang with its libFuzzer runtime for fuzz/, and --lint
+# clang-tidy for tools/check-naming.sh; only the continuous integration needs them. The
+# runtime comes through Debian's unversioned libclang-rt-dev, which follows the default
+# clang's version.
 set -e
 packages="build-essential cmake pkg-config qt6-base-dev libqscintilla2-qt6-dev libcairo2-dev \
 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n help2man \
@@ -13,7 +14,8 @@ for option in "$@"; do
   case $option in
   --package) packages="$packages lintian appstream desktop-file-utils" ;;
   --fuzz) packages="$packages clang libclang-rt-dev" ;;
-  *) echo "usage: tools/install-deps.sh [--package] [--fuzz]" >&2; exit 2 ;;
+  --lint) packages="$packages clang-tidy" ;;
+  *) echo "usage: tools/install-deps.sh [--package] [--fuzz] [--lint]" >&2; exit 2 ;;
   esac
 done
 missing=""
