@@ -61,9 +61,20 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
                                       ? PictureFormatFromName(options.Format).value_or(PictureFormat::Png)
                                       : PictureFormatFromPath(options.Output).value_or(PictureFormat::Png);
     if (format == PictureFormat::Png && !options.Fit) {
+        // Without the turtle the picture is the back buffer itself: its opaque pixels are read
+        // as RGB in place rather than copied into a frame of their own.
+        cairo_surface_t* backBuffer = logo.BackBuffer().Surface();
+        cairo_surface_flush(backBuffer);
         CairoSurfacePtr frame = AdoptCairoSurface(
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height()));
-        logo.PaintTo(frame.get());
+            logo.ShowLogo()
+                ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, logo.Width(), logo.Height())
+                : cairo_image_surface_create_for_data(
+                      cairo_image_surface_get_data(backBuffer), CAIRO_FORMAT_RGB24,
+                      cairo_image_surface_get_width(backBuffer),
+                      cairo_image_surface_get_height(backBuffer),
+                      cairo_image_surface_get_stride(backBuffer)));
+        if (logo.ShowLogo())
+            logo.PaintTo(frame.get());
         cairo_status_t status = cairo_surface_status(frame.get());
         if (status == CAIRO_STATUS_SUCCESS)
             status = cairo_surface_write_to_png_stream(frame.get(), AppendPngBytes, &bytes);
