@@ -19,7 +19,8 @@ std::atomic<std::uint64_t> revisions{0};
 
 TLogoCommands::TLogoCommands(TLogoCommands&& other) noexcept
     : items_(std::move(other.items_)), texts_(std::move(other.texts_)),
-      textIndex_(std::move(other.textIndex_)), distances_(std::move(other.distances_)) {
+      textIndex_(std::move(other.textIndex_)), distances_(std::move(other.distances_)),
+      vectors_(std::move(other.vectors_)) {
     other.Clear();
     Touch();
 }
@@ -32,6 +33,7 @@ TLogoCommands& TLogoCommands::operator=(TLogoCommands&& other) noexcept {
     texts_ = std::move(other.texts_);
     textIndex_ = std::move(other.textIndex_);
     distances_ = std::move(other.distances_);
+    vectors_ = std::move(other.vectors_);
     other.Clear();
     Touch();
     return *this;
@@ -63,12 +65,23 @@ TLogoCommand& TLogoCommands::AddMoveBy(TLogoCommandType type, double distance,
     return command;
 }
 
+TLogoCommand& TLogoCommands::AddVectorMove(TLogoCommandType type, TLogoVector vector,
+                                           std::string_view display) {
+    const int text = AddText(display);
+    vectors_.push_back({vector, text});
+    TLogoCommand& command = Add();
+    command.Command = type;
+    command.Param = static_cast<std::int32_t>(vectors_.size()) - 1;
+    return command;
+}
+
 void TLogoCommands::Clear() {
     Touch();
     items_.clear();
     textIndex_.clear();
     texts_.clear();
     distances_.clear();
+    vectors_.clear();
 }
 
 TLogoCommand& TLogoCommands::Items(int index) {
@@ -106,6 +119,7 @@ void TLogoCommands::Assign(const TLogoCommands& source) {
     for (const std::string& text : source.texts_)
         AddText(text);
     distances_ = source.distances_;
+    vectors_ = source.vectors_;
     Touch();
 }
 
@@ -139,6 +153,12 @@ double TLogoCommands::Distance(int index) const {
     return distances_[static_cast<size_t>(index)].Value;
 }
 
+TLogoVector TLogoCommands::Vector(int index) const {
+    if (index < 0 || index >= VectorCount())
+        throw std::out_of_range("Vector index out of bounds (" + std::to_string(index) + ")");
+    return vectors_[static_cast<size_t>(index)].Value;
+}
+
 const std::string& TLogoCommands::TextOf(const TLogoCommand& command) const {
     static const std::string none;
     switch (command.Command) {
@@ -149,6 +169,10 @@ const std::string& TLogoCommands::TextOf(const TLogoCommand& command) const {
     case lcBackBy:
         Distance(command.Param); // checks the index
         return Text(distances_[static_cast<size_t>(command.Param)].Display);
+    case lcMoveBy:
+    case lcMoveTo:
+        Vector(command.Param); // checks the index
+        return Text(vectors_[static_cast<size_t>(command.Param)].Display);
     default:
         return none;
     }
@@ -163,7 +187,13 @@ const std::string& LogoCommandName(TLogoCommandType type) {
         Utf8ToCp1251("поднять перо"), Utf8ToCp1251("опустить перо"),
         Utf8ToCp1251("вызвать"),
     };
+    static const std::string moveBy = Utf8ToCp1251("сместиться на");
+    static const std::string moveTo = Utf8ToCp1251("сместиться в точку");
     static const std::string unknown;
+    if (type == lcMoveBy)
+        return moveBy;
+    if (type == lcMoveTo)
+        return moveTo;
     if (type == lcForwardBy)
         return names[lcForward];
     if (type == lcBackBy)
@@ -177,7 +207,8 @@ std::string CommandToStr(const TLogoCommands& list, int index) {
     if (command.Command <= lcRepeat)
         text += ' ' + std::to_string(command.Param);
     else if (command.Command == lcSub || command.Command == lcCall ||
-             command.Command == lcForwardBy || command.Command == lcBackBy)
+             command.Command == lcForwardBy || command.Command == lcBackBy ||
+             command.Command == lcMoveBy || command.Command == lcMoveTo)
         text += ' ' + list.TextOf(command);
     return text;
 }

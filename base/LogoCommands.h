@@ -29,12 +29,22 @@ enum TLogoCommandType : std::uint8_t {
     // indexes the list's distances, each kept with the number as the display text shows it.
     lcForwardBy,
     lcBackBy,
+    // The drawer's moves (exam notation's "Сместиться на (a, b)" and "Сместиться в точку
+    // (x, y)"): Param indexes the list's vectors. Neither turns the turtle.
+    lcMoveBy,
+    lcMoveTo,
 };
 
 /// The kinds of the turtle language (lcForward..lcCall).
 constexpr int kLogoCommandTypeCount = 11;
-/// All kinds, the moves by a fractional distance included.
-constexpr int kLogoCommandTypeCountAll = 13;
+/// All kinds, the fractional and the drawer's moves included.
+constexpr int kLogoCommandTypeCountAll = 15;
+
+/// A vector or point of a drawer's move, in steps: X to the right, Y up.
+struct TLogoVector {
+    double X = 0;
+    double Y = 0;
+};
 
 /// One command: twelve bytes, a plain value. What a command says beyond one number lives in
 /// its list: the name of lcSub and lcCall is the list's Text(Param), the distance of
@@ -71,6 +81,8 @@ public:
     /// Appends a move by a fractional distance (lcForwardBy, lcBackBy) with the distance and
     /// its display text.
     TLogoCommand& AddMoveBy(TLogoCommandType type, double distance, std::string_view display);
+    /// Appends a drawer's move (lcMoveBy, lcMoveTo) with its vector and display text ("(3, -2)").
+    TLogoCommand& AddVectorMove(TLogoCommandType type, TLogoVector vector, std::string_view display);
     /// The command at a 0-based index; throws std::out_of_range outside 0..Count-1.
     TLogoCommand& Items(int index);
     const TLogoCommand& Items(int index) const;
@@ -94,6 +106,10 @@ public:
     /// The distance at an index of the side table; throws std::out_of_range outside it.
     double Distance(int index) const;
     int DistanceCount() const { return static_cast<int>(distances_.size()); }
+    /// The vector at an index of the side table of drawer's moves; throws std::out_of_range
+    /// outside it.
+    TLogoVector Vector(int index) const;
+    int VectorCount() const { return static_cast<int>(vectors_.size()); }
 
     /// What a command shows after its kind's name: the name of lcSub and lcCall, the display
     /// text of a fractional move, empty for the other kinds. Throws std::out_of_range when
@@ -123,6 +139,11 @@ private:
     std::deque<std::string> texts_;
     std::unordered_map<std::string_view, std::int32_t> textIndex_;
     std::vector<DistanceEntry> distances_;
+    struct VectorEntry {
+        TLogoVector Value;
+        std::int32_t Display = 0; // index of the display text
+    };
+    std::vector<VectorEntry> vectors_;
     std::uint64_t revision_ = 0;
 };
 

@@ -50,7 +50,7 @@ constexpr double kMaxLoopBits = 2e8;
 constexpr double kMaxWork = 3e9;
 // Exact coefficients beyond this could overflow the products of the tests.
 constexpr TInt128 kMaxCoefficient = static_cast<TInt128>(1) << 52;
-constexpr long double kTolerance = kLatticeTolerance;
+constexpr long double kTolerance = 1e-9;
 
 const char* const kTooManyCommands =
     "Программа выполняет слишком много команд, чтобы сосчитать её рисунок "
@@ -899,7 +899,7 @@ std::string NumberText(double value, char point) {
 
 } // namespace
 
-ExamCountResult CountExamFigures(const TLogoCommands& commands) {
+ExamCountResult CountExamFigures(const TLogoCommands& commands, const ExamCountControl&) {
     ExamCountResult result;
     try {
         Tracer tracer;
@@ -939,8 +939,8 @@ ExamCountResult CountExamFigures(const TLogoCommands& commands) {
         for (const Figure& f : figures)
             regions.push_back(Region(f));
         const BgArea all = Union(regions);
-        counts.Area = Rounded(bg::area(all));
-        counts.Perimeter = Rounded(bg::perimeter(all));
+        counts.Area.Value = Rounded(bg::area(all));
+        counts.Perimeter.Value = Rounded(bg::perimeter(all));
         if (figures.size() >= 2) {
             counts.IntersectionInside = lattice.InterInside;
             counts.IntersectionBoundary = lattice.InterBoundary;
@@ -953,8 +953,8 @@ ExamCountResult CountExamFigures(const TLogoCommands& commands) {
                 std::erase_if(next, [](const BgPolygon& p) { return !(bg::area(p) > 1e-12); });
                 common = std::move(next);
             }
-            counts.IntersectionArea = Rounded(bg::area(common));
-            counts.IntersectionPerimeter = Rounded(bg::perimeter(common));
+            counts.IntersectionArea = ExamMeasure{Rounded(bg::area(common)), {}};
+            counts.IntersectionPerimeter = ExamMeasure{Rounded(bg::perimeter(common)), {}};
         }
         result.Ok = true;
     } catch (const CountError& error) {
@@ -965,20 +965,30 @@ ExamCountResult CountExamFigures(const TLogoCommands& commands) {
     return result;
 }
 
+std::string ExamRefusalText(ExamRefusal refusal, bool) {
+    switch (refusal) {
+    case ExamRefusal::TooManyCommands: return kTooManyCommands;
+    case ExamRefusal::TooManyLines: return kTooManyLines;
+    case ExamRefusal::TooLarge: return kTooLarge;
+    case ExamRefusal::RunTimeError: return kRunTimeError;
+    default: return kTooComplex;
+    }
+}
+
 std::string ExamCountsJson(const ExamCounts& counts) {
     auto integer = [](const std::optional<long long>& v) {
         return v ? std::to_string(*v) : std::string("null");
     };
-    auto real = [](const std::optional<double>& v) {
-        return v ? NumberText(*v, '.') : std::string("null");
+    auto real = [](const std::optional<ExamMeasure>& v) {
+        return v ? NumberText(v->Value, '.') : std::string("null");
     };
     return "{\"figures\": " + std::to_string(counts.Figures) +
            ", \"inside\": " + std::to_string(counts.Inside) +
            ", \"boundary\": " + std::to_string(counts.Boundary) +
            ", \"inside_or_boundary\": " + std::to_string(counts.InsideOrBoundary) +
            ", \"on_lines\": " + std::to_string(counts.OnLines) +
-           ", \"area\": " + NumberText(counts.Area, '.') +
-           ", \"perimeter\": " + NumberText(counts.Perimeter, '.') +
+           ", \"area\": " + NumberText(counts.Area.Value, '.') +
+           ", \"perimeter\": " + NumberText(counts.Perimeter.Value, '.') +
            ", \"intersection_inside\": " + integer(counts.IntersectionInside) +
            ", \"intersection_boundary\": " + integer(counts.IntersectionBoundary) +
            ", \"intersection_inside_or_boundary\": " +
@@ -992,15 +1002,15 @@ std::vector<ExamCountLine> ExamCountLines(const ExamCounts& counts) {
     auto integer = [&none](const std::optional<long long>& v) {
         return v ? std::to_string(*v) : none;
     };
-    auto real = [&none](const std::optional<double>& v) { return v ? NumberText(*v, ',') : none; };
+    auto real = [&none](const std::optional<ExamMeasure>& v) { return v ? NumberText(v->Value, ',') : none; };
     return {
         {"Фигур", std::to_string(counts.Figures)},
         {"Точек внутри (не на линиях)", std::to_string(counts.Inside)},
         {"Точек на границе", std::to_string(counts.Boundary)},
         {"Точек внутри или на границе", std::to_string(counts.InsideOrBoundary)},
         {"Точек на линиях", std::to_string(counts.OnLines)},
-        {"Площадь", NumberText(counts.Area, ',')},
-        {"Периметр", NumberText(counts.Perimeter, ',')},
+        {"Площадь", NumberText(counts.Area.Value, ',')},
+        {"Периметр", NumberText(counts.Perimeter.Value, ',')},
         {"Пересечение: точек внутри (не на линиях)", integer(counts.IntersectionInside)},
         {"Пересечение: точек на границе", integer(counts.IntersectionBoundary)},
         {"Пересечение: точек внутри или на границе", integer(counts.IntersectionInsideOrBoundary)},

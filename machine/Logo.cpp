@@ -235,6 +235,16 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
         case lcBackBy:
             Move(-programme_.Distance(command.Param));
             return kLogoGoOn;
+        case lcMoveBy: {
+            const TLogoVector by = programme_.Vector(command.Param);
+            MoveTo(tx_ + by.X, ty_ + by.Y);
+            return kLogoGoOn;
+        }
+        case lcMoveTo: {
+            const TLogoVector to = programme_.Vector(command.Param);
+            MoveTo(to.X, to.Y);
+            return kLogoGoOn;
+        }
         }
         lastAbortReason_ = "unknown command kind " + std::to_string(command.Command);
         return kLogoAborted;
@@ -256,8 +266,10 @@ void TLogo::Move(double distance) {
     double sine = 0;
     double cosine = 1;
     SinCosDegrees(headingDeg_, sine, cosine);
-    const double x = tx_ - distance * sine;
-    const double y = ty_ + distance * cosine;
+    MoveTo(tx_ - distance * sine, ty_ + distance * cosine);
+}
+
+void TLogo::MoveTo(double x, double y) {
     if (penDown_) {
         TCairoContext& context = backBuffer_.Context();
         context.SetAntialias(antialiasing_ ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);

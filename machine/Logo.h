@@ -199,6 +199,7 @@ public:
 private:
     std::uint8_t ExecuteCommand(const TLogoCommand& command);
     void Move(double distance); // steps before scaling; a double, so that -Param never overflows
+    void MoveTo(double x, double y); // to a point in steps, X to the right and Y up
     void Turn(std::int64_t angleDeg);
     void ClearPicture();
     void SetPenDown(bool value) { penDown_ = value; }

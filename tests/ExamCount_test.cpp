@@ -101,15 +101,15 @@ TEST(ExamCount, TasksAndAnswers) {
         EXPECT_EQ(c.Boundary, task.Boundary);
         EXPECT_EQ(c.InsideOrBoundary, task.Inside + task.Boundary);
         EXPECT_EQ(c.OnLines, task.OnLines);
-        EXPECT_NEAR(c.Area, task.Area, 1e-5);
-        EXPECT_NEAR(c.Perimeter, task.Perimeter, 1e-5);
+        EXPECT_NEAR(c.Area.Value, task.Area, 1e-5);
+        EXPECT_NEAR(c.Perimeter.Value, task.Perimeter, 1e-5);
         EXPECT_EQ(c.IntersectionInside, task.InterInside);
         EXPECT_EQ(c.IntersectionBoundary, task.InterBoundary);
         if (task.InterInside) {
             EXPECT_EQ(c.IntersectionInsideOrBoundary, *task.InterInside + *task.InterBoundary);
             ASSERT_TRUE(c.IntersectionArea && c.IntersectionPerimeter);
-            EXPECT_NEAR(*c.IntersectionArea, *task.InterArea, 1e-5);
-            EXPECT_NEAR(*c.IntersectionPerimeter, *task.InterPerimeter, 1e-5);
+            EXPECT_NEAR(c.IntersectionArea->Value, *task.InterArea, 1e-5);
+            EXPECT_NEAR(c.IntersectionPerimeter->Value, *task.InterPerimeter, 1e-5);
         } else {
             EXPECT_FALSE(c.IntersectionInsideOrBoundary || c.IntersectionArea ||
                          c.IntersectionPerimeter);
@@ -122,8 +122,8 @@ TEST(ExamCount, OtherTurnsUseTheTolerance) {
     const ExamCountResult result = CountTask("Повтори 5 [Вперёд 10 Направо 72]");
     ASSERT_TRUE(result.Ok) << result.Error;
     EXPECT_FALSE(result.Counts.Exact);
-    EXPECT_NEAR(result.Counts.Area, 172.047740, 1e-5);
-    EXPECT_NEAR(result.Counts.Perimeter, 50, 1e-9);
+    EXPECT_NEAR(result.Counts.Area.Value, 172.047740, 1e-5);
+    EXPECT_NEAR(result.Counts.Perimeter.Value, 50, 1e-9);
     // The corner at the origin and the ones of the first side are the only lattice points on
     // the lines: (0, 0) and (0, 1)..(0, 10).
     EXPECT_EQ(result.Counts.OnLines, 11);
