@@ -173,8 +173,8 @@ TEST(ExamCount, RefusalsSayWhy) {
     const Case cases[] = {
         {"Вперёд 2000000",
          "Рисунок слишком велик для подсчёта: он уходит дальше 1 000 000 шагов от начала."},
-        {"Повтори 30000 [Вперёд 1 Назад 1]",
-         "Рисунок состоит из слишком многих линий, чтобы их сосчитать (больше 20 000)."},
+        {"Повтори 30000 [Вперёд 1 Направо 90 Вперёд 1 Налево 90]",
+         "Рисунок состоит из слишком многих линий, чтобы их сосчитать (больше 50 000)."},
         {"Поднять хвост Повтори 1000 [Повтори 30000 [Направо 1]]",
          "Программа выполняет слишком много команд, чтобы сосчитать её рисунок "
          "(больше 20 000 000)."},
@@ -192,21 +192,26 @@ TEST(ExamCount, JsonAndText) {
     ASSERT_TRUE(one.Ok);
     EXPECT_EQ(ExamCountsJson(one.Counts),
               "{\"figures\": 1, \"inside\": 4, \"boundary\": 5, \"inside_or_boundary\": 9, "
-              "\"on_lines\": 5, \"area\": 6.25, \"perimeter\": 10, \"intersection_inside\": null, "
-              "\"intersection_boundary\": null, \"intersection_inside_or_boundary\": null, "
-              "\"intersection_area\": null, \"intersection_perimeter\": null}\n");
+              "\"on_lines\": 5, \"path_points\": 5, \"area\": 6.25, \"perimeter\": 10, "
+              "\"area_exact\": \"25/4\", \"perimeter_exact\": \"10\", "
+              "\"intersection_inside\": null, \"intersection_boundary\": null, "
+              "\"intersection_inside_or_boundary\": null, \"intersection_area\": null, "
+              "\"intersection_perimeter\": null, \"intersection_area_exact\": null, "
+              "\"intersection_perimeter_exact\": null, \"end\": [0, 0], \"exact\": true}\n");
     EXPECT_EQ(ExamCountsText(one.Counts), "Фигур: 1\n"
                                           "Точек внутри (не на линиях): 4\n"
                                           "Точек на границе: 5\n"
                                           "Точек внутри или на границе: 9\n"
                                           "Точек на линиях: 5\n"
+                                          "Точек на пути: 5\n"
                                           "Площадь: 6,25\n"
                                           "Периметр: 10\n"
                                           "Пересечение: точек внутри (не на линиях): —\n"
                                           "Пересечение: точек на границе: —\n"
                                           "Пересечение: точек внутри или на границе: —\n"
                                           "Пересечение: площадь: —\n"
-                                          "Пересечение: периметр: —\n");
+                                          "Пересечение: периметр: —\n"
+                                          "Конец пути: (0; 0)\n");
 }
 
 } // namespace
