@@ -3,6 +3,7 @@
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -205,8 +206,12 @@ std::string FieldFraction::Text(const BigInt& radicand) const {
             }
         }
     }
+    // Positive terms first: "2400√2 - 3200" rather than "-3200 + 2400√2".
+    std::vector<std::pair<BigInt, Term>> ordered(terms.begin(), terms.end());
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const auto& entry) { return entry.second.P.sign() > 0; });
     std::string text;
-    for (const auto& [root, term] : terms) {
+    for (const auto& [root, term] : ordered) {
         if (term.P.is_zero())
             continue;
         const bool negative = term.P.sign() < 0;

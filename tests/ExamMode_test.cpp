@@ -110,11 +110,11 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     EXPECT_EQ(form_->MessageList()->count(), 0);
     EXPECT_TRUE(form_->Logo().PenDown());
     const QStringList rows = Rows();
-    ASSERT_EQ(rows.size(), 12);
+    ASSERT_EQ(rows.size(), 14);
     EXPECT_EQ(rows[0], QStringLiteral("Фигур: 1"));
     EXPECT_EQ(rows[1], QStringLiteral("Точек внутри (не на линиях): 80"));
-    EXPECT_EQ(rows[5], QStringLiteral("Площадь: 86,60254"));
-    EXPECT_EQ(rows[7], QStringLiteral("Пересечение: точек внутри (не на линиях): —"));
+    EXPECT_EQ(rows[6], QStringLiteral("Площадь: 86,60254 (50√3)"));
+    EXPECT_EQ(rows[8], QStringLiteral("Пересечение: точек внутри (не на линиях): —"));
 
     // The panel follows the interface's language, its counts included.
     SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
@@ -126,7 +126,7 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     SetLanguage(Language::Russian);
     QCoreApplication::processEvents();
     SetApplicationDir(appDir_.path());
-    ASSERT_EQ(english.size(), 12);
+    ASSERT_EQ(english.size(), 14);
     EXPECT_EQ(english[0], QStringLiteral("Figures: 1"));
     EXPECT_EQ(english[1], QStringLiteral("Points inside (on no line): 80"));
     EXPECT_EQ(title, QStringLiteral("Counts"));
