@@ -326,5 +326,51 @@ TEST(ExamCount, ApproximateHeadings) {
     EXPECT_EQ(ExamCountLines(star.Counts)[6].Value, "≈ 775,676752");
 }
 
+// The drawer's tasks: moves by vectors and to points. Path points checked by the greatest
+// common divisors of the moves, the points inside by Pick's theorem (loop by loop where the
+// path touches itself), and all of it by the separate exact model.
+TEST(ExamCount, DrawerTasks) {
+    struct Row {
+        const char* Source;
+        int Figures;
+        long long Inside, Boundary, OnLines, PathPoints;
+        const char* Area;
+        const char* Perimeter;
+        double EndX, EndY;
+    };
+    const Row rows[] = {
+        {"Повтори 5 [Сместиться на (1, 2) Сместиться на (2, -1)] Сместиться на (-15, -5)", 1, 10,
+         11, 11, 11, "25/2", "10√5 + 5√10", 0, 0},
+        {"Сместиться на (3, 7) Сместиться на (5, -2) Сместиться на (-8, -5)", 1, 20, 3, 3, 3,
+         "41/2", "√29 + √58 + √89", 0, 0},
+        {"Повтори 3 раз Сместиться на (4, 0) Сместиться на (0, 4) Сместиться на (-4, 0) "
+         "Сместиться на (0, -4) Поднять перо Сместиться на (2, 2) Опустить перо Конец",
+         3, 14, 43, 43, 43, "40", "32", 6, 6},
+        {"Сместиться в точку (6, 0) Сместиться в точку (6, 4) Сместиться на (-6, -4)", 1, 7, 12,
+         12, 12, "12", "10 + 2√13", 0, 0},
+        {"Поднять перо Сместиться в точку (2, 3) Опустить перо нц 4 раз Сместиться на (3, 1) "
+         "Сместиться на вектор (–1, 3) кц Сместиться на (-8, -16)",
+         1, 16, 13, 13, 14, "20", "8√5 + 8√10", 2, 3},
+        // Nothing drawn: the starting point alone is on the path.
+        {"Поднять перо Сместиться на (3, 4)", 0, 0, 0, 0, 1, "0", "0", 3, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Source);
+        const ExamCountResult result = CountTask(row.Source);
+        ASSERT_TRUE(result.Ok) << result.Error;
+        const ExamCounts& c = result.Counts;
+        EXPECT_TRUE(c.Exact);
+        EXPECT_EQ(c.Figures, row.Figures);
+        EXPECT_EQ(c.Inside, row.Inside);
+        EXPECT_EQ(c.Boundary, row.Boundary);
+        EXPECT_EQ(c.OnLines, row.OnLines);
+        EXPECT_EQ(c.PathPoints, row.PathPoints);
+        EXPECT_EQ(c.Area.Closed, row.Area);
+        EXPECT_EQ(c.Perimeter.Closed, row.Perimeter);
+        EXPECT_EQ(c.EndX, row.EndX);
+        EXPECT_EQ(c.EndY, row.EndY);
+    }
+}
+
 } // namespace
 } // namespace kvirta
