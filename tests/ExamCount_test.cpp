@@ -9,6 +9,8 @@
 #include "Cp1251.h"
 #include "ExamCompiler.h"
 #include "ExamCount.h"
+#include "Logo.h"
+#include "LogoCompiler.h"
 
 namespace kvirta {
 namespace {
@@ -369,6 +371,71 @@ TEST(ExamCount, DrawerTasks) {
         EXPECT_EQ(c.Perimeter.Closed, row.Perimeter);
         EXPECT_EQ(c.EndX, row.EndX);
         EXPECT_EQ(c.EndY, row.EndY);
+    }
+}
+
+// The counts follow loops, declarations and calls exactly as the turtle runs them: each
+// program ends where the turtle ends, and fails where the turtle fails.
+TEST(ExamCount, FollowsTheProgramAsTheTurtleDoes) {
+    struct Row {
+        const char* Source;
+        bool Exam;
+        bool Fails;
+    };
+    const Row rows[] = {
+        {"опустить перо цикл 0 вперед 10 направо 90 конец цикла", false, false},
+        {"опустить перо цикл -5 вперед 10 направо 90 конец цикла вперед 3", false, false},
+        {"опустить перо цикл 3 цикл 2 вперед 7 конец цикла направо 90 конец цикла", false, false},
+        {"подпрограмма шаг вперед 4 направо 30 конец пп подпрограмма ШАГ вперед 100 конец пп "
+         "опустить перо цикл 5 вызвать Шаг конец цикла",
+         false, false},
+        {"подпрограмма б вперед 6 налево 45 конец пп подпрограмма а вызвать б конец пп "
+         "опустить перо цикл 3 вызвать а вперед 1 конец цикла",
+         false, false},
+        // Lists the compiler never makes, but a list may hold: a call of an undeclared
+        // name, a declaration without its end, ends with nothing to return to.
+        {"*call", false, true},
+        {"*open", false, true},
+        {"*end loop", false, true},
+        {"*end sub", false, true},
+        {"Повтори 3 [Направо 45 Сместиться на (2, 1) Вперёд 3] Сместиться в точку (1, -2) Вперёд 4",
+         true, false},
+        {"нц 2 раз Повтори 2 [Вперёд 1,5 Направо 90] кц Налево 15 Вперёд 2", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Source);
+        TLogoCommands commands;
+        if (row.Source[0] == '*') {
+            const std::string kind = row.Source + 1;
+            commands.Add().Command = lcPenDown;
+            if (kind == "call" || kind == "open")
+                commands.AddNamed(kind == "call" ? lcCall : lcSub, "x");
+            else
+                commands.Add().Command = kind == "end loop" ? lcEndRepeat : lcEndSub;
+            TLogoCommand& forward = commands.Add();
+            forward.Command = lcForward;
+            forward.Param = 3;
+        } else if (row.Exam) {
+            commands = CompileTask(row.Source);
+        } else {
+            TLogoCompiler compiler;
+            compiler.Source = Utf8ToCp1251(row.Source);
+            compiler.Compile();
+            commands = compiler.Commands;
+        }
+        ASSERT_FALSE(commands.Empty());
+        TLogo turtle;
+        turtle.Programme() = commands;
+        const std::uint8_t run = turtle.Run();
+        const ExamCountResult counted = CountExamFigures(commands);
+        EXPECT_EQ(run != kLogoGoOn, row.Fails);
+        EXPECT_EQ(!counted.Ok, row.Fails);
+        if (row.Fails) {
+            EXPECT_EQ(counted.Refusal, ExamRefusal::RunTimeError);
+            continue;
+        }
+        EXPECT_NEAR(counted.Counts.EndX, turtle.TurtleX(), 1e-9);
+        EXPECT_NEAR(counted.Counts.EndY, turtle.TurtleY(), 1e-9);
     }
 }
 
