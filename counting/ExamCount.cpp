@@ -11,7 +11,7 @@
 // With headings that are multiples of 15° (and decimal distances and vectors) coordinates lie
 // in Q(√2, √3) and are kept exactly, scaled to whole numbers, with integers of any size: every
 // decision, count, area and perimeter is exact. Otherwise the turtle's floating-point
-// coordinates are rounded to a grid of 2^-32 steps and treated as exact from there on: the
+// coordinates are rounded to a grid of 2^-30 steps and treated as exact from there on: the
 // decisions are exact for those coordinates and the areas and perimeters are approximate.
 // Floating-point values are used to order things quickly; whenever two of them are too close
 // to tell apart, the exact numbers decide.
@@ -25,6 +25,7 @@
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,8 +39,8 @@ namespace {
 // Distances are counted in millionths of a step; exact coordinates in 1/(4·10^6) of a step.
 constexpr long long kDistanceScale = 1'000'000;
 constexpr long long kExactScale = 4 * kDistanceScale;
-// Coordinates that are not exact are rounded to multiples of 2^-32 steps.
-constexpr long double kFloatScale = 0x1p32L;
+// Coordinates that are not exact are rounded to multiples of 2^-30 steps (about 10^-9).
+constexpr long double kFloatScale = 0x1p30L;
 
 // Beyond these the count is refused rather than left to run for long.
 constexpr long long kMaxCommandsRun = 20'000'000;
@@ -270,7 +271,7 @@ struct ExactPoint {
 struct Segment {
     int From = 0; // nodes (path points)
     int To = 0;
-    int Figure = 0;
+    std::vector<int> Figures; // the figures that draw it (a line traced again is one segment)
     ExactPoint P; // start, scaled
     ExactPoint D; // direction: end minus start, scaled
     long double Px = 0, Py = 0, Dx = 0, Dy = 0; // in steps
@@ -376,7 +377,7 @@ class Arrangement final : public ExamRegionModel {
 public:
     Arrangement(const Tracer& tracer, Budget& budget) : budget_(budget) {
         exact_ = tracer.Exact;
-        scale_ = exact_ ? BigInt(kExactScale) : BigInt(1) << 32;
+        scale_ = exact_ ? BigInt(kExactScale) : BigInt(1) << 30;
         figures_ = tracer.Figures;
         MakeSegments(tracer);
     }
@@ -578,15 +579,44 @@ private:
             small.Small = SmallValue(points[i].X, small.X) && SmallValue(points[i].Y, small.Y);
         }
         scaleSmall_ = static_cast<TInt128>(scale_.convert_to<long long>());
-        for (const TracedSegment& traced : tracer.Segments) {
+        parent_.resize(nodes_.size());
+        std::iota(parent_.begin(), parent_.end(), 0);
+        // Points at the same place are one node, and a line traced again is one segment.
+        std::unordered_map<std::string, int> placed;
+        std::vector<int> place(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const ExactPoint& p = points[i];
+            std::string key;
+            for (const FieldNumber* n : {&p.X, &p.Y})
+                for (const BigInt* part : {&n->A, &n->B, &n->C, &n->D})
+                    key += part->str() + ',';
+            auto [it, fresh] = placed.emplace(std::move(key), static_cast<int>(i));
+            place[i] = it->second;
+            if (!fresh)
+                Unite(it->second, static_cast<int>(i));
+        }
+        std::unordered_map<std::uint64_t, int> traced;
+        for (const TracedSegment& drawn : tracer.Segments) {
+            const int a = place[drawn.From];
+            const int b = place[drawn.To];
+            if (a == b)
+                continue; // a move that rounding made nothing
+            const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
+                                      static_cast<std::uint32_t>(std::max(a, b));
+            auto [it, fresh] = traced.emplace(key, static_cast<int>(segments_.size()));
+            if (!fresh) {
+                std::vector<int>& figures = segments_[it->second].Figures;
+                if (std::find(figures.begin(), figures.end(), drawn.Figure) == figures.end())
+                    figures.push_back(drawn.Figure);
+                continue;
+            }
+            const TracedSegment& traced = drawn;
             Segment s;
             s.From = traced.From;
             s.To = traced.To;
-            s.Figure = traced.Figure;
+            s.Figures = {traced.Figure};
             s.P = points[traced.From];
             s.D = Minus(points[traced.To], points[traced.From]);
-            if (s.D.X.IsZero() && s.D.Y.IsZero())
-                continue; // a move that rounding made nothing
             s.Px = nodes_[traced.From].X;
             s.Py = nodes_[traced.From].Y;
             s.Dx = nodes_[traced.To].X - s.Px;
@@ -621,8 +651,6 @@ private:
             entries_[i].push_back({0, segments_[i].From, kStart, 0});
             entries_[i].push_back({1, segments_[i].To, kEnd, 0});
         }
-        parent_.resize(nodes_.size());
-        std::iota(parent_.begin(), parent_.end(), 0);
     }
 
     int Root(int node) {
@@ -852,13 +880,13 @@ private:
                 const std::uint64_t key = (static_cast<std::uint64_t>(std::min(u, v)) << 32) |
                                           static_cast<std::uint32_t>(std::max(u, v));
                 auto [it, fresh] = known.emplace(key, static_cast<int>(edges_.size()));
-                if (fresh)
-                    edges_.push_back({u, v, s, from, k, {segments_[s].Figure}});
-                else {
+                if (fresh) {
+                    edges_.push_back({u, v, s, from, k, segments_[s].Figures});
+                } else {
                     std::vector<int>& figures = edges_[it->second].Figures;
-                    if (std::find(figures.begin(), figures.end(), segments_[s].Figure) ==
-                        figures.end())
-                        figures.push_back(segments_[s].Figure);
+                    for (int figure : segments_[s].Figures)
+                        if (std::find(figures.begin(), figures.end(), figure) == figures.end())
+                            figures.push_back(figure);
                 }
                 from = k;
             }
