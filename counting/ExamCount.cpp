@@ -383,26 +383,10 @@ public:
     }
 
     void Build() {
-        const bool timing = std::getenv("KVIRTA_COUNT_TIMING") != nullptr;
-        auto t0 = std::chrono::steady_clock::now();
-        auto lap = [&](const char* what) {
-            if (!timing)
-                return;
-            const auto t1 = std::chrono::steady_clock::now();
-            std::fprintf(stderr, "%s: %.3f s\n", what, std::chrono::duration<double>(t1 - t0).count());
-            t0 = t1;
-        };
         FindCrossings();
-        lap("crossings");
         MakeEdges();
-        lap("edges");
         WalkFaces();
-        lap("faces");
         FindRegions();
-        lap("regions");
-        if (timing)
-            std::fprintf(stderr, "segments %zu crossings %lld nodes %zu edges %zu faces %d\n",
-                         segments_.size(), crossings_, nodes_.size(), edges_.size(), faceCount_);
     }
 
     // ---- the model's questions
