@@ -16,7 +16,7 @@
 namespace kvirta {
 
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
-                       TLogoCommands& commands) {
+                       TLogoCommands& commands, std::vector<std::string>* included) {
     TLogoCompiler logoCompiler;
     ExamCompiler examCompiler;
     TLogoCompiler& compiler = options.Exam ? examCompiler : logoCompiler;
@@ -25,6 +25,8 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     };
     const CompileResult result =
         CompileProgramFile(compiler, options.File, options.IncludeDir.value_or(std::string()));
+    if (included != nullptr)
+        *included = compiler.IncludedFiles();
     switch (result.Outcome) {
     case CompileOutcome::Accepted:
         diagnostics.flush();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "LogoCommands.h"
@@ -13,8 +15,9 @@ namespace kvirta {
 /// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. Returns kExitOk
 /// with the program in `commands`, kExitRejected when the compiler rejects it (the conversion
 /// failure of a number included), or kExitUsage when a file cannot be read (said on stderr).
+/// `included`, when given, receives the paths of the files the program includes (as opened).
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
-                       TLogoCommands& commands);
+                       TLogoCommands& commands, std::vector<std::string>* included = nullptr);
 
 /// Flushes standard output and reports a failed write on it ("kvirta: cannot write to
 /// standard output: <reason>" on stderr). Returns `code`, or kExitUsage when the write failed.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CheckCommand.h"
 #include "CommandLine.h"
@@ -259,7 +260,18 @@ int RunRenderCommand(const CommandLineOptions& options) {
     // The trace owns standard output; diagnostics of a traced program go to standard error.
     const bool trace = options.Mode == RunMode::Trace;
     TLogoCommands commands;
-    int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands);
+    std::vector<std::string> included;
+    int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands, &included);
+    // Nor is a file the program includes, under whatever name or link it was reached.
+    if (code == kExitOk && !options.Output.empty()) {
+        for (const std::string& path : included) {
+            if (CheckWritableTarget(options.Output, path).Failure == WriteFailure::SameFile) {
+                std::cerr << "kvirta: cannot write " << options.Output
+                          << ": It is a file the program includes (" << path << ")\n";
+                return FinishStandardOutput(kExitUsage);
+            }
+        }
+    }
     if (code == kExitOk)
         code = RenderProgramme(options, std::move(commands), std::cout, std::cerr, &deadline);
     return FinishStandardOutput(code);

@@ -308,6 +308,52 @@ TEST_F(RenderCommandTest, HostileOutputsAreRefusedOrWrittenInPlace) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
+// No output is written over a file the program includes, however the program or the output
+// names it: directly, through another include, by a link, by another spelling of its path.
+TEST_F(RenderCommandTest, AFileTheProgramIncludesIsNeverOverwritten) {
+    const std::string lib = Write("lib.logo", "вперед 10\n");
+    Write("mid.logo", "#подключить \"lib.logo\"\n");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(folder / "lib.logo", folder / "sub" / "lib-link.logo");
+    const std::string direct = Write("direct.logo", "#подключить \"lib.logo\"\n" + kSquareCorner);
+    const std::string nested = Write("nested.logo", "#подключить \"mid.logo\"\n" + kSquareCorner);
+    const std::string byLink =
+        Write("by-link.logo", "#подключить \"sub/lib-link.logo\"\n" + kSquareCorner);
+    const std::string byFullPath =
+        Write("full.logo", "#подключить \"" + (folder / "sub" / ".." / "lib.logo").string() +
+                               "\"\n" + kSquareCorner);
+    const struct {
+        const char* Name;
+        std::string Program;
+        fs::path Output;
+    } cases[] = {
+        {"included directly", direct, folder / "lib.logo"},
+        {"included by an included file", nested, folder / "lib.logo"},
+        {"included through a link", byLink, folder / "lib.logo"},
+        {"the output is a link to it", direct, folder / "sub" / "lib-link.logo"},
+        {"the output spelt otherwise", byFullPath, folder / "sub" / ".." / "." / "lib.logo"},
+        {"the middle file", nested, folder / "mid.logo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Kvirta("--render '" + c.Program + "' --output '" + c.Output.string() + "'"), 2)
+            << err;
+        EXPECT_NE(err.find("kvirta: cannot write " + c.Output.string() +
+                           ": It is a file the program includes"),
+                  std::string::npos)
+            << err;
+    }
+    std::stringstream kept;
+    kept << std::ifstream(lib).rdbuf();
+    EXPECT_EQ(kept.str(), Utf8ToCp1251("вперед 10\n"));
+    EXPECT_TRUE(fs::is_symlink(folder / "sub" / "lib-link.logo"));
+    // A file beside them that nothing includes is written.
+    EXPECT_EQ(Kvirta("--render '" + nested + "' --output '" + (folder / "other.png").string() + "'"),
+              0)
+        << err;
+    EXPECT_TRUE(Picture((folder / "other.png").string()).Ok());
+}
+
 // A write error on standard output is reported (exit 2), not taken for success.
 TEST_F(RenderCommandTest, AFullStandardOutputIsReported) {
     const fs::path full = folder / "full";
