@@ -750,6 +750,42 @@ TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
     EXPECT_EQ(Messages().size(), 4);
 }
 
+// Windows A and B on one file: B saves, A is offered the reload and refuses it. A's text and
+// the disk now differ, so A's next save still asks before it writes over B's text, whether A
+// edited meanwhile or not; a later change on disk is offered again.
+TEST_F(FilesTest, ARefusedReloadKeepsTheNextSaveAsking) {
+    Put("shared.logo", "вперед 10");
+    ShowWindow();
+    Open(Path("shared.logo"));
+
+    Put("shared.logo", "вперед 10 {окно Б}");
+    answers_.Queue(Button::No);
+    form_->Files().CheckFileOnDisk();
+    ASSERT_EQ(Messages().size(), 1);
+    form_->Files().CheckFileOnDisk(); // the same change is not offered twice
+    EXPECT_EQ(Messages().size(), 1);
+
+    for (const char* edit : {"", " {окно А}"}) {
+        SCOPED_TRACE(edit);
+        if (*edit)
+            Edit(edit);
+        answers_.Queue(Button::Cancel);
+        EXPECT_FALSE(form_->Files().Save());
+        EXPECT_EQ(Get("shared.logo"), "вперед 10 {окно Б}");
+        EXPECT_EQ(answers_.Unasked(), 0u);
+    }
+    EXPECT_EQ(Messages().size(), 3);
+    EXPECT_TRUE(Messages().last().contains(U("изменён на диске"))) << Messages().last().toStdString();
+
+    // Saved over it on purpose: the text and the disk agree, nothing more is asked.
+    answers_.Queue(Button::Save);
+    EXPECT_TRUE(form_->Files().Save());
+    EXPECT_EQ(Get("shared.logo"), "вперед 10 {окно А}");
+    Edit(" {ещё}");
+    EXPECT_TRUE(form_->Files().Save());
+    EXPECT_EQ(Messages().size(), 4);
+}
+
 TEST_F(FilesTest, AFileNamedWithBytesThatAreNotUtf8OpensAndSaves) {
     // The command line gives the name's bytes; the window finds, names and saves that file.
     const std::string bytes = FileSystemName(dir_.path()) + "/a\xE9.logo";

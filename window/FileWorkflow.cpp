@@ -202,10 +202,12 @@ void FileWorkflow::Load(const QString& fileName) {
 void FileWorkflow::CheckFileOnDisk() {
     if (fileName_.isEmpty() || asking_ || window_.IsModified() || !window_.Logo().Stopped())
         return;
+    // The stamp of the file as read stays until the text and the disk agree again (a reload,
+    // a save): a refused reload leaves the next save asking. Each change is offered once.
     const FileStamp stamp = StampOf(FileSystemName(fileName_));
-    if (!stamp.Regular || stamp == diskStamp_)
+    if (!stamp.Regular || stamp == diskStamp_ || stamp == offeredStamp_)
         return;
-    diskStamp_ = stamp;
+    offeredStamp_ = stamp;
     asking_ = true;
     const QMessageBox::StandardButton answer = window_.ShowMessage(
         QMessageBox::Question, Message(kReloadChanged, ShownName(fileName_)),

@@ -80,6 +80,7 @@ private:
     LineEnd lineEnd_ = LineEnd::CrLf;
     TextEncoding encoding_ = TextEncoding::Cp1251;
     FileStamp diskStamp_; // the program's file as it was last read or written here
+    FileStamp offeredStamp_; // the change on disk that reloading was last offered for
     bool asking_ = false; // the offer to reload is up
 };
 
