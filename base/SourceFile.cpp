@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,6 +213,46 @@ WriteResult ResolveTarget(const std::string& path, const std::string& notThisFil
     return {};
 }
 
+bool NoAttributesHere(int code) {
+    return code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS;
+}
+
+// Gives the file open as `fd` the extended attributes of the file at `path` (user notes, ACLs,
+// security labels). 0 when all were copied or either file system keeps none, else the error.
+int CopyAttributes(const std::string& path, int fd) {
+    std::vector<char> names;
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return NoAttributesHere(errno) ? 0 : errno;
+        if (size == 0)
+            return 0;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE || attempt > 3)
+            return errno;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (got < 0)
+            return errno;
+        if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return NoAttributesHere(errno) ? 0 : errno;
+    }
+    return 0;
+}
+
 // A new file through a temporary one beside it, so that it appears whole or not at all.
 // `like` gives owner and mode of the file to be replaced; nullptr for a new file.
 WriteResult WriteThroughTemporary(const std::string& path, std::string_view bytes,
@@ -239,6 +280,12 @@ WriteResult WriteThroughTemporary(const std::string& path, std::string_view byte
         }
         if (::fchmod(file.Get(), like->st_mode & 07777) != 0)
             return fail(errno);
+        // An attribute the temporary file cannot take (a label only the superuser may set)
+        // is kept by writing the old file in place instead.
+        if (const int code = CopyAttributes(path, file.Get()); code != 0) {
+            mayWriteInPlace = true;
+            return fail(code);
+        }
     } else if (::fchmod(file.Get(), 0666 & ~CurrentUmask()) != 0) {
         return fail(errno);
     }

@@ -122,9 +122,10 @@ struct WriteResult {
 ///   following links (device, FIFO, socket, folder, dangling link) is refused, as is
 ///   `notThisFile` (the same file under any name, e.g. the input of a command) and a file
 ///   whose mode lets nobody write it;
-/// - an existing file keeps its owner, group, mode and links: it is replaced atomically by a
-///   temporary file given its owner and mode when it has one link and its folder can take
-///   the temporary file, and otherwise written in place, with the room for the new content
+/// - an existing file keeps its owner, group, mode, extended attributes (and so its ACLs and
+///   labels) and links: it is replaced atomically by a temporary file given its owner, mode
+///   and attributes when it has one link and its folder can take the temporary file, and
+///   otherwise written in place, with the room for the new content
 ///   reserved first, so that a full disk leaves the old content.
 /// The temporary name is short, so names of up to 255 bytes work.
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes,

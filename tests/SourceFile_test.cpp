@@ -8,13 +8,17 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <sys/xattr.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <thread>
+#include <vector>
 
 #include "SourceFile.h"
 
@@ -269,6 +273,53 @@ TEST_F(SourceFileTest, HostileTargetsAreRefusedOrKeepTheirOwnerModeAndLinks) {
     if (!root)
         std::cout << "[ NOTE     ] a file unreadable to the user: run as an ordinary user\n";
     // No temporary file is left anywhere.
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind(".kvirta-", 0), 0u)
+            << entry.path().filename();
+}
+
+// Extended attributes (a user's note, an access control list) stay with the file through a
+// save, which replaces it with a temporary file.
+TEST_F(SourceFileTest, ASaveKeepsExtendedAttributesAndAccessLists) {
+    const fs::path file = dir_ / "noted.logo";
+    WriteText(file, "вперед 10");
+    if (::setxattr(file.c_str(), "user.note", "x", 1, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes (" << std::strerror(errno)
+                     << "); by hand: setfattr -n user.note -v x f, save f, getfattr -d f";
+    // An access list: the owner rw, user 4321 r, the group r, mask r, others nothing.
+    std::string acl;
+    auto add = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4); // version
+    const std::uint32_t kNone = 0xFFFFFFFF;
+    for (const auto& [tag, perm, id] : {std::tuple{0x01u, 6u, kNone}, std::tuple{0x02u, 4u, 4321u},
+                                        std::tuple{0x04u, 4u, kNone}, std::tuple{0x10u, 4u, kNone},
+                                        std::tuple{0x20u, 0u, kNone}}) {
+        add(tag, 2);
+        add(perm, 2);
+        add(id, 4);
+    }
+    const bool acls =
+        ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    auto attribute = [&file](const char* name) {
+        char value[256];
+        const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+        return size < 0 ? std::string("<none>") : std::string(value, std::size_t(size));
+    };
+    const std::string aclBefore = attribute("system.posix_acl_access");
+    const std::uint64_t inode = OwnerOf(file).Inode;
+
+    const WriteResult written = WriteFileSafely(file.string(), "вперед 20");
+    ASSERT_TRUE(written.Ok()) << written.Reason;
+    EXPECT_EQ(ReadText(file), "вперед 20");
+    EXPECT_NE(OwnerOf(file).Inode, inode); // replaced, not written in place
+    EXPECT_EQ(attribute("user.note"), "x");
+    if (acls)
+        EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
+    else
+        std::cout << "[ SKIPPED  ] access lists: this file system takes none\n";
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".kvirta-", 0), 0u)
             << entry.path().filename();
