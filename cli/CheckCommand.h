@@ -19,8 +19,13 @@ namespace kvirta {
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands, std::vector<std::string>* included = nullptr);
 
+/// Notes the reason of the first failed write on standard output; called right after each
+/// write, while errno still holds it.
+void NoteStandardOutput();
+
 /// Flushes standard output and reports a failed write on it ("kvirta: cannot write to
-/// standard output: <reason>" on stderr). Returns `code`, or kExitUsage when the write failed.
+/// standard output: <reason>" on stderr, the reason of the first failure in the system's
+/// words). Returns `code`, or kExitUsage when a write failed.
 int FinishStandardOutput(int code);
 
 } // namespace kvirta

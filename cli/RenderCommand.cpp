@@ -201,9 +201,11 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
 
     logo.OnNotify = [&](TLogo& l) {
         if (trace && !l.Stopped() && !l.Programme().Empty() && l.CommandIndex() >= 0 &&
-            l.CommandIndex() < l.Programme().Count())
+            l.CommandIndex() < l.Programme().Count()) {
             out << Cp1251ToUtf8(CommandToStr(l.Programme(), l.CommandIndex())) << '\t'
                 << PositionText(l) << '\n';
+            NoteStandardOutput();
+        }
         host.CheckTimeout(l);
     };
     if (options.TimeoutSeconds > 0)
@@ -212,6 +214,7 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
     if (trace)
         out << PositionText(logo) << '\n';
     out.flush();
+    NoteStandardOutput();
 
     int code = kExitOk;
     if (result == kLogoFailed) {
