@@ -7,7 +7,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -253,19 +255,139 @@ int CopyAttributes(const std::string& path, int fd) {
     return 0;
 }
 
+// The temporary files being written, removed by a signal that ends the process meanwhile
+// (SIGINT, SIGTERM, SIGHUP), so that an interrupted write leaves nothing beside the target.
+// The handler uses only async-signal-safe calls: it reads slots that are armed only once their
+// path is complete.
+namespace interrupted {
+
+constexpr int kSlots = 8;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct Slot {
+    std::atomic<int> State{0}; // 0 free, 1 being filled or emptied, 2 armed
+    char Path[PATH_MAX];
+};
+
+Slot guarded[kSlots];
+struct sigaction previousActions[3];
+
+void Handle(int signal) {
+    const int saved = errno;
+    for (Slot& slot : guarded) {
+        if (slot.State.load() == 2)
+            ::unlink(slot.Path);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kSignals[i] != signal)
+            continue;
+        const struct sigaction& previous = previousActions[i];
+        if (previous.sa_handler == SIG_DFL) {
+            // Ended as the signal would have ended it.
+            ::signal(signal, SIG_DFL);
+            ::raise(signal);
+        } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        }
+    }
+    errno = saved;
+}
+
+void Install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction current {};
+            ::sigaction(kSignals[i], nullptr, &current);
+            previousActions[i] = current;
+            // An ignored signal stays ignored; a handler with three arguments is left alone.
+            if (current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = Handle;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(kSignals[i], &action, nullptr);
+        }
+    });
+}
+
+// Holds back the signals of this thread while it lives (or until End).
+class Blocked {
+public:
+    Blocked() {
+        Install();
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kSignals)
+            sigaddset(&set, signal);
+        blocked_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~Blocked() { End(); }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+    void End() {
+        if (blocked_)
+            ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        blocked_ = false;
+    }
+
+private:
+    sigset_t previous_{};
+    bool blocked_ = false;
+};
+
+// Registers `path` for removal while it lives; without a free slot the write goes on unguarded.
+class Guard {
+public:
+    explicit Guard(const std::string& path) {
+        Install();
+        if (path.size() >= PATH_MAX)
+            return;
+        for (Slot& slot : guarded) {
+            int expected = 0;
+            if (slot.State.compare_exchange_strong(expected, 1)) {
+                std::memcpy(slot.Path, path.c_str(), path.size() + 1);
+                slot.State.store(2);
+                slot_ = &slot;
+                return;
+            }
+        }
+    }
+    ~Guard() { Release(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    // The file is gone or has become the target: nothing to remove any more.
+    void Release() {
+        if (slot_ != nullptr)
+            slot_->State.store(0);
+        slot_ = nullptr;
+    }
+
+private:
+    Slot* slot_ = nullptr;
+};
+
+} // namespace interrupted
+
 // A new file through a temporary one beside it, so that it appears whole or not at all.
 // `like` gives owner and mode of the file to be replaced; nullptr for a new file.
 WriteResult WriteThroughTemporary(const std::string& path, std::string_view bytes,
                                   const struct stat* like, bool& mayWriteInPlace) {
     mayWriteInPlace = false;
     std::string temporary = FolderOf(path) + "/.kvirta-XXXXXX";
+    // The signals wait until the new file is registered for removal.
+    interrupted::Blocked blocked;
     Descriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) {
         mayWriteInPlace = true;
         return Failure(errno);
     }
-    auto fail = [&temporary](int code) {
+    interrupted::Guard guard(temporary);
+    blocked.End();
+    auto fail = [&temporary, &guard](int code) {
         ::unlink(temporary.c_str());
+        guard.Release();
         return Failure(code);
     };
     if (like != nullptr) {
@@ -293,8 +415,10 @@ WriteResult WriteThroughTemporary(const std::string& path, std::string_view byte
         return fail(errno);
     if (file.Close() != 0)
         return fail(errno);
+    // Between the rename and the release a signal would remove nothing: the name is gone.
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return fail(errno);
+    guard.Release();
     return {};
 }
 

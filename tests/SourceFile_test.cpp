@@ -9,6 +9,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <sys/xattr.h>
+#include <sys/wait.h>
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -323,6 +325,58 @@ TEST_F(SourceFileTest, ASaveKeepsExtendedAttributesAndAccessLists) {
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".kvirta-", 0), 0u)
             << entry.path().filename();
+}
+
+// The names of the temporary files in `folder`.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".kvirta-", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A signal that ends the process while a file is written through a temporary file removes
+// that file first; the target keeps its old content.
+TEST_F(SourceFileTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
+    const fs::path target = dir_ / "picture.svg";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteText(target, "old");
+        bool caught = false;
+        // The write must still be going when the signal comes: a larger one if it was not.
+        for (std::size_t megabytes = 64; !caught && megabytes <= 512; megabytes *= 2) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const std::string bytes(megabytes << 20, 'x');
+                WriteFileSafely(target.string(), bytes);
+                ::_exit(0);
+            }
+            // Once the temporary file is there, the signal.
+            while (Temporaries(dir_).empty()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    break;
+            }
+            ::kill(pid, signal);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(ReadText(target).size(), megabytes << 20);
+                WriteText(target, "old");
+                continue; // the write ended first
+            }
+            caught = true;
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal); // ended by the signal, as without the handler
+            EXPECT_EQ(ReadText(target), "old");
+            EXPECT_TRUE(Temporaries(dir_).empty());
+        }
+        if (!caught)
+            std::cout << "[ SKIPPED  ] every write ended before the signal came\n";
+    }
 }
 
 } // namespace
