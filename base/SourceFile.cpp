@@ -449,6 +449,99 @@ WriteResult WriteInPlace(const Target& target, std::string_view bytes) {
     return {};
 }
 
+// The UTF-16 or UTF-32 encoding that the byte-order mark at the start of `bytes` names, or
+// Cp1251 for none. FF FE 00 00 is taken for UTF-32, as other readers take it.
+TextEncoding WideEncodingOf(std::string_view bytes) {
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return TextEncoding::Utf32Le;
+    if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return TextEncoding::Utf32Be;
+    if (bytes.starts_with("\xFF\xFE"))
+        return TextEncoding::Utf16Le;
+    if (bytes.starts_with("\xFE\xFF"))
+        return TextEncoding::Utf16Be;
+    return TextEncoding::Cp1251;
+}
+
+std::size_t UnitSize(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be ? 4 : 2;
+}
+
+bool LittleEndian(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf32Le;
+}
+
+// The UTF-8 text of a UTF-16 or UTF-32 file, less its mark. A unit that does not decode (a
+// lone surrogate, a value beyond U+10FFFF, a cut-off last unit) reads as "?".
+std::string DecodeWide(std::string_view bytes, TextEncoding encoding, bool& replaced) {
+    const std::size_t size = UnitSize(encoding);
+    const bool little = LittleEndian(encoding);
+    auto unit = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (little ? size - 1 - i : i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    };
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    std::size_t at = size; // after the mark
+    for (; at + size <= bytes.size(); at += size) {
+        std::uint32_t value = unit(at);
+        if (size == 2 && value >= 0xD800 && value <= 0xDBFF && at + 2 * size <= bytes.size()) {
+            const std::uint32_t low = unit(at + size);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+                at += size;
+            }
+        }
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+            utf8 += '?';
+            replaced = true;
+            continue;
+        }
+        AppendUtf8(utf8, value);
+    }
+    if (at < bytes.size()) {
+        utf8 += '?';
+        replaced = true;
+    }
+    return utf8;
+}
+
+// UTF-8 text as UTF-16 or UTF-32 with its byte-order mark; malformed bytes become "?".
+std::string EncodeWide(std::string_view utf8, TextEncoding encoding) {
+    const std::size_t size = UnitSize(encoding);
+    const bool little = LittleEndian(encoding);
+    std::string bytes;
+    bytes.reserve((utf8.size() + 1) * size);
+    auto put = [&](std::uint32_t value) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t shift = 8 * (little ? i : size - 1 - i);
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    put(0xFEFF);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8, pos, codePoint);
+        if (length == 0) {
+            codePoint = '?';
+            ++pos;
+        } else {
+            pos += length;
+        }
+        if (size == 2 && codePoint >= 0x10000) {
+            put(0xD800 + ((codePoint - 0x10000) >> 10));
+            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            put(codePoint);
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 FileBytes ReadFileBytes(const std::string& path, std::size_t limit,
@@ -484,6 +577,13 @@ LineEnd DecideLineEnd(std::string_view bytes) {
 
 ProgramFileText DecodeProgramBytes(std::string_view bytes) {
     ProgramFileText text;
+    if (const TextEncoding wide = WideEncodingOf(bytes); wide != TextEncoding::Cp1251) {
+        text.Encoding = wide;
+        text.Utf8 = DecodeWide(bytes, wide, text.Replaced);
+        text.Style = DecideLineEnd(text.Utf8);
+        text.HasNul = text.Utf8.find('\0') != std::string::npos;
+        return text;
+    }
     text.Style = DecideLineEnd(bytes);
     text.HasNul = bytes.find('\0') != std::string_view::npos;
     if (bytes.starts_with(kBom)) {
@@ -500,11 +600,23 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes) {
 
 std::string ProgramSourceFromBytes(std::string_view bytes,
                                    std::vector<UnencodableChar>* unencodable) {
+    if (const TextEncoding wide = WideEncodingOf(bytes); wide != TextEncoding::Cp1251) {
+        bool replaced = false;
+        const std::string utf8 = DecodeWide(bytes, wide, replaced);
+        if (unencodable != nullptr)
+            return Utf8ToCp1251(utf8, *unencodable);
+        return Utf8ToCp1251(utf8);
+    }
     return ProgramTextFromFileBytes(bytes, nullptr, unencodable);
 }
 
 std::string ProgramSourceFromBytes(std::string&& bytes,
                                    std::vector<UnencodableChar>* unencodable) {
+    if (WideEncodingOf(bytes) != TextEncoding::Cp1251) {
+        std::string text = ProgramSourceFromBytes(std::string_view(bytes), unencodable);
+        std::string().swap(bytes);
+        return text;
+    }
     if (!LooksLikeUtf8File(bytes))
         return std::move(bytes);
     std::string text = ProgramTextFromFileBytes(bytes, nullptr, unencodable);
@@ -518,6 +630,11 @@ std::string EncodeProgramText(std::string_view utf8, TextEncoding encoding) {
         return std::string(utf8);
     case TextEncoding::Utf8Bom:
         return std::string(kBom) + std::string(utf8);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+    case TextEncoding::Utf32Le:
+    case TextEncoding::Utf32Be:
+        return EncodeWide(utf8, encoding);
     case TextEncoding::Cp1251:
         break;
     }

@@ -49,8 +49,9 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t limit,
 /// The line end a program file is written with.
 enum class LineEnd { CrLf, Lf, Cr };
 
-/// The encoding a program file is written in. Windows-1251 unless the file read was UTF-8.
-enum class TextEncoding { Cp1251, Utf8, Utf8Bom };
+/// The encoding a program file is written in. Windows-1251 unless the file read was UTF-8, or
+/// UTF-16 or UTF-32 with a byte-order mark (written back with the mark).
+enum class TextEncoding { Cp1251, Utf8, Utf8Bom, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 /// The line-end style of a file's bytes: CR if it holds CRs but no LF, LF if it holds LFs but
 /// no CR, CR LF otherwise (both kinds, or none).
@@ -62,7 +63,8 @@ struct ProgramFileText {
     std::string Utf8;
     LineEnd Style = LineEnd::CrLf;
     TextEncoding Encoding = TextEncoding::Cp1251;
-    /// Bytes after a UTF-8 byte-order mark that are not UTF-8 were read as "?": writing the
+    /// Bytes after a byte-order mark that do not decode (not UTF-8 after a UTF-8 mark, a lone
+    /// surrogate or a cut-off unit after a UTF-16 or UTF-32 one) were read as "?": writing the
     /// text back would not give those bytes again.
     bool Replaced = false;
     /// The file holds a NUL byte (kept in the text; the compiler ends the program there).
@@ -72,6 +74,8 @@ struct ProgramFileText {
 /// The decoding rules of program files:
 /// - a file that begins with the UTF-8 byte-order mark is UTF-8 (the mark is not part of the
 ///   text); each byte of a malformed sequence after it reads as "?";
+/// - a file that begins with the UTF-32 (FF FE 00 00, 00 00 FE FF) or UTF-16 (FF FE, FE FF)
+///   byte-order mark is decoded as such; each unit that does not decode reads as "?";
 /// - otherwise a file that is valid UTF-8 and holds a byte above 0x7F is UTF-8;
 /// - anything else is Windows-1251, every byte exactly (0x98 is U+0098).
 ProgramFileText DecodeProgramBytes(std::string_view bytes);
