@@ -153,6 +153,28 @@ void FileWorkflow::New() {
     diskStamp_ = FileStamp();
 }
 
+// A recovered text: a save asks before it writes over a file that changed since it was last
+// seen by the window that lost the text.
+void FileWorkflow::Restore(const QString& fileName, const QStringList& lines, LineEnd style,
+                           TextEncoding encoding, const FileStamp& stamp) {
+    if (window_.Running().IsPaused())
+        window_.Running().Stop();
+    window_.Logo().Reset();
+    window_.FieldView()->update();
+    window_.Running().ClearTraces();
+    lineEnd_ = style;
+    encoding_ = encoding;
+    // The text comes in as an edit of an empty editor, so that it counts as unsaved.
+    window_.SetEditorLines({});
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    QsciScintilla* editor = window_.Editor();
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                          static_cast<unsigned long>(text.size()), text.constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+    SetFileName(fileName);
+    diskStamp_ = stamp;
+}
+
 // Unsaved changes are settled before the open dialog, which starts at the last name chosen
 // or given on the command line.
 void FileWorkflow::Open() {
