@@ -124,12 +124,12 @@ void Recovery::WriteNow() {
     timer_.stop();
     if (!window_.IsModified())
         return;
+    // The editor's own buffer, read in place: the one copy made is the one the worker writes.
     QsciScintilla* editor = window_.Editor();
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTLENGTH);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
-                          text.data());
-    text.resize(static_cast<std::size_t>(length));
+    const auto* characters = static_cast<const char*>(
+        editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const std::string_view text(characters, characters ? static_cast<std::size_t>(length) : 0);
 
     RecoveryHeader header = CurrentProcessHeader();
     const FileWorkflow& files = window_.Files();
