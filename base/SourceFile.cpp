@@ -2,6 +2,7 @@
 // size and time, written so that a failure never leaves a part of the new content.
 #include "SourceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <climits>
 #include <condition_variable>
@@ -370,12 +372,71 @@ private:
 
 } // namespace interrupted
 
+// Temporary files are named ".kvirta-<host>-<process>-XXXXXX", so that one left by a process
+// that was killed outright is known again: the next write into that folder by this machine
+// removes those of its processes that no longer run (and that nobody has touched for a while,
+// in case a process of another PID namespace shares the folder).
+constexpr std::string_view kTemporaryPrefix = ".kvirta-";
+constexpr std::chrono::seconds kLeftoverAge{60};
+
+std::string HostName() {
+    static const std::string name = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+            return std::string("host");
+        std::string text(host);
+        for (char& c : text) {
+            if (c == '/' || c == '-')
+                c = '_';
+        }
+        return text;
+    }();
+    return name;
+}
+
+void RemoveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const std::string mine = std::string(kTemporaryPrefix) + HostName() + '-';
+    std::vector<std::string> gone;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(mine))
+            continue;
+        const std::string_view rest = name.substr(mine.size());
+        long pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (error != std::errc() || end == rest.data() || *end != '-' || pid <= 0 ||
+            pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        gone.emplace_back(name);
+    }
+    ::closedir(dir);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    for (const std::string& name : gone) {
+        const std::string path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (now - std::chrono::seconds(info.st_mtim.tv_sec) < kLeftoverAge)
+            continue;
+        ::unlink(path.c_str());
+    }
+}
+
 // A new file through a temporary one beside it, so that it appears whole or not at all.
 // `like` gives owner and mode of the file to be replaced; nullptr for a new file.
 WriteResult WriteThroughTemporary(const std::string& path, std::string_view bytes,
                                   const struct stat* like, bool& mayWriteInPlace) {
     mayWriteInPlace = false;
-    std::string temporary = FolderOf(path) + "/.kvirta-XXXXXX";
+    const std::string folder = FolderOf(path);
+    RemoveLeftovers(folder);
+    std::string temporary = folder + '/' + std::string(kTemporaryPrefix) + HostName() + '-' +
+                            std::to_string(::getpid()) + "-XXXXXX";
     // The signals wait until the new file is registered for removal.
     interrupted::Blocked blocked;
     Descriptor file(::mkstemp(temporary.data()));

@@ -131,7 +131,9 @@ struct WriteResult {
 ///   and attributes when it has one link and its folder can take the temporary file, and
 ///   otherwise written in place, with the room for the new content
 ///   reserved first, so that a full disk leaves the old content.
-/// The temporary name is short, so names of up to 255 bytes work.
+/// The temporary name does not grow with the target's, so names of up to 255 bytes work; it
+/// names the machine and the process, and temporary files that processes of this machine left
+/// when they were killed outright are removed from the folder before a new one is made there.
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
                             const std::string& notThisFile = {});
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +378,51 @@ TEST_F(SourceFileTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
         if (!caught)
             std::cout << "[ SKIPPED  ] every write ended before the signal came\n";
     }
+}
+
+// Temporary files left by processes of this machine that were killed outright are removed by
+// the next write into their folder, once nobody has touched them for a minute; those of a
+// running process, of another machine, and anything that is not a file stay.
+TEST_F(SourceFileTest, LeftoversOfKilledProcessesGoWithTheNextWrite) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    std::string hostName = host[0] != '\0' ? host : "host";
+    for (char& c : hostName) {
+        if (c == '/' || c == '-')
+            c = '_';
+    }
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = ".kvirta-" + hostName + "-" + std::to_string(ended) + "-";
+    const std::string alive = ".kvirta-" + hostName + "-" + std::to_string(::getpid()) + "-";
+    auto put = [this](const std::string& name, bool old) {
+        WriteText(dir_ / name, "part");
+        if (old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0);
+        }
+    };
+    put(dead + "aaaaaa", true);
+    put(dead + "bbbbbb", false);  // touched just now
+    put(alive + "cccccc", true);  // this process
+    put(".kvirta-other_machine-" + std::to_string(ended) + "-dddddd", true);
+    put(".kvirta-eeeeee", true);  // not named so that its process is known
+    ASSERT_EQ(::mkfifo((dir_ / (dead + "ffffff")).c_str(), 0600), 0);
+    fs::create_directory(dir_ / (dead + "gggggg"));
+
+    ASSERT_TRUE(WriteFileSafely((dir_ / "picture.svg").string(), "new").Ok());
+    EXPECT_EQ(ReadText(dir_ / "picture.svg"), "new");
+    std::vector<std::string> left = Temporaries(dir_);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {dead + "bbbbbb", alive + "cccccc",
+                                         ".kvirta-other_machine-" + std::to_string(ended) +
+                                             "-dddddd",
+                                         ".kvirta-eeeeee", dead + "ffffff", dead + "gggggg"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace
