@@ -701,6 +701,15 @@ TEST_F(FilesTest, BytesThatAreNotUtf8AfterAMarkAreNamed) {
     EXPECT_EQ(form_->EditorLines(), Lines({"?????? 10"}));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].contains(U("marked.logo"))) << Messages()[0].toStdString();
+
+    // A UTF-16 file with a lone surrogate: the same, naming its encoding.
+    Put("wide.logo", QByteArray("\xFF\xFE" "a\0\0\xD8" "b\0", 8));
+    answers_.Queue(Button::Ok);
+    Open(Path("wide.logo"));
+    EXPECT_EQ(form_->EditorLines(), Lines({"a?b"}));
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages()[1].contains(U("wide.logo"))) << Messages()[1].toStdString();
+    EXPECT_TRUE(Messages()[1].contains(U("UTF-16"))) << Messages()[1].toStdString();
 }
 
 // Two windows on one file: the second save asks before it overwrites the first one's change,

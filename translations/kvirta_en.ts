@@ -187,6 +187,10 @@ Save the program so as not to lose it.</translation>
         <source>Копию «%s» не удалось удалить: %s.</source>
         <translation>The copy of “%s” could not be deleted: %s.</translation>
     </message>
+    <message>
+        <source>В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не значат. Они показаны знаком «?» и при сохранении будут заменены им.</source>
+        <translation>The file “%s” holds bytes after its %s byte-order mark that mean nothing in that encoding. They are shown as “?” and will be saved as such.</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::AboutDialog</name>

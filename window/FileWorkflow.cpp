@@ -31,6 +31,10 @@ constexpr const char* kUnencodable =
 constexpr const char* kReplacedBytes = QT_TRANSLATE_NOOP(
     "kvirta", "В файле «%s» после метки UTF-8 есть байты, которые не читаются как UTF-8. "
               "Они показаны знаком «?» и при сохранении будут заменены им.");
+/// The same for a UTF-16 or UTF-32 file: %s is the file, then its encoding.
+constexpr const char* kReplacedUnits = QT_TRANSLATE_NOOP(
+    "kvirta", "В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не "
+              "значат. Они показаны знаком «?» и при сохранении будут заменены им.");
 /// Asked before saving over a file that another program changed since it was read or saved.
 constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
     "kvirta", "Файл «%s» изменён на диске после того, как был открыт или сохранён здесь.\n\n"
@@ -214,9 +218,16 @@ void FileWorkflow::Load(const QString& fileName) {
     }
     SetFileName(fileName);
     diskStamp_ = stamp;
-    if (replaced)
-        window_.ShowMessage(QMessageBox::Warning, Message(kReplacedBytes, ShownName(fileName)),
-                    QMessageBox::Ok);
+    if (!replaced)
+        return;
+    const bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8Bom;
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    window_.ShowMessage(QMessageBox::Warning,
+                        utf8 ? Message(kReplacedBytes, ShownName(fileName))
+                             : Message(kReplacedUnits, ShownName(fileName),
+                                       utf16 ? QStringLiteral("UTF-16")
+                                             : QStringLiteral("UTF-32")),
+                        QMessageBox::Ok);
 }
 
 // The open file was changed by another program: with no unsaved edits here, reloading it is
