@@ -516,6 +516,33 @@ Save over it?</translation>
         <source>Пересечение: периметр</source>
         <translation>Intersection: perimeter</translation>
     </message>
+    <message>
+        <source>Считаю…</source>
+        <translation>Counting…</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::HelpWindow</name>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Справка не найдена: %s</source>
+        <translation>Help not found: %s</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперед</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Содержание</source>
+        <translation>Contents</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::MainWindow</name>
@@ -795,6 +822,14 @@ Save over it?</translation>
         <source>Копировать рисунок в буфер обмена</source>
         <translation>Copy the picture to the clipboard</translation>
     </message>
+    <message>
+        <source>Показать точки</source>
+        <translation>Show points</translation>
+    </message>
+    <message>
+        <source>Показать точки|Раскрасить точки подсчёта: внутри фигуры и на её границе</source>
+        <translation>Show points|Colour the counted points: inside the figure and on its boundary</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::SpeedActions</name>
@@ -821,29 +856,6 @@ Save over it?</translation>
     <message>
         <source>Очень медленно</source>
         <translation>Very slow</translation>
-    </message>
-</context>
-<context>
-    <name>kvirta::HelpWindow</name>
-    <message>
-        <source>Справка</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Справка не найдена: %s</source>
-        <translation>Help not found: %s</translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>Вперед</source>
-        <translation>Forward</translation>
-    </message>
-    <message>
-        <source>Содержание</source>
-        <translation>Contents</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "ExamMode.h"
 #include "LogoKeywords.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -118,7 +119,8 @@ void FileWorkflow::OpenAtStart() {
     }
 }
 
-// A new untitled program from the template, or an empty one when there is no template.
+// A new untitled program from the template (in exam notation, the exam template), or an
+// empty one when there is no template.
 void FileWorkflow::New() {
     if (!MayDiscardChanges())
         return;
@@ -131,7 +133,13 @@ void FileWorkflow::New() {
     window_.Running().ClearTraces();
 
     const QString templatePath = ResolveDataPath(window_.IniFile()->ReadSetting(kTemplate));
-    if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
+    if (window_.Exam().On()) {
+        // A task in exam notation, marked as one.
+        encoding_ = TextEncoding::Cp1251;
+        window_.SetEditorLines(ExamMode::TemplateLines());
+        QsciScintilla* editor = window_.Editor();
+        editor->setCursorPosition(editor->lines() - 1, 0);
+    } else if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
         try {
             const ProgramText text = ReadProgramFile(templatePath);
             lineEnd_ = text.Style;

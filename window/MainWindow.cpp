@@ -717,6 +717,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     view_->Remember();
+    exam_->Close();
     event->accept();
 }
 

@@ -131,6 +131,8 @@ void RunWorkflow::Start(bool paused) {
     if (window_.IsClosing() || !logo.Stopped())
         return;
     window_.FieldView()->PrepareRun();
+    if (exam)
+        window_.Exam().ClearCounts();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();
@@ -145,6 +147,7 @@ void RunWorkflow::Start(bool paused) {
 
 void RunWorkflow::Stop() {
     pauseRequested_ = false;
+    window_.Exam().StopCount();
     window_.Logo().Stop();
     if (pauseLoop_)
         pauseLoop_->quit();
@@ -227,6 +230,7 @@ void RunWorkflow::ClearTraces() {
     statusPending_ = false;
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
+    window_.Exam().ClearCounts();
 }
 
 void RunWorkflow::GoToMessage(QListWidgetItem* item) {
