@@ -26,6 +26,7 @@
 
 #include "AppPaths.h"
 #include "ExamMode.h"
+#include "FileWorkflow.h"
 #include "Language.h"
 #include "Logo.h"
 #include "LogoView.h"
@@ -253,40 +254,64 @@ TEST_F(ExamModeTest, ANewRunCancelsTheCountBeforeAndClosingCancelsTheLast) {
     Open();
 }
 
-// The longest time the event loop went without turning while a dense figure was counted, for
-// the report; the count is stopped after a while, and stopping ends its thread.
-TEST_F(ExamModeTest, ADenseFigureIsCountedWithoutStoppingTheWindow) {
-    ExamAction()->trigger();
+// How late a 5 ms timer fires, at most, while it runs.
+class TimerLateness {
+public:
     using Clock = std::chrono::steady_clock;
-    Clock::duration longest{};
-    Clock::time_point last = Clock::now();
-    int turns = 0;
-    QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&] {
-        const Clock::time_point now = Clock::now();
-        longest = std::max(longest, now - last);
-        last = now;
-        ++turns;
-    });
-    const Clock::time_point start = Clock::now();
+    static constexpr std::chrono::milliseconds kTick{5};
+
+    TimerLateness() {
+        Timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            const Clock::time_point now = Clock::now();
+            longest_ = std::max(longest_, now - last_ - kTick);
+            last_ = now;
+            ++Turns;
+        });
+    }
+    void Start() {
+        last_ = Clock::now();
+        Timer.start(kTick);
+    }
+    long long Ms() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest_).count();
+    }
+
+    QTimer Timer;
+    int Turns = 0;
+
+private:
+    Clock::duration longest_{};
+    Clock::time_point last_;
+};
+
+// How late a timer of the window fires while a dense figure is counted, for the report, and
+// the same without a count for comparison (the machine may be busy with other work). The
+// count is stopped after a while, and stopping ends its thread.
+TEST_F(ExamModeTest, ADenseFigureIsCountedWhileTheWindowAnswers) {
+    TimerLateness idle;
+    idle.Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle.Turns >= 200; }, 60000));
+    idle.Timer.stop();
+
+    ExamAction()->trigger();
     Start("Повтори 3000 [Вперёд 100 Направо 163]");
-    const auto run = Clock::now() - start;
-    last = Clock::now();
-    turn.start(0);
-    // Some turns of the loop while it counts (or until it ends, if it is quick).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return turns >= 50 || !form_->Exam().Counting(); }, 60000));
+    TimerLateness counting;
+    counting.Start();
+    // The timer goes on firing while it counts (or until it ends, if it is quick).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return counting.Turns >= 200 || !form_->Exam().Counting(); }, 60000));
     const bool stopped = form_->Exam().Counting();
+    EXPECT_TRUE(!stopped || counting.Turns >= 200);
     form_->Running().Stop();
     EXPECT_FALSE(form_->Exam().Counting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().CountsEnding() == 0; }, 60000));
-    turn.stop();
-    const auto ms = [](Clock::duration d) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
-    };
-    std::cout << "run and start of the count: " << ms(run) << " ms; longest stall of the "
-              << "event loop while counting: " << ms(longest) << " ms over " << turns
-              << " turns; " << (stopped ? "stopped" : "ended before the stop") << "\n";
-    RecordProperty("longest_stall_ms", static_cast<int>(ms(longest)));
+    counting.Timer.stop();
+    std::cout << "a 5 ms timer late by at most " << counting.Ms() << " ms over " << counting.Turns
+              << " turns while counting (" << (stopped ? "stopped" : "ended before the stop")
+              << "), " << idle.Ms() << " ms without a count\n";
+    RecordProperty("late_while_counting_ms", static_cast<int>(counting.Ms()));
+    RecordProperty("late_without_count_ms", static_cast<int>(idle.Ms()));
 }
 
 TEST_F(ExamModeTest, NewInExamNotationStartsFromTheExamTemplate) {
@@ -342,10 +367,10 @@ TEST_F(ExamModeTest, ThePanelShowsEveryValueAndKeepsItsWidth) {
         form_->resize(c.Width, c.Height);
         QCoreApplication::processEvents();
         Run("Повтори 4 [Вперёд 10 Направо 60 Вперёд 10 Направо 120]");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form_->width() == c.Width; }, 60000));
-        QCoreApplication::processEvents();
-        // The field keeps at least half the window's width.
-        EXPECT_GE(form_->FieldView()->width() + 8, c.Width / 2) << c.Width;
+        // The field keeps at least half the window's width (less its frame).
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form_->FieldView()->width() + 8 >= c.Width / 2; }, 60000))
+            << c.Width << ": " << form_->FieldView()->width();
         // Every value lies whole inside the table's viewport.
         QTableWidget* table = form_->Exam().Table();
         const QRect viewport = table->viewport()->rect();
@@ -361,13 +386,14 @@ TEST_F(ExamModeTest, ThePanelShowsEveryValueAndKeepsItsWidth) {
     // A width given to the panel is kept for the next window.
     form_->resize(1280, 800);
     QCoreApplication::processEvents();
-    form_->resizeDocks({form_->Exam().Panel()}, {320}, Qt::Horizontal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().Panel()->width() == 320; }, 60000));
+    form_->resizeDocks({form_->Exam().Panel()}, {300}, Qt::Horizontal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().Panel()->width() == 300; }, 60000));
     form_->close();
-    EXPECT_EQ(form_->IniFile()->ReadSetting(kCountPanelWidth), QStringLiteral("320"));
+    EXPECT_EQ(form_->IniFile()->ReadSetting(kCountPanelWidth), QStringLiteral("300"));
     Open();
     form_->resize(1280, 800);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().Panel()->width() == 320; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().Panel()->width() == 300; }, 60000));
+    form_->IniFile()->WriteSetting(kCountPanelWidth, QString());
 }
 
 TEST_F(ExamModeTest, DiagnosticsLeadToTheirLineAndColumn) {

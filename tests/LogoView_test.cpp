@@ -454,7 +454,7 @@ TEST_F(ZoomTest, TheViewForCountingKeepsLinesThinAndShowsTheLattice) {
     view_.SetZoom(32.0);
     const TrailView view = view_.DisplayView();
     ASSERT_DOUBLE_EQ(view.DeviceY(0), 75);
-    const QPoint lattice(static_cast<int>(view.DeviceX(1)), static_cast<int>(view.DeviceY(1)));
+    const QPoint lattice(static_cast<int>(view.DeviceX(2)), static_cast<int>(view.DeviceY(2)));
     EXPECT_EQ(lineRows(), 64); // the pen's 2 units
     EXPECT_EQ(view_.Frame().pixel(lattice), kSky);
 

@@ -26,6 +26,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "ExamCount.h"
 #include "ExamPoints.h"
 #include "Language.h"
@@ -80,6 +86,15 @@ QIcon PointIcon(ExamPointKind kind) {
         painter.drawRect(QRectF(1.5, 1.5, 9, 9));
     }
     return QIcon(pixmap);
+}
+
+// The count yields the processor to the window's own thread: on a busy machine the window
+// answers first.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    // On Linux each thread has its own nice value.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
 }
 
 std::optional<int> SettingNumber(Settings* settings, int index) {
@@ -171,6 +186,8 @@ ExamMode::ExamMode(MainWindow& window) : QObject(&window), window_(window) {
     }
     window.FieldView()->SetExamLook(on_);
     window.installEventFilter(this);
+    if (QSplitter* splitter = window.Splitter())
+        splitter->installEventFilter(this);
     ShowState();
     SetTexts();
 }
@@ -239,6 +256,7 @@ void ExamMode::ShowCounts(const TLogoCommands& commands) {
     window_.FieldView()->SetCountedPoints(nullptr);
     // The worker holds its own share of the job: the window may drop its share first.
     job->Thread = std::thread([this, job, counter = counter_] {
+        LowerThisThreadsPriority();
         ExamCountControl control;
         control.Cancel = &job->Cancel;
         ExamCountResult result;
@@ -436,15 +454,19 @@ void ExamMode::SetTexts() {
 }
 
 bool ExamMode::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ && event->type() == QEvent::Resize && on_)
-        QTimer::singleShot(0, this, &ExamMode::FitPanel);
+    if (event->type() == QEvent::Resize && on_) {
+        // After the layouts have done their part.
+        if (watched == &window_)
+            QTimer::singleShot(0, this, &ExamMode::FitPanel);
+        else if (watched == window_.Splitter())
+            QTimer::singleShot(0, this, &ExamMode::FitField);
+    }
     return QObject::eventFilter(watched, event);
 }
 
 void ExamMode::FitPanel() {
-    if (fitting_ || !panel_->isVisible() || panel_->isFloating() || !window_.isVisible())
+    if (!panel_->isVisible() || panel_->isFloating() || !window_.isVisible())
         return;
-    fitting_ = true;
     // A width the user gave the panel by dragging its edge is the one to keep.
     if (setPanelWidth_ >= 0 && !squeezed_ && panel_->width() != setPanelWidth_)
         panelWidth_ = panel_->width();
@@ -454,21 +476,25 @@ void ExamMode::FitPanel() {
     const int rest = windowWidth - (windowWidth + 1) / 2 - 16;
     const int width = std::max(kMinPanelWidth, std::min(panelWidth_, rest / 2));
     squeezed_ = width < panelWidth_;
+    setPanelWidth_ = width;
     if (panel_->width() != width)
         window_.resizeDocks({panel_}, {width}, Qt::Horizontal);
-    setPanelWidth_ = width;
+    FitField();
+}
 
-    if (QSplitter* splitter = window_.Splitter()) {
-        QList<int> sizes = splitter->sizes();
-        const int field = sizes.value(0);
-        const int total = field + sizes.value(1);
-        const int wanted = (windowWidth + 1) / 2;
-        if (sizes.size() == 2 && field < wanted && sizes[1] > kMinEditorWidth) {
-            const int editor = std::max(kMinEditorWidth, total - wanted);
-            splitter->setSizes({total - editor, editor});
-        }
+void ExamMode::FitField() {
+    QSplitter* splitter = window_.Splitter();
+    if (!splitter || !panel_->isVisible() || !window_.isVisible())
+        return;
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() != 2)
+        return;
+    const int wanted = (window_.width() + 1) / 2;
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] < wanted && sizes[1] > kMinEditorWidth) {
+        const int editor = std::max(kMinEditorWidth, total - wanted);
+        splitter->setSizes({total - editor, editor});
     }
-    fitting_ = false;
 }
 
 QStringList ExamMode::TemplateLines() {

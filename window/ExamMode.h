@@ -107,6 +107,8 @@ private:
     void Reap();
     // Gives the panel its width, and the field at least half the window's width.
     void FitPanel();
+    // Makes the editor narrower when the field has less than half the window's width.
+    void FitField();
 
     MainWindow& window_;
     bool on_ = false;
@@ -135,7 +137,6 @@ private:
     int keptPanelWidth_ = -1;
     int setPanelWidth_ = -1;
     bool squeezed_ = false;
-    bool fitting_ = false;
 };
 
 } // namespace kvirta
