@@ -59,6 +59,7 @@ struct ParseState {
     bool ModeGiven = false;
     bool DrawingOptionGiven = false; // an option that only a run with a picture uses
     bool OutputGiven = false;
+    bool TimeoutGiven = false;
     std::vector<std::string> Files;
 };
 
@@ -223,13 +224,13 @@ constexpr Option kOptions[] = {
      }},
     {"--timeout", "", true,
      [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
-         return ApplyDrawing(
-             s, error,
-             [&v](CommandLineOptions& o) {
-                 return ParseDouble(v, o.TimeoutSeconds) && o.TimeoutSeconds > 0 &&
-                        o.TimeoutSeconds <= 1e7;
-             },
-             "--timeout must be a positive number of seconds: " + v);
+         if (!ParseDouble(v, s.Options.TimeoutSeconds) || !(s.Options.TimeoutSeconds > 0) ||
+             s.Options.TimeoutSeconds > 1e7) {
+             error = "--timeout must be a positive number of seconds: " + v;
+             return false;
+         }
+         s.TimeoutGiven = true;
+         return true;
      }},
 };
 
@@ -259,6 +260,10 @@ bool Validate(ParseState& state, std::string& error) {
     const bool runs = options.Mode == RunMode::Render || options.Mode == RunMode::Trace;
     if (!runs && (state.DrawingOptionGiven || state.OutputGiven)) {
         error = "drawing options need --render or --trace";
+        return false;
+    }
+    if (state.TimeoutGiven && !runs && options.Mode != RunMode::Count) {
+        error = "--timeout needs --render, --trace or --count";
         return false;
     }
     if (options.Json && options.Mode != RunMode::Count) {
@@ -332,7 +337,7 @@ std::string UsageText() {
            "  or:  kvirta --commands FILE\n"
            "  or:  kvirta --render FILE --output OUT.png [OPTION]...\n"
            "  or:  kvirta --trace FILE [OPTION]...\n"
-           "  or:  kvirta --count FILE [--json] [--exam]\n"
+           "  or:  kvirta --count FILE [--json] [--exam] [--timeout SECONDS]\n"
            "Turtle graphics for school informatics lessons, in a window or without one.\n"
            "\n"
            "Modes:\n"
@@ -358,7 +363,7 @@ std::string UsageText() {
            "  --background #RRGGBB  background colour (default #A6CAF0)\n"
            "  --no-antialias        draw without antialiasing\n"
            "  --show-turtle         draw the turtle over the finished picture\n"
-           "  --timeout SECONDS     stop the run after this time (exit code 4)\n"
+           "  --timeout SECONDS     stop the run or the count after this time (exit code 4)\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

@@ -4,16 +4,26 @@
 #include <iostream>
 
 #include "CheckCommand.h"
+#include "CommandDeadline.h"
 #include "ExamCount.h"
 
 namespace kvirta {
 
 int RunCountCommand(const CommandLineOptions& options) {
+    CommandDeadline deadline(options.TimeoutSeconds, std::cerr);
     // The counts own standard output; the compiler's diagnostics go to standard error.
     TLogoCommands commands;
     if (const int code = CompileProgramFile(options, std::cerr, commands))
         return code;
-    const ExamCountResult result = CountExamFigures(commands);
+    ExamCountControl control;
+    if (options.TimeoutSeconds > 0)
+        control.Deadline = deadline.Deadline();
+    const ExamCountResult result = CountExamFigures(commands, control);
+    if (result.Refusal == ExamRefusal::TimedOut) {
+        std::cerr << "kvirta: the count was stopped after " << options.TimeoutSeconds
+                  << " seconds\n";
+        return kExitTimeout;
+    }
     if (!result.Ok) {
         std::cerr << "kvirta: " << result.Error << '\n';
         return kExitRunTimeError;

@@ -10,13 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <string>
 #include <utility>
 
 #include "CheckCommand.h"
+#include "CommandDeadline.h"
 #include "CommandLine.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
@@ -109,80 +107,6 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
 }
 
 } // namespace
-
-// Stops the whole command once its time is up, whatever it is doing: reading, compiling,
-// running, encoding. The run itself stops on its own at the deadline, so that the picture
-// drawn so far is still written; the hard stop comes a short grace later, which also spares
-// a small program on a loaded machine. Writing the output file is never cut short.
-class CommandDeadline {
-public:
-    static constexpr std::chrono::seconds kGrace{2};
-
-    CommandDeadline(double seconds, std::ostream& errors)
-        : seconds_(seconds), errors_(errors),
-          deadline_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(seconds))) {
-        if (seconds > 0)
-            watchdog_ = std::thread([this] { Watch(); });
-    }
-    ~CommandDeadline() {
-        {
-            const std::lock_guard<std::mutex> lock(lock_);
-            finished_ = true;
-        }
-        changed_.notify_all();
-        if (watchdog_.joinable())
-            watchdog_.join();
-    }
-    CommandDeadline(const CommandDeadline&) = delete;
-    CommandDeadline& operator=(const CommandDeadline&) = delete;
-
-    /// Seconds left until the deadline (at least a millisecond), for the run's own stop.
-    double SecondsLeft() const {
-        const std::chrono::duration<double> left = deadline_ - Clock::now();
-        return std::max(left.count(), 0.001);
-    }
-    /// The output file is being written: nothing stops the command now.
-    void Disarm() { Extend(Clock::time_point::max()); }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    void Extend(Clock::time_point until) {
-        {
-            const std::lock_guard<std::mutex> lock(lock_);
-            hardDeadline_ = until;
-        }
-        changed_.notify_all();
-    }
-
-    void Watch() {
-        std::unique_lock<std::mutex> lock(lock_);
-        hardDeadline_ = std::max(hardDeadline_, deadline_ + kGrace);
-        while (!finished_) {
-            if (hardDeadline_ == Clock::time_point::max()) {
-                changed_.wait(lock);
-                continue;
-            }
-            if (changed_.wait_until(lock, hardDeadline_) == std::cv_status::timeout &&
-                !finished_ && Clock::now() >= hardDeadline_) {
-                errors_ << "kvirta: the command was stopped after " << seconds_ << " seconds"
-                        << std::endl;
-                std::fflush(stdout);
-                std::_Exit(kExitTimeout);
-            }
-        }
-    }
-
-    double seconds_;
-    std::ostream& errors_;
-    Clock::time_point deadline_;
-    Clock::time_point hardDeadline_{};
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool finished_ = false;
-    std::thread watchdog_;
-};
 
 int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
                     std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {

@@ -152,13 +152,15 @@ TEST_F(CheckCommandTest, CountPrintsTheCountsAsTextOrJson) {
                         "Точек на границе: 11\n"
                         "Точек внутри или на границе: 91\n"
                         "Точек на линиях: 11\n"
-                        "Площадь: 86,60254\n"
+                        "Точек на пути: 11\n"
+                        "Площадь: 86,60254 (50√3)\n"
                         "Периметр: 40\n"
                         "Пересечение: точек внутри (не на линиях): —\n"
                         "Пересечение: точек на границе: —\n"
                         "Пересечение: точек внутри или на границе: —\n"
                         "Пересечение: площадь: —\n"
-                        "Пересечение: периметр: —\n");
+                        "Пересечение: периметр: —\n"
+                        "Конец пути: (0; 0)\n");
     EXPECT_EQ(text.Err, "");
     EXPECT_EQ(text.Code, 0);
 
@@ -168,10 +170,14 @@ TEST_F(CheckCommandTest, CountPrintsTheCountsAsTextOrJson) {
                               "Повтори 4 [Вперёд 10 Направо 90]\n");
     const RunResult json = Run("--exam --json --count " + Quoted(squares));
     EXPECT_EQ(json.Out, "{\"figures\": 2, \"inside\": 128, \"boundary\": 78, "
-                        "\"inside_or_boundary\": 206, \"on_lines\": 78, \"area\": 175, "
-                        "\"perimeter\": 60, \"intersection_inside\": 16, "
+                        "\"inside_or_boundary\": 206, \"on_lines\": 78, \"path_points\": 78, "
+                        "\"area\": 175, \"perimeter\": 60, \"area_exact\": \"175\", "
+                        "\"perimeter_exact\": \"60\", \"intersection_inside\": 16, "
                         "\"intersection_boundary\": 20, \"intersection_inside_or_boundary\": 36, "
-                        "\"intersection_area\": 25, \"intersection_perimeter\": 20}\n");
+                        "\"intersection_area\": 25, \"intersection_perimeter\": 20, "
+                        "\"intersection_area_exact\": \"25\", "
+                        "\"intersection_perimeter_exact\": \"20\", \"end\": [5, 5], "
+                        "\"exact\": true}\n");
     EXPECT_EQ(json.Code, 0);
 
     // The turtle language counts too; its pen starts raised.
@@ -198,6 +204,13 @@ TEST_F(CheckCommandTest, CountSaysWhyItCannotCount) {
     EXPECT_EQ(tooLarge.Err, "kvirta: Рисунок слишком велик для подсчёта: он уходит дальше "
                             "1 000 000 шагов от начала.\n");
     EXPECT_EQ(tooLarge.Code, 3);
+
+    // A count that would take long stops at the timeout.
+    const RunResult late = Run("--count --exam --timeout 0.01 " +
+                               Quoted(Write("dense.logo", "Повтори 1500 [Вперёд 100 Направо 163]")));
+    EXPECT_EQ(late.Out, "");
+    EXPECT_EQ(late.Err, "kvirta: the count was stopped after 0.01 seconds\n");
+    EXPECT_EQ(late.Code, 4);
 
     const RunResult usage = Run("--check --json " + Quoted(Write("p.logo", "вперед 1")));
     EXPECT_EQ(usage.Code, 2);

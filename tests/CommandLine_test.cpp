@@ -92,6 +92,12 @@ const Case kCases[] = {
      {"--trace", "p.logo", "--size", "1x20000"},
      [](auto& o) { o.Mode = RunMode::Trace, o.File = "p.logo", o.Width = 1, o.Height = 20000; },
      ""},
+    {"CountWithTimeout",
+     {"--count", "p.logo", "--timeout", "2", "--json"},
+     [](auto& o) {
+         o.Mode = RunMode::Count, o.File = "p.logo", o.TimeoutSeconds = 2, o.Json = true;
+     },
+     ""},
     {"OutputInTheCurrentFolder",
      {"--render", "p.logo", "--output", "out.png"},
      [](auto& o) { o.Mode = RunMode::Render, o.File = "p.logo", o.Output = "out.png"; },
@@ -141,6 +147,8 @@ const Case kCases[] = {
      "--background must be a colour written #RRGGBB: #GG0000"},
     {"TimeoutZero", {"--trace", "p.logo", "--timeout", "0"}, nullptr,
      "--timeout must be a positive number of seconds: 0"},
+    {"TimeoutWithCheck", {"--check", "p.logo", "--timeout", "1"}, nullptr,
+     "--timeout needs --render, --trace or --count"},
     {"TimeoutNaN", {"--trace", "p.logo", "--timeout", "nan"}, nullptr,
      "--timeout must be a positive number of seconds: nan"},
 };

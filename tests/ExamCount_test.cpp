@@ -173,8 +173,8 @@ TEST(ExamCount, RefusalsSayWhy) {
     const Case cases[] = {
         {"Вперёд 2000000",
          "Рисунок слишком велик для подсчёта: он уходит дальше 1 000 000 шагов от начала."},
-        {"Повтори 30000 [Вперёд 1 Назад 1]",
-         "Рисунок состоит из слишком многих линий, чтобы их сосчитать (больше 20 000)."},
+        {"Повтори 30000 [Вперёд 1 Направо 90 Вперёд 1 Налево 90]",
+         "Рисунок состоит из слишком многих линий, чтобы их сосчитать (больше 50 000)."},
         {"Поднять хвост Повтори 1000 [Повтори 30000 [Направо 1]]",
          "Программа выполняет слишком много команд, чтобы сосчитать её рисунок "
          "(больше 20 000 000)."},
@@ -192,21 +192,138 @@ TEST(ExamCount, JsonAndText) {
     ASSERT_TRUE(one.Ok);
     EXPECT_EQ(ExamCountsJson(one.Counts),
               "{\"figures\": 1, \"inside\": 4, \"boundary\": 5, \"inside_or_boundary\": 9, "
-              "\"on_lines\": 5, \"area\": 6.25, \"perimeter\": 10, \"intersection_inside\": null, "
-              "\"intersection_boundary\": null, \"intersection_inside_or_boundary\": null, "
-              "\"intersection_area\": null, \"intersection_perimeter\": null}\n");
+              "\"on_lines\": 5, \"path_points\": 5, \"area\": 6.25, \"perimeter\": 10, "
+              "\"area_exact\": \"25/4\", \"perimeter_exact\": \"10\", "
+              "\"intersection_inside\": null, \"intersection_boundary\": null, "
+              "\"intersection_inside_or_boundary\": null, \"intersection_area\": null, "
+              "\"intersection_perimeter\": null, \"intersection_area_exact\": null, "
+              "\"intersection_perimeter_exact\": null, \"end\": [0, 0], \"exact\": true}\n");
     EXPECT_EQ(ExamCountsText(one.Counts), "Фигур: 1\n"
                                           "Точек внутри (не на линиях): 4\n"
                                           "Точек на границе: 5\n"
                                           "Точек внутри или на границе: 9\n"
                                           "Точек на линиях: 5\n"
+                                          "Точек на пути: 5\n"
                                           "Площадь: 6,25\n"
                                           "Периметр: 10\n"
                                           "Пересечение: точек внутри (не на линиях): —\n"
                                           "Пересечение: точек на границе: —\n"
                                           "Пересечение: точек внутри или на границе: —\n"
                                           "Пересечение: площадь: —\n"
-                                          "Пересечение: периметр: —\n");
+                                          "Пересечение: периметр: —\n"
+                                          "Конец пути: (0; 0)\n");
+}
+
+// Figures whose answers were worked out by a separate exact model (vertical slabs and their
+// cells, in exact arithmetic) and by hand: shared and touching sides, strokes that bound
+// nothing, lines traced twice, nested and crossing figures, stars, decimals.
+TEST(ExamCount, RegionsOfTheArrangement) {
+    struct Row {
+        const char* Title;
+        const char* Source;
+        int Figures;
+        long long Inside, Boundary, OnLines, PathPoints;
+        const char* Area; // closed forms
+        const char* Perimeter;
+        // Of the intersection: inside, boundary, area, perimeter; null with one figure.
+        std::optional<long long> InterInside, InterBoundary;
+        const char* InterArea;
+        const char* InterPerimeter;
+    };
+    const Row rows[] = {
+        {"the parallelogram lies along 6 units of the square's side",
+         "Направо 60 Повтори 4 [Вперёд 8 Направо 90] Поднять хвост Вперёд 11 Направо 180 "
+         "Вперёд 5 Опустить хвост Повтори 2 [Вперёд 9 Направо 30 Вперёд 17 Направо 150]",
+         2, 131, 19, 19, 19, "281/2", "72", 0, 1, "0", "0"},
+        {"a square against a triangle: their intersection has no area",
+         "Повтори 7 [Вперёд 10 Направо 120] Поднять хвост Вперёд 10 Направо 180 Опустить хвост "
+         "Повтори 5 [Вперёд 21 Направо 90]",
+         2, 479, 12, 12, 12, "441 + 25√3", "94", 0, 1, "0", "0"},
+        {"a line gone back over bounds nothing", "Вперёд 5 Назад 5 Вперёд 5", 1, 0, 0, 6, 6, "0",
+         "0", kNone, kNone, nullptr, nullptr},
+        {"a stroke out of a square is no boundary",
+         "Повтори 4 [Вперёд 10 Направо 90] Назад 3 Вперёд 6", 1, 81, 40, 43, 43, "100", "40",
+         kNone, kNone, nullptr, nullptr},
+        {"long moves there and back stay exact",
+         "Поднять хвост Направо 45 Повтори 20 [Вперёд 2000000000] Повтори 20 [Назад 2000000000] "
+         "Налево 45 Опустить хвост Повтори 4 [Вперёд 10 Направо 90]",
+         1, 81, 40, 40, 40, "100", "40", kNone, kNone, nullptr, nullptr},
+        {"a square with a line inside it", "Повтори 4 [Вперёд 6 Направо 90] Направо 90 Вперёд 6 "
+         "Налево 90 Вперёд 3 Налево 90 Вперёд 6",
+         1, 20, 29, 29, 29, "36", "24", kNone, kNone, nullptr, nullptr},
+        {"two open figures close a square together but bound nothing each",
+         "Вперёд 10 Направо 90 Вперёд 10 Поднять хвост Направо 90 Вперёд 10 Направо 90 "
+         "Опустить хвост Вперёд 10 Направо 90 Вперёд 10",
+         2, 0, 0, 31, 31, "0", "0", 0, 0, "0", "0"},
+        {"a square inside a square",
+         "Повтори 4 [Вперёд 20 Направо 90] Поднять хвост Вперёд 5 Направо 90 Вперёд 5 Налево 90 "
+         "Опустить хвост Повтори 4 [Вперёд 10 Направо 90]",
+         2, 321, 120, 120, 120, "400", "80", 81, 40, "100", "40"},
+        {"an eight-pointed star", "Повтори 8 [Вперёд 20 Направо 135]", 1, 168, 48, 48, 48,
+         "2400√2 - 3200", "320 - 160√2", kNone, kNone, nullptr, nullptr},
+        {"a twelve-pointed star", "Повтори 12 [Вперёд 10 Направо 150]", 1, 37, 11, 11, 11,
+         "4200 - 2400√3", "480 - 240√3", kNone, kNone, nullptr, nullptr},
+        {"a hexagon", "Повтори 6 [Вперёд 7 Направо 60]", 1, 126, 8, 8, 8, "147√3/2", "42", kNone,
+         kNone, nullptr, nullptr},
+        {"decimal sides",
+         "Повтори 4 [Вперёд 2,5 Направо 90] Поднять хвост Вперёд 1,25 Опустить хвост "
+         "Повтори 3 [Вперёд 3,5 Направо 120]",
+         2, 8, 7, 7, 7, "25/4 + 73√3/32", "67/4 - 5√3/4", 1, 1, "25√3/32", "15/4 + 5√3/4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Title);
+        const ExamCountResult result = CountTask(row.Source);
+        ASSERT_TRUE(result.Ok) << result.Error;
+        const ExamCounts& c = result.Counts;
+        EXPECT_TRUE(c.Exact);
+        EXPECT_EQ(c.Figures, row.Figures);
+        EXPECT_EQ(c.Inside, row.Inside);
+        EXPECT_EQ(c.Boundary, row.Boundary);
+        EXPECT_EQ(c.InsideOrBoundary, row.Inside + row.Boundary);
+        EXPECT_EQ(c.OnLines, row.OnLines);
+        EXPECT_EQ(c.PathPoints, row.PathPoints);
+        EXPECT_EQ(c.Area.Closed, row.Area);
+        EXPECT_EQ(c.Perimeter.Closed, row.Perimeter);
+        EXPECT_EQ(c.IntersectionInside, row.InterInside);
+        EXPECT_EQ(c.IntersectionBoundary, row.InterBoundary);
+        if (row.InterArea) {
+            ASSERT_TRUE(c.IntersectionArea && c.IntersectionPerimeter);
+            EXPECT_EQ(c.IntersectionArea->Closed, row.InterArea);
+            EXPECT_EQ(c.IntersectionPerimeter->Closed, row.InterPerimeter);
+        } else {
+            EXPECT_FALSE(c.IntersectionArea || c.IntersectionPerimeter);
+        }
+    }
+}
+
+// Headings that are no multiples of 15°: floating-point coordinates, the decisions about
+// lattice points exact for them, the measures approximate; dense self-crossing stars keep
+// their true area and perimeter.
+TEST(ExamCount, ApproximateHeadings) {
+    struct Row {
+        const char* Source;
+        long long Inside, Boundary;
+        double Area, Perimeter;
+    };
+    const Row rows[] = {
+        {"Повтори 5 [Вперёд 50 Направо 144]", 746, 51, 775.676752, 190.983006},
+        {"Повтори 360 [Вперёд 100 Направо 163]", 7483, 101, 7586.605464, 2030.526499},
+        {"Повтори 180 [Вперёд 100 Направо 178]", 3805, 101, 3928.586203, 9002.742114},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Source);
+        const ExamCountResult result = CountTask(row.Source);
+        ASSERT_TRUE(result.Ok) << result.Error;
+        EXPECT_FALSE(result.Counts.Exact);
+        EXPECT_EQ(result.Counts.Inside, row.Inside);
+        EXPECT_EQ(result.Counts.Boundary, row.Boundary);
+        EXPECT_NEAR(result.Counts.Area.Value, row.Area, 1e-5);
+        EXPECT_NEAR(result.Counts.Perimeter.Value, row.Perimeter, 1e-5);
+        EXPECT_EQ(result.Counts.Area.Closed, "");
+    }
+    const ExamCountResult star = CountTask("Повтори 5 [Вперёд 50 Направо 144]");
+    EXPECT_NE(ExamCountsJson(star.Counts).find("\"area_exact\": null"), std::string::npos);
+    EXPECT_EQ(ExamCountLines(star.Counts)[6].Value, "≈ 775,676752");
 }
 
 } // namespace

@@ -150,8 +150,8 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     EXPECT_TRUE(form_->Logo().PenDown());
     EXPECT_EQ(Value(QStringLiteral("Фигур")), QStringLiteral("1"));
     EXPECT_EQ(Value(QStringLiteral("Точек внутри (не на линиях)")), QStringLiteral("80"));
-    EXPECT_TRUE(Value(QStringLiteral("Площадь")).startsWith(QStringLiteral("86,60254")))
-        << Value(QStringLiteral("Площадь")).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Площадь")), QStringLiteral("86,60254 (50√3)"));
+    EXPECT_EQ(Value(QStringLiteral("Конец пути")), QStringLiteral("(0; 0)"));
     // The intersection's counts stand under one heading.
     EXPECT_EQ(Value(QStringLiteral("Пересечение / точек внутри (не на линиях)")),
               QStringLiteral("—"));
@@ -163,6 +163,7 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     QCoreApplication::processEvents();
     const QString figures = Value(QStringLiteral("Figures"));
     const QString inside = Value(QStringLiteral("Points inside (on no line)"));
+    const QString path = Value(QStringLiteral("Points on the path"));
     const QString title = form_->Exam().Panel()->windowTitle();
     const QString note = form_->Exam().StatusNote()->text();
     const QString points = form_->findChild<QAction*>(QStringLiteral("ShowPointsAction"))->text();
@@ -171,6 +172,7 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     SetApplicationDir(appDir_.path());
     EXPECT_EQ(figures, QStringLiteral("1"));
     EXPECT_EQ(inside, QStringLiteral("80"));
+    EXPECT_EQ(path, Value(QStringLiteral("Точек на пути")));
     EXPECT_EQ(title, QStringLiteral("Counts"));
     EXPECT_EQ(note, QStringLiteral("Exam task notation"));
     EXPECT_EQ(points, QStringLiteral("Show points"));
@@ -180,6 +182,16 @@ TEST_F(ExamModeTest, RunCountsTheTaskInThePanel) {
     Run("Вперёд 2000000");
     EXPECT_EQ(Rows(), QStringList{QStringLiteral("Рисунок слишком велик для подсчёта: он уходит "
                                                  "дальше 1 000 000 шагов от начала.")});
+    // ... in the interface's language.
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    SetLanguage(Language::English);
+    QCoreApplication::processEvents();
+    const QStringList refusal = Rows();
+    SetLanguage(Language::Russian);
+    QCoreApplication::processEvents();
+    SetApplicationDir(appDir_.path());
+    EXPECT_EQ(refusal, QStringList{QStringLiteral("The drawing is too large to count: it goes "
+                                                  "further than 1,000,000 steps from the start.")});
 }
 
 // A count that goes on until it is cancelled, and says how it was stopped.

@@ -520,6 +520,14 @@ Save over it?</translation>
         <source>Считаю…</source>
         <translation>Counting…</translation>
     </message>
+    <message>
+        <source>Точек на пути</source>
+        <translation>Points on the path</translation>
+    </message>
+    <message>
+        <source>Конец пути</source>
+        <translation>End of the path</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::HelpWindow</name>

@@ -53,6 +53,7 @@ namespace {
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек на границе"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек внутри или на границе"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек на линиях"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Точек на пути"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Площадь"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Периметр"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: точек внутри (не на линиях)"),
@@ -60,6 +61,7 @@ namespace {
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: точек внутри или на границе"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: площадь"),
     QT_TRANSLATE_NOOP("kvirta::ExamMode", "Пересечение: периметр"),
+    QT_TRANSLATE_NOOP("kvirta::ExamMode", "Конец пути"),
 };
 
 // The counts whose points "Показать точки" colours, by their label: the panel shows the
