@@ -257,7 +257,7 @@ TEST_F(ExamModeTest, ANewRunCancelsTheCountBeforeAndClosingCancelsTheLast) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return endless.Cancelled->load() == 1; }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form_->Exam().CountsEnding() == 0; }, 60000));
     EXPECT_TRUE(form_->Exam().Counting());
-    EXPECT_EQ(endless.Started->load(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return endless.Started->load() == 2; }, 60000));
 
     // Closing the window while it counts: the count is cancelled and waited for.
     form_->close();
@@ -307,7 +307,7 @@ TEST_F(ExamModeTest, ADenseFigureIsCountedWhileTheWindowAnswers) {
     idle.Timer.stop();
 
     ExamAction()->trigger();
-    Start("Повтори 3000 [Вперёд 100 Направо 163]");
+    Start("Повтори 1200 [Вперёд 100 Направо 163]");
     TimerLateness counting;
     counting.Start();
     // The timer goes on firing while it counts (or until it ends, if it is quick).

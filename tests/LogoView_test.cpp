@@ -9,9 +9,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Cp1251.h"
@@ -441,6 +443,36 @@ public:
         xMax = yMax = 20;
     }
 };
+
+// A region whose bounds are too large to read every row of.
+class HugeRegion : public SquareRegion {
+public:
+    void Bounds(long long& xMin, long long& yMin, long long& xMax, long long& yMax) const override {
+        xMin = yMin = -1000000;
+        xMax = yMax = 1000000;
+    }
+};
+
+TEST(ExamPointRowsTest, KeepTheRowsOfTheModelWithinItsBounds) {
+    const SquareRegion square;
+    const std::shared_ptr<const ExamPointRows> rows = ExamPointRows::Read(square);
+    ASSERT_NE(rows, nullptr);
+    long long xMin = 1, yMin = 1, xMax = 0, yMax = 0;
+    rows->Bounds(xMin, yMin, xMax, yMax);
+    EXPECT_EQ(std::vector<long long>({xMin, yMin, xMax, yMax}), std::vector<long long>({0, 0, 20, 20}));
+    const auto same = [](const std::vector<ExamPointRun>& a, const std::vector<ExamPointRun>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const ExamPointRun& p, const ExamPointRun& q) {
+                              return p.First == q.First && p.Last == q.Last && p.Kind == q.Kind;
+                          });
+    };
+    for (long long y = -2; y <= 22; ++y)
+        for (const auto& [from, to] : {std::pair{-5LL, 25LL}, {3LL, 7LL}, {0LL, 0LL}, {19LL, 30LL}})
+            EXPECT_TRUE(same(rows->Row(y, from, to), square.Row(y, from, to))) << y << " " << from;
+    EXPECT_EQ(ExamPointRows::Read(HugeRegion()), nullptr);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(ExamPointRows::Read(square, &cancel), nullptr);
+}
 
 TEST_F(ZoomTest, TheViewForCountingKeepsLinesThinAndShowsTheLattice) {
     // The pixels of column x = 150 that the square's bottom side (y = 0, at row 75) darkens.

@@ -262,9 +262,13 @@ void ExamMode::ShowCounts(const TLogoCommands& commands) {
         ExamCountControl control;
         control.Cancel = &job->Cancel;
         ExamCountResult result;
+        std::shared_ptr<const ExamRegionModel> points;
         try {
             result = counter ? counter(job->Commands, control)
                              : CountExamFigures(job->Commands, control);
+            // The view shows the points at every paint: their kinds are read here, once.
+            if (result.Ok && result.Model)
+                points = ExamPointRows::Read(*result.Model, &job->Cancel);
         } catch (const std::exception&) {
             // Out of memory, or a limit the counting did not foresee: too complex to count.
             result = ExamCountResult();
@@ -276,7 +280,10 @@ void ExamMode::ShowCounts(const TLogoCommands& commands) {
         job->EndedSignal.notify_all();
         if (!job->Orphaned)
             QMetaObject::invokeMethod(
-                this, [this, job, result = std::move(result)] { CountDone(job, result); },
+                this,
+                [this, job, result = std::move(result), points = std::move(points)] {
+                    CountDone(job, result, points);
+                },
                 Qt::QueuedConnection);
     });
     current_ = std::move(job);
@@ -333,7 +340,8 @@ void ExamMode::ClearCounts() {
     window_.UpdateActions();
 }
 
-void ExamMode::CountDone(const std::shared_ptr<Job>& job, const ExamCountResult& result) {
+void ExamMode::CountDone(const std::shared_ptr<Job>& job, const ExamCountResult& result,
+                         const std::shared_ptr<const ExamRegionModel>& points) {
     if (job != current_) {
         // A count that a newer one replaced: only its thread is left to join.
         Reap();
@@ -348,7 +356,7 @@ void ExamMode::CountDone(const std::shared_ptr<Job>& job, const ExamCountResult&
     refusal_ = result.Ok ? ExamRefusal::None : result.Refusal;
     error_ = result.Ok ? std::string() : result.Error;
     lines_ = result.Ok ? ExamCountLines(result.Counts) : std::vector<ExamCountLine>();
-    window_.FieldView()->SetCountedPoints(result.Ok ? result.Model : nullptr);
+    window_.FieldView()->SetCountedPoints(result.Ok ? points : nullptr);
     ShowLines();
     window_.UpdateActions();
     emit CountEnded();
@@ -400,7 +408,7 @@ void ExamMode::ShowLines() {
         return;
     }
     // "Пересечение: площадь" and its kin are shown under one heading "Пересечение", which
-    // keeps the labels short in a narrow panel.
+    // keeps the labels short in a narrow panel; the lines of no group come first.
     struct Row {
         QString Label;
         QString Value;
@@ -409,7 +417,11 @@ void ExamMode::ShowLines() {
     };
     std::vector<Row> rows;
     QString group;
-    for (const ExamCountLine& line : lines_) {
+    std::vector<ExamCountLine> ordered = lines_;
+    std::stable_partition(ordered.begin(), ordered.end(), [](const ExamCountLine& line) {
+        return line.Label.find(": ") == std::string::npos;
+    });
+    for (const ExamCountLine& line : ordered) {
         QString label = tr(line.Label.c_str());
         const qsizetype colon = label.indexOf(QStringLiteral(": "));
         const QString lineGroup = colon > 0 ? label.left(colon) : QString();

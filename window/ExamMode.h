@@ -100,7 +100,9 @@ private:
     void ShowState();
     void ShowLines();
     void ShowProgress();
-    void CountDone(const std::shared_ptr<Job>& job, const ExamCountResult& result);
+    // `points` are the kinds of the lattice points read from the result's model, or null.
+    void CountDone(const std::shared_ptr<Job>& job, const ExamCountResult& result,
+                   const std::shared_ptr<const ExamRegionModel>& points);
     // Cancels the current count, which goes on ending in the background.
     void DropCurrent();
     // Joins the threads of the counts that have ended.

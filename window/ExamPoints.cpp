@@ -26,6 +26,44 @@ void SetColour(cairo_t* cr, const QColor& colour) {
 
 } // namespace
 
+std::shared_ptr<const ExamPointRows> ExamPointRows::Read(const ExamRegionModel& model,
+                                                         const std::atomic<bool>* cancel) {
+    auto rows = std::make_shared<ExamPointRows>();
+    model.Bounds(rows->xMin_, rows->yMin_, rows->xMax_, rows->yMax_);
+    if (rows->xMax_ < rows->xMin_ || rows->yMax_ < rows->yMin_)
+        return rows;
+    if (rows->yMax_ - rows->yMin_ >= ExamPointStyle::kMaxPointRows ||
+        rows->xMax_ - rows->xMin_ >= ExamPointStyle::kMaxPointRows)
+        return nullptr;
+    rows->rows_.reserve(static_cast<std::size_t>(rows->yMax_ - rows->yMin_ + 1));
+    for (long long y = rows->yMin_; y <= rows->yMax_; ++y) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return nullptr;
+        rows->rows_.push_back(model.Row(y, rows->xMin_, rows->xMax_));
+    }
+    return rows;
+}
+
+std::vector<ExamPointRun> ExamPointRows::Row(long long y, long long xFrom, long long xTo) const {
+    std::vector<ExamPointRun> runs;
+    if (y < yMin_ || y > yMax_)
+        return runs;
+    for (const ExamPointRun& run : rows_[static_cast<std::size_t>(y - yMin_)]) {
+        if (run.Last < xFrom || run.First > xTo)
+            continue;
+        runs.push_back({std::max(run.First, xFrom), std::min(run.Last, xTo), run.Kind});
+    }
+    return runs;
+}
+
+void ExamPointRows::Bounds(long long& xMin, long long& yMin, long long& xMax,
+                           long long& yMax) const {
+    xMin = xMin_;
+    yMin = yMin_;
+    xMax = xMax_;
+    yMax = yMax_;
+}
+
 QColor InsidePointColour() {
     return QColor(0, 120, 40);
 }

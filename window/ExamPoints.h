@@ -6,6 +6,10 @@
 
 #include <QColor>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include "ExamCount.h"
 #include "LogoTrail.h"
 
@@ -18,10 +22,27 @@ struct ExamPointStyle {
     /// The lattice's points are shown once neighbours are this many pixels apart.
     static constexpr double kLatticeGap = 8;
     /// The counted points are coloured once neighbours are this many pixels apart.
-    static constexpr double kPointGap = 3;
+    static constexpr double kPointGap = 5;
     /// The counted points of at most this many rows and columns are coloured: beyond that
     /// the view is too far out for single points anyway.
     static constexpr long long kMaxPointRows = 2000;
+};
+
+/// The kinds of every lattice point of a counted drawing, read from its model once (on the
+/// counting's thread) so that the view can show them at every paint without asking again.
+class ExamPointRows : public ExamRegionModel {
+public:
+    /// Reads every row of `model` within its bounds; nothing (null) when the bounds have more
+    /// than kMaxPointRows rows or columns, or when `cancel` is set meanwhile.
+    static std::shared_ptr<const ExamPointRows> Read(const ExamRegionModel& model,
+                                                     const std::atomic<bool>* cancel = nullptr);
+
+    std::vector<ExamPointRun> Row(long long y, long long xFrom, long long xTo) const override;
+    void Bounds(long long& xMin, long long& yMin, long long& xMax, long long& yMax) const override;
+
+private:
+    long long xMin_ = 0, yMin_ = 0, xMax_ = -1, yMax_ = -1;
+    std::vector<std::vector<ExamPointRun>> rows_; // from yMin_ up
 };
 
 /// The colour of the points inside the region (on no line), and of the points on its
