@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -408,6 +409,65 @@ TEST_F(ExamModeTest, ThePanelShowsEveryValueAndKeepsItsWidth) {
     form_->IniFile()->WriteSetting(kCountPanelWidth, QString());
 }
 
+TEST_F(ExamModeTest, AFileThatSaysItsNotationOpensInItAndSavingSaysIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const char* name, const char* utf8) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString::fromUtf8(utf8).toUtf8());
+        return file.fileName();
+    };
+    const auto read = [](const QString& name) {
+        QFile file(name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")).value(0);
+    };
+    // A file without the mark leaves the notation as it is.
+    form_->Files().OpenFile(write("plain.logo", "Повтори 4 [Вперёд 10 Направо 90]\n"));
+    EXPECT_FALSE(form_->Exam().On());
+    form_->Files().OpenFile(write("task.logo", "{ запись задач егэ }\nПовтори 4 [Вперёд 10 Направо 90]\n"));
+    EXPECT_TRUE(form_->Exam().On());
+    EXPECT_TRUE(form_->statusBar()->currentMessage().contains(QStringLiteral("ЕГЭ")));
+    Run("Повтори 4 [Вперёд 10 Направо 90]");
+    EXPECT_EQ(Value(QStringLiteral("Точек внутри (не на линиях)")), QStringLiteral("81"));
+
+    // Saved in exam notation, a program gets the mark on its first line, once.
+    const QString saved = dir.filePath(QStringLiteral("saved.logo"));
+    ASSERT_TRUE(form_->Files().SaveAsFile(saved));
+    EXPECT_EQ(read(saved), QStringLiteral("{ Запись задач ЕГЭ }"));
+    EXPECT_EQ(form_->EditorLines().value(1), QStringLiteral("Повтори 4 [Вперёд 10 Направо 90]"));
+    ASSERT_TRUE(form_->Files().Save());
+    EXPECT_EQ(form_->EditorLines().size(), 2);
+    // Opening a marked file again, with the notation on, changes nothing.
+    form_->Files().OpenFile(saved);
+    EXPECT_TRUE(form_->Exam().On());
+}
+
+TEST_F(ExamModeTest, AFailedProgramOfExamNotationGetsAnOfferToSwitch) {
+    // A program the ordinary notation rejects but exam notation takes: the diagnostic stays
+    // and one click on the line under it switches and runs.
+    Start("Повтори 4 [Вперёд 10 Направо 90]");
+    QListWidget* messages = form_->MessageList();
+    ASSERT_EQ(messages->count(), 2);
+    EXPECT_EQ(messages->item(0)->text(),
+              QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого "
+                             "слова ВЫЗВАТЬ."));
+    EXPECT_TRUE(messages->item(1)->text().startsWith(QStringLiteral("Похоже на запись задач ЕГЭ")));
+    EXPECT_FALSE(form_->Exam().On());
+    const QRect place = messages->visualItemRect(messages->item(1));
+    QTest::mouseClick(messages->viewport(), Qt::LeftButton, {}, place.center());
+    EXPECT_TRUE(form_->Exam().On());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->count() == 0; }, 60000));
+    WaitForCount();
+    EXPECT_EQ(Value(QStringLiteral("Точек внутри (не на линиях)")), QStringLiteral("81"));
+
+    // A program that fails in both notations gets no offer.
+    ExamAction()->trigger();
+    Start("Вперёд");
+    EXPECT_EQ(messages->count(), 1);
+}
+
 TEST_F(ExamModeTest, DiagnosticsLeadToTheirLineAndColumn) {
     ExamAction()->trigger();
     Run("Вперёд 10\nПовтори 4 Вперёд 10");
@@ -423,7 +483,8 @@ TEST_F(ExamModeTest, DiagnosticsLeadToTheirLineAndColumn) {
 
 TEST_F(ExamModeTest, WithoutTheSwitchTheLanguageIsAsBefore) {
     Run("Повтори 4 [Вперёд 10 Направо 90]");
-    ASSERT_EQ(form_->MessageList()->count(), 1);
+    // The diagnostic, and the offer to switch under it.
+    ASSERT_EQ(form_->MessageList()->count(), 2);
     EXPECT_EQ(form_->MessageList()->item(0)->text(),
               QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого "
                              "слова ВЫЗВАТЬ."));

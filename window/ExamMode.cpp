@@ -328,6 +328,7 @@ void ExamMode::StopCount() {
 }
 
 void ExamMode::ClearCounts() {
+    const bool counting = Counting();
     DropCurrent();
     progressTimer_->stop();
     progress_->hide();
@@ -337,7 +338,9 @@ void ExamMode::ClearCounts() {
     table_->setEnabled(true);
     window_.FieldView()->SetCountedPoints(nullptr);
     ShowLines();
-    window_.UpdateActions();
+    // Stop is no longer live.
+    if (counting)
+        window_.UpdateActions();
 }
 
 void ExamMode::CountDone(const std::shared_ptr<Job>& job, const ExamCountResult& result,
