@@ -11,20 +11,38 @@
 #include "CompileProgram.h"
 #include "Cp1251.h"
 #include "ExamCompiler.h"
+#include "ExamNotation.h"
 #include "LogoCompiler.h"
+#include "SourceFile.h"
 
 namespace kvirta {
 
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands) {
+    ProgramSource source;
+    if (const CompileResult read = ReadProgramSource(options.File, source);
+        read.Outcome != CompileOutcome::Accepted) {
+        std::cerr << "kvirta: " << read.Message << '\n';
+        return kExitUsage;
+    }
+    const std::string includeDir = options.IncludeDir && !options.IncludeDir->empty()
+                                       ? IncludeDirFromOption(*options.IncludeDir)
+                                       : IncludeDirFor(options.File);
+    // --exam, or the file's own first comment, chooses exam notation; nothing else does.
+    const bool exam = options.Exam || DeclaresExamNotation(source.Text);
     TLogoCompiler logoCompiler;
     ExamCompiler examCompiler;
-    TLogoCompiler& compiler = options.Exam ? examCompiler : logoCompiler;
+    TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
         diagnostics << compiler.MessagesShown.back() << '\n';
     };
-    const CompileResult result =
-        CompileProgramFile(compiler, options.File, options.IncludeDir.value_or(std::string()));
+    // A program the turtle language rejects is tried once more in exam notation, for the hint.
+    const CompileResult result = exam ? CompileProgramText(compiler, std::move(source), includeDir)
+                                      : CompileProgramText(compiler, source, includeDir);
+    const auto hint = [&] {
+        if (!exam && CompilesInExamNotation(source, includeDir))
+            std::cerr << kExamNotationHint << '\n';
+    };
     switch (result.Outcome) {
     case CompileOutcome::Accepted:
         diagnostics.flush();
@@ -32,9 +50,11 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
         return kExitOk;
     case CompileOutcome::Rejected:
         diagnostics.flush();
+        hint();
         return kExitRejected;
     case CompileOutcome::NumberOutOfRange:
         diagnostics << result.Message << '\n' << std::flush;
+        hint();
         return kExitRejected;
     case CompileOutcome::FileError:
         break;

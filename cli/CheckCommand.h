@@ -9,10 +9,18 @@
 
 namespace kvirta {
 
+/// The line on standard error under the diagnostics of a program that the turtle language
+/// rejects but exam notation accepts (UTF-8).
+inline constexpr const char* kExamNotationHint =
+    "Похоже на запись задач ЕГЭ: добавьте ключ --exam.";
+
 /// Reads and compiles the program file of the options (its folder, or --include-dir, is the
-/// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. Returns kExitOk
-/// with the program in `commands`, kExitRejected when the compiler rejects it (the conversion
-/// failure of a number included), or kExitUsage when a file cannot be read (said on stderr).
+/// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. The program is in
+/// exam notation with --exam or when its first comment declares it (DeclaresExamNotation);
+/// otherwise, when the turtle language rejects it and exam notation would not, the diagnostics
+/// stay as they are and kExamNotationHint goes to stderr. Returns kExitOk with the program in
+/// `commands`, kExitRejected when the compiler rejects it (the conversion failure of a number
+/// included), or kExitUsage when a file cannot be read (said on stderr).
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands);
 

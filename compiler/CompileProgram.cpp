@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "ExamCompiler.h"
 #include "SourceFile.h"
 
 namespace kvirta {
@@ -34,8 +35,7 @@ CompileResult CompileProgramText(TLogoCompiler& compiler, ProgramSource source,
     return {};
 }
 
-CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& path,
-                                 const std::string& includeDir) {
+CompileResult ReadProgramSource(const std::string& path, ProgramSource& source) {
     FileBytes file = ReadFileBytes(path, kMaxProgramFileBytes);
     if (!file.Ok()) {
         std::string reason = file.Reason;
@@ -43,8 +43,22 @@ CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& pat
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         return {CompileOutcome::FileError, "cannot read " + path + ": " + reason};
     }
-    ProgramSource source;
+    source.Unencodable.clear();
     source.Text = ProgramSourceFromBytes(std::move(file.Bytes), &source.Unencodable);
+    return {};
+}
+
+bool CompilesInExamNotation(const ProgramSource& source, const std::string& includeDir) {
+    ExamCompiler compiler;
+    return CompileProgramText(compiler, source, includeDir).Outcome == CompileOutcome::Accepted;
+}
+
+CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& path,
+                                 const std::string& includeDir) {
+    ProgramSource source;
+    if (CompileResult read = ReadProgramSource(path, source);
+        read.Outcome != CompileOutcome::Accepted)
+        return read;
     return CompileProgramText(compiler, std::move(source),
                               includeDir.empty() ? IncludeDirFor(path)
                                                  : IncludeDirFromOption(includeDir));

@@ -52,4 +52,14 @@ CompileResult CompileProgramText(TLogoCompiler& compiler, ProgramSource source,
 CompileResult CompileProgramFile(TLogoCompiler& compiler, const std::string& path,
                                  const std::string& includeDir = {});
 
+/// Reads the program file at `path` into `source` as CompileProgramFile does, without
+/// compiling it: Accepted, or FileError with the message "cannot read <path>: <reason>".
+CompileResult ReadProgramSource(const std::string& path, ProgramSource& source);
+
+/// Whether `source` compiles in exam notation without a fatal diagnostic (`includeDir` as for
+/// CompileProgramText). Asked after the turtle language rejected a program: when it says
+/// yes, the program is likely an exam task typed without the exam notation switched on, and
+/// the user is offered the switch; the turtle language's diagnostic stays as it was.
+bool CompilesInExamNotation(const ProgramSource& source, const std::string& includeDir);
+
 } // namespace kvirta

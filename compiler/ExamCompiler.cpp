@@ -22,6 +22,20 @@ std::string KeywordKey(std::string word) {
     return UpperCp1251(word);
 }
 
+// The keyword forms of the small words of the drawer's phrases and of the loops "... раз".
+struct PhraseWords {
+    std::string Times, On, Vector, In, Point;
+};
+
+const PhraseWords& Words() {
+    static const PhraseWords words = {
+        KeywordKey(Utf8ToCp1251("раз")),    KeywordKey(Utf8ToCp1251("на")),
+        KeywordKey(Utf8ToCp1251("вектор")), KeywordKey(Utf8ToCp1251("в")),
+        KeywordKey(Utf8ToCp1251("точку")),
+    };
+    return words;
+}
+
 bool StartsWith(const std::string& text, const std::string& head) {
     return text.size() >= head.size() && text.compare(0, head.size(), head) == 0;
 }
@@ -40,6 +54,8 @@ void ExamCompiler::Init() {
     tokenOffset_ = 0;
     reporting_ = false;
     repeatDepth_ = 0;
+    inVector_ = false;
+    held_ = false;
 }
 
 void ExamCompiler::Compile() {
@@ -131,14 +147,35 @@ void ExamCompiler::Warning(const std::string& text) {
 // ---------------------------------------------------------------------------------------
 // Tokens
 
+bool ExamCompiler::AtSign() {
+    // "+", "-", the en dash of Windows-1251, and the minus sign U+2212, which the code page
+    // lacks: it stands as "?" and the kept-aside character says what it was.
+    if (IsAddOp(CurrentChar) || CurrentChar == '\x96')
+        return true;
+    if (CurrentChar != '?')
+        return false;
+    std::string character;
+    AppendCurrentCharUtf8(character);
+    return character == "\u2212";
+}
+
+bool ExamCompiler::TokenIsWord(const std::string& key) const {
+    return Token == tkIdentifier && KeywordKey(TokenText) == key;
+}
+
 unsigned char ExamCompiler::Next() {
-    // As the turtle language's tokens, and "[", "]", decimals, and words with "ё".
+    // As the turtle language's tokens, and "[", "]", "(", ")", ",", decimals, and words with
+    // "ё".
+    if (held_) {
+        held_ = false;
+        return Token;
+    }
     for (;;) {
         SkipWhite();
         TokenText.clear();
         TokenLine = CurrentLine();
         tokenOffset_ = CurrentOffset();
-        if (IsAddOp(CurrentChar) || IsDigit(CurrentChar)) {
+        if (AtSign() || IsDigit(CurrentChar)) {
             ReadNumberToken();
         } else if (IsLetter(CurrentChar)) {
             Token = tkIdentifier;
@@ -148,6 +185,10 @@ unsigned char ExamCompiler::Next() {
                 Token = keyword->second;
         } else if (CurrentChar == '[' || CurrentChar == ']') {
             Token = CurrentChar == '[' ? tkOpenBracket : tkCloseBracket;
+            TokenText = CurrentChar;
+            NextChar();
+        } else if (CurrentChar == '(' || CurrentChar == ')' || CurrentChar == ',') {
+            Token = CurrentChar == '(' ? tkOpenParen : CurrentChar == ')' ? tkCloseParen : tkComma;
             TokenText = CurrentChar;
             NextChar();
         } else if (CurrentChar == '\0') {
@@ -165,10 +206,11 @@ unsigned char ExamCompiler::Next() {
 }
 
 void ExamCompiler::ReadNumberToken() {
-    // Number: ["+" | "-"] Digits [("." | ",") Digits]
+    // Number: [Sign] Digits [("." | ",") Digits], the sign kept as "+" or "-"; between the
+    // brackets of a vector only "." begins a fraction
     Token = tkNumber;
-    if (IsAddOp(CurrentChar)) {
-        TokenText = CurrentChar;
+    if (AtSign()) {
+        TokenText = CurrentChar == '+' ? '+' : '-';
         NextChar();
         SkipWhite();
         if (!IsDigit(CurrentChar))
@@ -178,7 +220,7 @@ void ExamCompiler::ReadNumberToken() {
         TokenText += CurrentChar;
         NextChar();
     }
-    if (CurrentChar != '.' && CurrentChar != ',')
+    if (CurrentChar != '.' && (CurrentChar != ',' || inVector_))
         return;
     TokenText += CurrentChar;
     NextChar();
@@ -246,13 +288,15 @@ void ExamCompiler::ParseExamProgram() {
     ParseExamBlock();
     if (Token == tkCloseBracket)
         Fail(etStrayBracket);
-    if (Token == tkEnd)
+    if (Token == tkEnd || Token == tkLoopEnd)
         Fail(etEndAlone, TokenText);
 }
 
 void ExamCompiler::ParseExamBlock() {
-    // Block: { Statement } up to "конец", "]" or the end of the text, which it leaves unread
-    while (Token != tkEnd && Token != tkCloseBracket && Token != tkEndOfText) {
+    // Block: { Statement } up to "конец", "кц", "]" or the end of the text, which it leaves
+    // unread
+    while (Token != tkEnd && Token != tkLoopEnd && Token != tkCloseBracket &&
+           Token != tkEndOfText) {
         ParseExamStatement();
         EndStatement();
         Next();
@@ -275,6 +319,12 @@ void ExamCompiler::ParseExamStatement() {
         break;
     case tkExamRepeat:
         ParseExamRepeat();
+        break;
+    case tkLoopStart:
+        ParseExamTimesLoop();
+        break;
+    case tkShift:
+        ParseExamShift();
         break;
     case tkRepeat:
         ParseExamLoop();
@@ -300,6 +350,10 @@ void ExamCompiler::RejectExamStatement() {
     case tkSubEnd:
     case tkRepeatEnd:
         Fail(etWordAlone, TokenText);
+    case tkOpenParen:
+    case tkCloseParen:
+    case tkComma:
+        Fail(etIllegalChar, TokenText);
     case tkNumber:
         Fail(etNumberWithoutCommand, TokenText);
     default:
@@ -336,7 +390,7 @@ void ExamCompiler::ParseExamTurn() {
 }
 
 void ExamCompiler::ParseExamTail() {
-    // Tail: ("поднять" | "опустить") ("хвост" | "перо")
+    // Tail: ("поднять" | "опустить") ("хвост" | "перо"), the turtle's tail or the drawer's pen
     AddCommand(Token == tkRaise ? lcPenUp : lcPenDown, TokenLine);
     const std::string word = TokenText;
     if (Next() != tkTail && Token != tkPen)
@@ -349,10 +403,12 @@ void ExamCompiler::EnterRepeat() {
 }
 
 void ExamCompiler::ParseExamRepeat() {
-    // Repeat: "повтори" Count "[" Block "]", the count a whole number from 1
+    // Repeat: "повтори" Count ("[" Block "]" | "раз" Block "конец"), the count a whole number
+    // from 1
     EnterRepeat();
     const std::string word = TokenText;
     const int line = TokenLine;
+    const std::size_t offset = tokenOffset_;
     if (Next() != tkNumber)
         Fail(etExpectedRepeatCount, word);
     const Number count = NumberOfToken();
@@ -361,7 +417,12 @@ void ExamCompiler::ParseExamRepeat() {
     if (count.Integer < 1)
         Fail(etRepeatCountTooSmall, count.Text);
     AddCommand(lcRepeat, line).Param = count.Integer;
-    if (Next() != tkOpenBracket)
+    if (Next() == tkIdentifier && TokenIsWord(Words().Times)) {
+        ParseExamTimesBody(tkEnd, etExpectedTimesEnd, word + ' ' + count.Text + ' ' + TokenText,
+                           line, offset);
+        return;
+    }
+    if (Token != tkOpenBracket)
         Fail(etExpectedBracket, word + ' ' + count.Text);
     const int bracketLine = TokenLine;
     const std::size_t bracketOffset = tokenOffset_;
@@ -371,6 +432,91 @@ void ExamCompiler::ParseExamRepeat() {
         FailAt(etUnclosedBracket, {}, bracketLine, bracketOffset);
     AddCommand(lcEndRepeat, TokenLine);
     --repeatDepth_;
+}
+
+void ExamCompiler::ParseExamTimesLoop() {
+    // TimesLoop: "нц" Count "раз" Block "кц", the count a whole number from 1
+    EnterRepeat();
+    const std::string word = TokenText;
+    const int line = TokenLine;
+    const std::size_t offset = tokenOffset_;
+    if (Next() != tkNumber)
+        Fail(etExpectedRepeatCount, word);
+    const Number count = NumberOfToken();
+    if (!count.Whole)
+        Fail(etRepeatCountNotWhole, count.Text);
+    if (count.Integer < 1)
+        Fail(etRepeatCountTooSmall, count.Text);
+    AddCommand(lcRepeat, line).Param = count.Integer;
+    if (Next() != tkIdentifier || !TokenIsWord(Words().Times))
+        Fail(etExpectedTimes, word + ' ' + count.Text);
+    ParseExamTimesBody(tkLoopEnd, etExpectedLoopStartEnd, word + ' ' + count.Text + ' ' + TokenText,
+                       line, offset);
+}
+
+void ExamCompiler::ParseExamTimesBody(unsigned char closing, ExamTextId unclosed,
+                                      const std::string& opening, int line, std::size_t offset) {
+    // The body of a loop "... раз" after "раз", up to its closing word, which it reads.
+    Next();
+    ParseExamBlock();
+    if (Token != closing)
+        FailAt(unclosed, opening, line, offset);
+    AddCommand(lcEndRepeat, TokenLine);
+    --repeatDepth_;
+    if (closing != tkEnd)
+        return;
+    // "конец цикла" and "конец пп" close something else: this loop lacks its own "конец".
+    // The word after "конец" is read ahead to tell, and handed back to the block.
+    EndStatement();
+    if (Next() == tkRepeatEnd || Token == tkSubEnd)
+        FailAt(unclosed, opening, line, offset);
+    held_ = true;
+}
+
+ExamCompiler::Number ExamCompiler::ParseCoordinate(const std::string& after) {
+    if (Next() != tkNumber)
+        Fail(etExpectedNumber, after);
+    return NumberOfToken();
+}
+
+void ExamCompiler::ParseExamShift() {
+    // Shift: "сместиться" ("на" ["вектор"] | "в" ["точку"]) "(" Number "," Number ")"
+    std::string phrase = TokenText;
+    const int line = TokenLine;
+    TLogoCommandType type = lcMoveBy;
+    // Numbers met from here to ")" are coordinates: a comma after one separates, so that a
+    // misplaced "Сместиться на 1, 2" is told by its missing bracket.
+    inVector_ = true;
+    Next();
+    if (TokenIsWord(Words().On)) {
+        phrase += ' ' + TokenText;
+        if (Next() == tkIdentifier && TokenIsWord(Words().Vector)) {
+            phrase += ' ' + TokenText;
+            Next();
+        }
+    } else if (TokenIsWord(Words().In)) {
+        type = lcMoveTo;
+        phrase += ' ' + TokenText;
+        if (Next() == tkIdentifier && TokenIsWord(Words().Point)) {
+            phrase += ' ' + TokenText;
+            Next();
+        }
+    } else {
+        Fail(etExpectedShiftWord, phrase);
+    }
+    if (Token != tkOpenParen)
+        Fail(etExpectedOpenParen, phrase);
+    const Number x = ParseCoordinate("(");
+    if (Next() != tkComma)
+        Fail(etExpectedComma, x.Text);
+    const Number y = ParseCoordinate(",");
+    if (Next() != tkCloseParen)
+        Fail(Token == tkComma ? etVectorDecimalComma : etExpectedCloseParen, y.Text);
+    inVector_ = false;
+    Commands
+        .AddVectorMove(type, TLogoVector{x.Value, y.Value},
+                       "(" + x.Display + ", " + y.Display + ")")
+        .Line = line;
 }
 
 void ExamCompiler::ParseExamLoop() {

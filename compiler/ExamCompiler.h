@@ -1,5 +1,6 @@
-// The compiler of exam notation: turtle tasks typed as the state exams print them
-// ("Повтори 4 [Вперёд 10 Направо 90]"), mixed freely with the turtle language's statements.
+// The compiler of exam notation: turtle and drawer tasks typed as the state exams print them
+// ("Повтори 4 [Вперёд 10 Направо 90]", "Повтори 3 раз Сместиться на (1, -2) Конец"), mixed
+// freely with the turtle language's statements.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,13 @@ namespace kvirta {
 ///
 /// Use as TLogoCompiler. The list starts with the tail lowered (exam tasks start that way);
 /// distances may be decimals (written with "." or ","), which become lcForwardBy/lcBackBy
-/// with the value in the list's Distances. Diagnostics are sentences "Строка N: ..." without
-/// the turtle language's prefixes; MessageColumns gives the column of each.
+/// with the value in the list's Distances. The drawer's "Сместиться на (a, b)" and
+/// "Сместиться в точку (x, y)" become lcMoveBy and lcMoveTo; inside their brackets the comma
+/// separates the coordinates, so a fraction there is written with ".". A minus may be
+/// written "-", "–" (en dash) or "−" (the minus sign, which stands in the Windows-1251 text
+/// as "?" and is told apart through SourceUnencodable). Diagnostics are sentences
+/// "Строка N: ..." without the turtle language's prefixes; MessageColumns gives the column
+/// of each.
 class ExamCompiler : public TLogoCompiler {
 public:
     /// Most digits after the decimal point of a distance.
@@ -53,7 +59,10 @@ private:
     };
 
     unsigned char Next();
+    bool AtSign();
     void ReadNumberToken();
+    /// True when the current token is the word `key` (a KeywordKey) that is not a keyword.
+    bool TokenIsWord(const std::string& key) const;
     Number NumberOfToken();
 
     void ParseExamProgram();
@@ -65,6 +74,11 @@ private:
     void ParseExamTurn();
     void ParseExamTail();
     void ParseExamRepeat();
+    void ParseExamTimesLoop();
+    void ParseExamTimesBody(unsigned char closing, ExamTextId unclosed, const std::string& opening,
+                            int line, std::size_t offset);
+    void ParseExamShift();
+    Number ParseCoordinate(const std::string& after);
     void ParseExamLoop();
     void ParseExamCall();
     void EnterRepeat();
@@ -82,6 +96,8 @@ private:
     std::size_t reportOffset_ = 0;
     bool reporting_ = false;
     int repeatDepth_ = 0;
+    bool inVector_ = false; // between the brackets of a vector: "," separates, not a decimal
+    bool held_ = false;     // the current token was read ahead: Next returns it once more
 };
 
 } // namespace kvirta

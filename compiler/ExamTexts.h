@@ -21,6 +21,16 @@ enum ExamTextId {
     etTurnNotWhole,
     etExpectedTail,
     etTailAlone,
+    // Loops "Повтори 5 раз ... Конец" and "нц 5 раз ... кц"
+    etExpectedTimes,
+    etExpectedTimesEnd,
+    etExpectedLoopStartEnd,
+    // The drawer's moves
+    etExpectedShiftWord,
+    etExpectedOpenParen,
+    etExpectedComma,
+    etExpectedCloseParen,
+    etVectorDecimalComma,
     // Words and numbers
     etUnknownCommand,
     etSubroutineWithoutCall,

@@ -27,8 +27,8 @@ const std::vector<LogoKeyword>& LogoKeywords() {
 
 const std::vector<LogoKeyword>& ExamKeywords() {
     static const std::vector<LogoKeyword> keywords = {
-        Keyword("повтори", tkExamRepeat),
-        Keyword("хвост", tkTail),
+        Keyword("повтори", tkExamRepeat), Keyword("хвост", tkTail), Keyword("сместиться", tkShift),
+        Keyword("нц", tkLoopStart),       Keyword("кц", tkLoopEnd),
     };
     return keywords;
 }

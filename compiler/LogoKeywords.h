@@ -28,10 +28,16 @@ enum LogoToken : unsigned char {
     tkDirective = 17,
     tkInclude = 18,
     // Exam notation only
-    tkExamRepeat = 19,  ///< "повтори"
-    tkTail = 20,        ///< "хвост"
-    tkOpenBracket = 21, ///< "["
-    tkCloseBracket = 22 ///< "]"
+    tkExamRepeat = 19,   ///< "повтори"
+    tkTail = 20,         ///< "хвост"
+    tkOpenBracket = 21,  ///< "["
+    tkCloseBracket = 22, ///< "]"
+    tkShift = 23,        ///< "сместиться", the drawer's move
+    tkLoopStart = 24,    ///< "нц", a loop "нц 5 раз ... кц"
+    tkLoopEnd = 25,      ///< "кц"
+    tkOpenParen = 26,    ///< "(" of a vector or point
+    tkCloseParen = 27,   ///< ")"
+    tkComma = 28         ///< "," between the coordinates of a vector or point
 };
 
 struct LogoKeyword {
@@ -43,8 +49,11 @@ struct LogoKeyword {
 /// The thirteen keywords, in the order the compiler's keyword table adds them.
 const std::vector<LogoKeyword>& LogoKeywords();
 
-/// The words that exam notation adds to the thirteen keywords ("повтори", "хвост"). Exam
-/// notation reads "ё" as "е", so "вперёд" is the keyword "вперед".
+/// The words that exam notation adds to the thirteen keywords ("повтори", "хвост" and the
+/// drawer's "сместиться", "нц", "кц"). Exam notation reads "ё" as "е", so "вперёд" is the
+/// keyword "вперед". The small words of its phrases ("раз", "на", "вектор", "в", "точку")
+/// are not keywords: they stay free as names and are recognised only where a phrase needs
+/// them.
 const std::vector<LogoKeyword>& ExamKeywords();
 
 /// The include directive "#подключить", Windows-1251.

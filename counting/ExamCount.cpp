@@ -11,7 +11,7 @@
 // With headings that are multiples of 15° (and decimal distances and vectors) coordinates lie
 // in Q(√2, √3) and are kept exactly, scaled to whole numbers, with integers of any size: every
 // decision, count, area and perimeter is exact. Otherwise the turtle's floating-point
-// coordinates are rounded to a grid of 2^-32 steps and treated as exact from there on: the
+// coordinates are rounded to a grid of 2^-30 steps and treated as exact from there on: the
 // decisions are exact for those coordinates and the areas and perimeters are approximate.
 // Floating-point values are used to order things quickly; whenever two of them are too close
 // to tell apart, the exact numbers decide.
@@ -25,6 +25,7 @@
 #include <map>
 #include <numbers>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,17 +39,17 @@ namespace {
 // Distances are counted in millionths of a step; exact coordinates in 1/(4·10^6) of a step.
 constexpr long long kDistanceScale = 1'000'000;
 constexpr long long kExactScale = 4 * kDistanceScale;
-// Coordinates that are not exact are rounded to multiples of 2^-32 steps.
-constexpr long double kFloatScale = 0x1p32L;
+// Coordinates that are not exact are rounded to multiples of 2^-30 steps (about 10^-9).
+constexpr long double kFloatScale = 0x1p30L;
 
 // Beyond these the count is refused rather than left to run for long.
 constexpr long long kMaxCommandsRun = 20'000'000;
 constexpr int kMaxSegments = 50'000;
 constexpr long double kMaxExtent = 1e6L;
-constexpr long long kMaxPairs = 60'000'000;
-constexpr long long kMaxCrossings = 1'500'000;
+constexpr long long kMaxPairs = 25'000'000;
+constexpr long long kMaxCrossings = 1'000'000;
 constexpr long double kMaxRowWork = 1.2e8L;
-constexpr long double kMaxFigureWork = 2e8L;
+constexpr long double kMaxFigureWork = 1e8L;
 
 // Relative closeness below which floating-point values are checked exactly.
 constexpr long double kNear = 1e-9L;
@@ -270,12 +271,15 @@ struct ExactPoint {
 struct Segment {
     int From = 0; // nodes (path points)
     int To = 0;
-    int Figure = 0;
+    std::vector<int> Figures; // the figures that draw it (a line traced again is one segment)
     ExactPoint P; // start, scaled
     ExactPoint D; // direction: end minus start, scaled
     long double Px = 0, Py = 0, Dx = 0, Dy = 0; // in steps
     long double MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
     bool Horizontal = false; // D.Y is exactly 0
+    // Rational with small coordinates: the same in 128-bit integers, for quick exact tests.
+    bool Small = false;
+    TInt128 SPx = 0, SPy = 0, SDx = 0, SDy = 0;
     // The true length is LengthFactor·√LengthRoot; LengthFloat when it has no such form.
     FieldFraction LengthFactor;
     BigInt LengthRoot = 1;
@@ -343,6 +347,21 @@ int CompareFractions(const Fraction& a, const Fraction& b) {
     return (a.N * b.D - b.N * a.D).Sign();
 }
 
+// A rational value that fits comfortably in 128-bit products.
+bool SmallValue(const FieldNumber& value, TInt128& out) {
+    if (!value.IsRational())
+        return false;
+    static const BigInt limit = BigInt(1) << 60;
+    if (abs(value.A) >= limit)
+        return false;
+    out = static_cast<TInt128>(value.A.convert_to<long long>());
+    return true;
+}
+
+int SignOf(TInt128 value) {
+    return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
+
 class Arrangement;
 
 // The answer of one row: runs of points with their face or line.
@@ -358,7 +377,7 @@ class Arrangement final : public ExamRegionModel {
 public:
     Arrangement(const Tracer& tracer, Budget& budget) : budget_(budget) {
         exact_ = tracer.Exact;
-        scale_ = exact_ ? BigInt(kExactScale) : BigInt(1) << 32;
+        scale_ = exact_ ? BigInt(kExactScale) : BigInt(1) << 30;
         figures_ = tracer.Figures;
         MakeSegments(tracer);
     }
@@ -553,15 +572,51 @@ private:
             node.Y = points.back().Y.Approx() / scale;
         }
         pathPoints_ = points;
-        for (const TracedSegment& traced : tracer.Segments) {
+        segments_.reserve(tracer.Segments.size());
+        pathSmall_.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            PathSmall& small = pathSmall_[i];
+            small.Small = SmallValue(points[i].X, small.X) && SmallValue(points[i].Y, small.Y);
+        }
+        scaleSmall_ = static_cast<TInt128>(scale_.convert_to<long long>());
+        parent_.resize(nodes_.size());
+        std::iota(parent_.begin(), parent_.end(), 0);
+        // Points at the same place are one node, and a line traced again is one segment.
+        std::unordered_map<std::string, int> placed;
+        std::vector<int> place(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const ExactPoint& p = points[i];
+            std::string key;
+            for (const FieldNumber* n : {&p.X, &p.Y})
+                for (const BigInt* part : {&n->A, &n->B, &n->C, &n->D})
+                    key += part->str() + ',';
+            auto [it, fresh] = placed.emplace(std::move(key), static_cast<int>(i));
+            place[i] = it->second;
+            if (!fresh)
+                Unite(it->second, static_cast<int>(i));
+        }
+        std::unordered_map<std::uint64_t, int> traced;
+        for (const TracedSegment& drawn : tracer.Segments) {
+            const int a = place[drawn.From];
+            const int b = place[drawn.To];
+            if (a == b)
+                continue; // a move that rounding made nothing
+            const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
+                                      static_cast<std::uint32_t>(std::max(a, b));
+            auto [it, fresh] = traced.emplace(key, static_cast<int>(segments_.size()));
+            if (!fresh) {
+                std::vector<int>& figures = segments_[it->second].Figures;
+                if (std::find(figures.begin(), figures.end(), drawn.Figure) == figures.end())
+                    figures.push_back(drawn.Figure);
+                continue;
+            }
+            const TracedSegment& traced = drawn;
             Segment s;
             s.From = traced.From;
             s.To = traced.To;
-            s.Figure = traced.Figure;
+            s.Figures = {traced.Figure};
             s.P = points[traced.From];
             s.D = Minus(points[traced.To], points[traced.From]);
-            if (s.D.X.IsZero() && s.D.Y.IsZero())
-                continue; // a move that rounding made nothing
             s.Px = nodes_[traced.From].X;
             s.Py = nodes_[traced.From].Y;
             s.Dx = nodes_[traced.To].X - s.Px;
@@ -571,6 +626,8 @@ private:
             s.MinY = std::min(s.Py, s.Py + s.Dy);
             s.MaxY = std::max(s.Py, s.Py + s.Dy);
             s.Horizontal = s.D.Y.IsZero();
+            s.Small = SmallValue(s.P.X, s.SPx) && SmallValue(s.P.Y, s.SPy) &&
+                      SmallValue(s.D.X, s.SDx) && SmallValue(s.D.Y, s.SDy);
             s.Length = std::hypot(s.Dx, s.Dy);
             if (!exact_) {
                 s.LengthFloat = true;
@@ -594,8 +651,6 @@ private:
             entries_[i].push_back({0, segments_[i].From, kStart, 0});
             entries_[i].push_back({1, segments_[i].To, kEnd, 0});
         }
-        parent_.resize(nodes_.size());
-        std::iota(parent_.begin(), parent_.end(), 0);
     }
 
     int Root(int node) {
@@ -767,7 +822,11 @@ private:
             }
             return pairs;
         };
-        const bool alongX = overlaps(true) <= overlaps(false);
+        const long double pairsX = overlaps(true);
+        const long double pairsY = overlaps(false);
+        const bool alongX = pairsX <= pairsY;
+        if (std::min(pairsX, pairsY) > kMaxPairs)
+            throw CountError{ExamRefusal::TooComplex};
         auto low = [&](int i) { return alongX ? segments_[i].MinX : segments_[i].MinY; };
         auto high = [&](int i) { return alongX ? segments_[i].MaxX : segments_[i].MaxY; };
         auto otherLow = [&](int i) { return alongX ? segments_[i].MinY : segments_[i].MinX; };
@@ -821,13 +880,13 @@ private:
                 const std::uint64_t key = (static_cast<std::uint64_t>(std::min(u, v)) << 32) |
                                           static_cast<std::uint32_t>(std::max(u, v));
                 auto [it, fresh] = known.emplace(key, static_cast<int>(edges_.size()));
-                if (fresh)
-                    edges_.push_back({u, v, s, from, k, {segments_[s].Figure}});
-                else {
+                if (fresh) {
+                    edges_.push_back({u, v, s, from, k, segments_[s].Figures});
+                } else {
                     std::vector<int>& figures = edges_[it->second].Figures;
-                    if (std::find(figures.begin(), figures.end(), segments_[s].Figure) ==
-                        figures.end())
-                        figures.push_back(segments_[s].Figure);
+                    for (int figure : segments_[s].Figures)
+                        if (std::find(figures.begin(), figures.end(), figure) == figures.end())
+                            figures.push_back(figure);
                 }
                 from = k;
             }
@@ -1031,6 +1090,17 @@ private:
         return (s.P.X * t.D + t.N * s.D.X - x0 * t.D).Sign();
     }
 
+    // The sign of node v's x (or y) minus the whole number m.
+    int NodeLatticeSign(int v, bool alongY, long long m) const {
+        const Node& node = nodes_[v];
+        if (node.PathPoint >= 0 && pathSmall_[node.PathPoint].Small) {
+            const PathSmall& p = pathSmall_[node.PathPoint];
+            return SignOf((alongY ? p.Y : p.X) - static_cast<TInt128>(m) * scaleSmall_);
+        }
+        const FieldNumber at = BigInt(m) * scale_;
+        return alongY ? NodeYSign(v, at) : NodeXSign(v, at);
+    }
+
     int NodeYSignNear(int v, long double yApprox, const FieldNumber& y0) const {
         const long double dy = nodes_[v].Y - yApprox;
         if (std::fabs(dy) > 1e-6L * (1 + std::fabs(yApprox)))
@@ -1086,59 +1156,98 @@ private:
         nodeInIntersection_.assign(nodes_.size(), 0);
         if (figures_ < 2)
             return;
-        if (static_cast<long double>(figures_) * (faceCount_ + 2.0L * edges) > kMaxFigureWork)
-            throw CountError{ExamRefusal::TooComplex};
-        faceInIntersection_ = faceInRegion_;
-        edgeInIntersection_ = edgeInRegion_;
-        nodeInIntersection_ = nodeInRegion_;
-        // Faces next to each other across an edge.
+        // Faces next to each other across an edge; each figure's edges; each face's sides.
         std::vector<std::vector<int>> across(static_cast<std::size_t>(faceCount_));
+        std::vector<std::vector<int>> edgesOf(static_cast<std::size_t>(figures_));
+        std::vector<std::vector<int>> sidesOf(static_cast<std::size_t>(faceCount_));
         for (int e = 0; e < edges; ++e) {
             across[faceOf_[2 * e]].push_back(e);
             across[faceOf_[2 * e + 1]].push_back(e);
+            for (int figure : edges_[e].Figures)
+                edgesOf[figure].push_back(e);
         }
-        std::vector<char> outside(static_cast<std::size_t>(faceCount_));
+        for (int h = 0; h < 2 * edges; ++h)
+            sidesOf[faceOf_[h]].push_back(h);
+        // For each face, edge and vertex: in how many figures' closed regions it lies.
+        std::vector<int> faceCount(static_cast<std::size_t>(faceCount_), 0);
+        std::vector<int> edgeCount(static_cast<std::size_t>(edges), 0);
+        std::vector<int> nodeCount(nodes_.size(), 0);
+        // Per figure: 0 not looked at, 1 outside, 2 inside, stamped with the figure.
+        std::vector<int> stamp(static_cast<std::size_t>(faceCount_), -1);
+        std::vector<char> state(static_cast<std::size_t>(faceCount_), 0);
+        std::vector<int> edgeStamp(static_cast<std::size_t>(edges), -1);
+        std::vector<int> nodeStamp(nodes_.size(), -1);
+        std::vector<int> group;
+        std::vector<int> queue;
         for (int figure = 0; figure < figures_; ++figure) {
+            auto owns = [&](int e) {
+                const std::vector<int>& owners = edges_[e].Figures;
+                return std::find(owners.begin(), owners.end(), figure) != owners.end();
+            };
+            auto stateOf = [&](int f) { return stamp[f] == figure ? state[f] : 0; };
+            std::vector<int> inside;
             // A figure's region: the faces that cannot reach infinity without crossing one
-            // of its lines.
-            std::fill(outside.begin(), outside.end(), 0);
-            outside[0] = 1;
-            std::vector<int> queue{0};
-            while (!queue.empty()) {
-                const int f = queue.back();
-                queue.pop_back();
-                for (int e : across[f]) {
-                    budget_.Tick();
-                    const std::vector<int>& owners = edges_[e].Figures;
-                    if (std::find(owners.begin(), owners.end(), figure) != owners.end())
+            // of its lines. Only faces next to its own lines can start such a group.
+            for (int e : edgesOf[figure]) {
+                for (int start : {faceOf_[2 * e], faceOf_[2 * e + 1]}) {
+                    if (stateOf(start) != 0)
                         continue;
-                    const int g = faceOf_[2 * e] == f ? faceOf_[2 * e + 1] : faceOf_[2 * e];
-                    if (!outside[g]) {
-                        outside[g] = 1;
-                        queue.push_back(g);
+                    group.assign(1, start);
+                    queue.assign(1, start);
+                    stamp[start] = figure;
+                    state[start] = 2;
+                    bool out = start == 0;
+                    while (!queue.empty() && !out) {
+                        const int f = queue.back();
+                        queue.pop_back();
+                        for (int crossing : across[f]) {
+                            budget_.Tick();
+                            if (++figureWork_ > kMaxFigureWork)
+                                throw CountError{ExamRefusal::TooComplex};
+                            if (owns(crossing))
+                                continue;
+                            const int g = faceOf_[2 * crossing] == f ? faceOf_[2 * crossing + 1]
+                                                                     : faceOf_[2 * crossing];
+                            const int known = stateOf(g);
+                            if (known == 1 || g == 0) {
+                                out = true;
+                                break;
+                            }
+                            if (known == 0) {
+                                stamp[g] = figure;
+                                state[g] = 2;
+                                group.push_back(g);
+                                queue.push_back(g);
+                            }
+                        }
+                    }
+                    for (int f : group)
+                        state[f] = out ? 1 : 2;
+                    if (!out)
+                        inside.insert(inside.end(), group.begin(), group.end());
+                }
+            }
+            for (int f : inside) {
+                ++faceCount[f];
+                for (int h : sidesOf[f]) {
+                    budget_.Tick();
+                    if (edgeStamp[h / 2] != figure) {
+                        edgeStamp[h / 2] = figure;
+                        ++edgeCount[h / 2];
+                    }
+                    if (nodeStamp[Origin(h)] != figure) {
+                        nodeStamp[Origin(h)] = figure;
+                        ++nodeCount[Origin(h)];
                     }
                 }
             }
-            bool any = false;
-            for (int f = 0; f < faceCount_; ++f)
-                if (outside[f])
-                    faceInIntersection_[f] = 0;
-            for (int e = 0; e < edges; ++e) {
-                if (outside[faceOf_[2 * e]] && outside[faceOf_[2 * e + 1]])
-                    edgeInIntersection_[e] = 0;
-                any = any || edgeInIntersection_[e];
-            }
-            std::vector<char> touches(nodes_.size(), 0);
-            for (int h = 0; h < 2 * edges; ++h)
-                if (!outside[faceOf_[h]])
-                    touches[Origin(h)] = 1;
-            for (std::size_t v = 0; v < nodes_.size(); ++v) {
-                nodeInIntersection_[v] = nodeInIntersection_[v] && touches[v];
-                any = any || nodeInIntersection_[v];
-            }
-            if (!any) // nothing is left in common; the other figures change nothing
-                break;
         }
+        for (int f = 0; f < faceCount_; ++f)
+            faceInIntersection_[f] = faceCount[f] == figures_;
+        for (int e = 0; e < edges; ++e)
+            edgeInIntersection_[e] = edgeCount[e] == figures_;
+        for (std::size_t v = 0; v < nodes_.size(); ++v)
+            nodeInIntersection_[v] = nodeCount[v] == figures_;
     }
 
     // ---- rows
@@ -1160,10 +1269,16 @@ private:
     };
 
     // The exact x of an event minus x0 (scaled), as a sign.
-    int EventXSign(const Event& event, long long row, const FieldNumber& x0) const {
+    int EventXSign(const Event& event, long long row, long long m) const {
         if (event.Node >= 0)
-            return NodeXSign(event.Node, x0);
+            return NodeLatticeSign(event.Node, false, m);
         const Segment& s = segments_[edges_[event.Edge].Segment];
+        if (s.Small) {
+            const TInt128 x0 = static_cast<TInt128>(m) * scaleSmall_;
+            const TInt128 y = static_cast<TInt128>(row) * scaleSmall_;
+            return SignOf((s.SPx - x0) * s.SDy + (y - s.SPy) * s.SDx) * SignOf(s.SDy);
+        }
+        const FieldNumber x0 = BigInt(m) * scale_;
         const FieldNumber y = BigInt(row) * scale_;
         // x = P.x + (y − P.y)·D.x / D.y
         return ((s.P.X - x0) * s.D.Y + (y - s.P.Y) * s.D.X).Sign() * s.D.Y.Sign();
@@ -1198,7 +1313,7 @@ private:
         if (event.X - f < near || f + 1 - event.X < near) {
             // Close to a whole number: decide exactly.
             const long long m = event.X - f < near ? event.Floor : event.Floor + 1;
-            const int sign = EventXSign(event, row, BigInt(m) * scale_);
+            const int sign = EventXSign(event, row, m);
             if (sign == 0) {
                 event.Floor = m;
                 event.Whole = true;
@@ -1209,17 +1324,23 @@ private:
     }
 
     // Whether an edge's own interior meets the row (its ends lie on either side of it).
-    bool CrossesRow(int e, long long row, const FieldNumber& y0) const {
+    bool CrossesRow(int e, long long row) const {
         const long double y = static_cast<long double>(row);
-        const int su = NodeYSignNear(edges_[e].U, y, y0);
-        const int sv = NodeYSignNear(edges_[e].V, y, y0);
+        auto side = [&](int v) {
+            const long double dy = nodes_[v].Y - y;
+            if (std::fabs(dy) > 1e-6L * (1 + std::fabs(y)))
+                return dy > 0 ? 1 : -1;
+            return NodeLatticeSign(v, true, row);
+        };
+        const int su = side(edges_[e].U);
+        const int sv = side(edges_[e].V);
         return su != 0 && sv != 0 && su != sv;
     }
 
     void ScanRow(long long row, const std::vector<int>& active, RowSink& sink) const {
-        const FieldNumber y0 = BigInt(row) * scale_;
         const long double y = static_cast<long double>(row);
-        std::vector<Event> events;
+        thread_local std::vector<Event> events;
+        events.clear();
         // Vertices on the row.
         for (auto it = NodesOnRowBegin(row); it != NodesOnRowEnd(row); ++it) {
             Event event;
@@ -1228,7 +1349,7 @@ private:
             events.push_back(event);
         }
         for (int e : active) {
-            if (!CrossesRow(e, row, y0))
+            if (!CrossesRow(e, row))
                 continue;
             const Segment& s = segments_[edges_[e].Segment];
             Event event;
@@ -1294,7 +1415,7 @@ public:
             const long long m = std::llround(y);
             if (std::fabs(y - static_cast<long double>(m)) > 1e-6L * (1 + std::fabs(y)))
                 continue;
-            if (NodeYSign(v, BigInt(m) * scale_) == 0)
+            if (NodeLatticeSign(v, true, m) == 0)
                 rowNodes_.push_back({m, v});
         }
         std::sort(rowNodes_.begin(), rowNodes_.end());
@@ -1406,11 +1527,18 @@ private:
     BigInt scale_;
     int figures_ = 0;
     std::vector<ExactPoint> pathPoints_;
+    struct PathSmall {
+        bool Small = false;
+        TInt128 X = 0, Y = 0;
+    };
+    std::vector<PathSmall> pathSmall_;
+    TInt128 scaleSmall_ = 1;
     std::vector<Segment> segments_;
     std::vector<std::vector<Entry>> entries_;
     std::vector<Node> nodes_;
     std::vector<int> parent_;
     long long crossings_ = 0;
+    long double figureWork_ = 0;
     std::vector<Edge> edges_;
     std::vector<std::vector<int>> outgoing_;
     std::vector<int> position_;

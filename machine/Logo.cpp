@@ -19,7 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 // Deeper than any programme without recursion can reach; the calls of a subroutine that
 // calls itself (there are no conditions, so it never returns) end the run here instead of
 // exhausting the memory.
-constexpr std::size_t kMaxStackDepth = std::size_t{1} << 24;
 
 // A sprite centred farther out than this is off every surface the turtle draws on.
 constexpr double kMaxSpriteOffset = 1 << 21;
@@ -123,7 +122,7 @@ void TLogo::DoNotify() {
 // --- TLogo: running ---
 
 void TLogo::Reset() {
-    commandIndex_ = 0;
+    flow_.Index = 0;
     tx_ = 0;
     ty_ = 0;
     headingDeg_ = 0;
@@ -169,17 +168,17 @@ std::uint8_t TLogo::Run() {
             break;
         // A list changed while the run waited, or a jump through a stack entry of a list that
         // does not pair its commands, can leave the index outside the list.
-        if (commandIndex_ < 0 || commandIndex_ >= programme_.Count()) {
+        if (flow_.Index < 0 || flow_.Index >= programme_.Count()) {
             lastAbortReason_ =
-                "command index " + std::to_string(commandIndex_) + " is outside the programme";
+                "command index " + std::to_string(flow_.Index) + " is outside the programme";
             result = kLogoAborted;
             break;
         }
         // A copy: the notification may let the host change the list under the command.
-        const TLogoCommand command = std::as_const(programme_).Items(commandIndex_);
+        const TLogoCommand command = std::as_const(programme_).Items(flow_.Index);
         result = ExecuteCommand(command);
-        commandIndex_ = static_cast<int>(static_cast<std::uint32_t>(commandIndex_) + 1u);
-        if (result != kLogoGoOn || commandIndex_ == programme_.Count() || stopped_)
+        flow_.Index = static_cast<int>(static_cast<std::uint32_t>(flow_.Index) + 1u);
+        if (result != kLogoGoOn || flow_.Index == programme_.Count() || stopped_)
             break;
     }
     Paint();
@@ -209,25 +208,16 @@ std::uint8_t TLogo::ExecuteCommand(const TLogoCommand& command) {
             Turn(-static_cast<std::int64_t>(command.Param));
             return kLogoGoOn;
         case lcRepeat:
-            BeginRepeat(command.Param);
-            return kLogoGoOn;
         case lcSub:
-            commandIndex_ = FindEndSub(commandIndex_);
-            return commandIndex_ == -1 ? kLogoFailed : kLogoGoOn;
         case lcEndRepeat:
-            EndRepeat();
-            return kLogoGoOn;
         case lcEndSub:
-            EndSub();
-            return kLogoGoOn;
+        case lcCall:
+            return RunFlow(command);
         case lcPenUp:
             SetPenDown(false);
             return kLogoGoOn;
         case lcPenDown:
             SetPenDown(true);
-            return kLogoGoOn;
-        case lcCall:
-            CallSub(command.Param);
             return kLogoGoOn;
         case lcForwardBy:
             Move(programme_.Distance(command.Param));
@@ -294,65 +284,24 @@ double TLogo::Heading() const {
     return headingDeg_ * kPi / 180;
 }
 
-void TLogo::BeginRepeat(std::int32_t count) {
-    Push(loopCounter_);
-    Push(commandIndex_);
-    loopCounter_ = count;
-}
-
-void TLogo::EndRepeat() {
-    // Saturates, so that every count of 1 or less runs its body once.
-    if (loopCounter_ > INT32_MIN)
-        --loopCounter_;
-    if (loopCounter_ > 0) {
-        const std::int32_t start = Pop();
-        Push(start);
-        commandIndex_ = start;
-    } else {
-        Pop();
-        loopCounter_ = Pop();
-    }
-}
-
-void TLogo::CallSub(int name) {
-    if (subsRevision_ != programme_.Revision())
-        IndexSubroutines();
-    const std::string& text = programme_.Text(name); // throws for a name outside the table
-    const std::int32_t body = subs_[static_cast<std::size_t>(name)];
-    if (body < 0)
-        throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + text + "\".");
-    Push(commandIndex_);
-    commandIndex_ = body;
-}
-
-void TLogo::IndexSubroutines() {
-    subs_ = programme_.SubroutineBodies();
-    subsRevision_ = programme_.Revision();
-}
-
-void TLogo::EndSub() {
-    commandIndex_ = Pop();
-}
-
-int TLogo::FindEndSub(int from) const {
-    for (int i = std::max(from, 0); i < programme_.Count(); ++i)
-        if (programme_.Items(i).Command == lcEndSub)
-            return i;
-    return -1;
-}
-
-void TLogo::Push(std::int32_t value) {
-    if (stack_.size() >= kMaxStackDepth)
+std::uint8_t TLogo::RunFlow(const TLogoCommand& command) {
+    if (command.Command == lcCall)
+        programme_.Text(command.Param); // throws for a name outside the table
+    const int at = flow_.Index;
+    switch (flow_.Run(programme_, command)) {
+    case CommandFlow::Result::Done:
+        return kLogoGoOn;
+    case CommandFlow::Result::NoEnd:
+        return kLogoFailed;
+    case CommandFlow::Result::TooDeep:
         throw std::length_error("the return stack is full: subroutine calls nested too deeply");
-    stack_.push_back(value);
-}
-
-std::int32_t TLogo::Pop() {
-    if (stack_.empty())
-        throw ELogoRunTimeError(EmptyStackText() + CommandToStr(programme_, commandIndex_) + ")");
-    const std::int32_t value = stack_.back();
-    stack_.pop_back();
-    return value;
+    case CommandFlow::Result::NotDeclared:
+        throw ELogoRunTimeError(SubroutineNotFoundText() + '"' + programme_.Text(command.Param) +
+                                "\".");
+    case CommandFlow::Result::EmptyStack:
+        throw ELogoRunTimeError(EmptyStackText() + CommandToStr(programme_, at) + ")");
+    }
+    return kLogoAborted;
 }
 
 void TLogo::Pace() {

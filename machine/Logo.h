@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CairoLayer.h"
+#include "CommandWalker.h"
 #include "LogoCommands.h"
 #include "LogoTrail.h"
 
@@ -152,7 +153,7 @@ public:
 
     // Run state, read by the host.
     bool Stopped() const { return stopped_; }
-    int CommandIndex() const { return commandIndex_; }
+    int CommandIndex() const { return flow_.Index; }
     /// Position in pixels of the back buffer (View() applied to TurtleX, TurtleY).
     double X() const { return view_.DeviceX(tx_); }
     double Y() const { return view_.DeviceY(ty_); }
@@ -165,8 +166,8 @@ public:
     /// The same heading in radians, 0 <= Heading() < 2 pi.
     double Heading() const;
     bool PenDown() const { return penDown_; }
-    int LoopCounter() const { return loopCounter_; }
-    std::size_t StackDepth() const { return stack_.size(); }
+    int LoopCounter() const { return flow_.LoopCounter; }
+    std::size_t StackDepth() const { return flow_.Stack.size(); }
     /// The message (Windows-1251) of the last run-time error of the last run; empty if none.
     const std::string& LastRunTimeError() const { return lastRunTimeError_; }
     /// Why the last run was aborted without a message (an unexpected failure); empty if not.
@@ -203,14 +204,8 @@ private:
     void Turn(std::int64_t angleDeg);
     void ClearPicture();
     void SetPenDown(bool value) { penDown_ = value; }
-    void BeginRepeat(std::int32_t count);
-    void EndRepeat();
-    void CallSub(int name);
-    void IndexSubroutines();
-    void EndSub();
-    int FindEndSub(int from) const;
-    void Push(std::int32_t value);
-    std::int32_t Pop();
+    // Runs a command of flow (loops, declarations, ends, calls); throws the run's errors.
+    std::uint8_t RunFlow(const TLogoCommand& command);
     void Pace();
     void Delay(std::uint32_t milliseconds);
     void Notify() {
@@ -223,7 +218,7 @@ private:
     void NotifyCommand() {
         if (skippedNotifications_ > 0) {
             --skippedNotifications_;
-            skippedIndex_ = commandIndex_;
+            skippedIndex_ = flow_.Index;
             return;
         }
         Notify();
@@ -252,15 +247,10 @@ private:
     double ty_ = 0;
     int headingDeg_ = 0;
     bool penDown_ = false;
-    int commandIndex_ = 0;
+    // The command index, the loop counter and the stack.
+    CommandFlow flow_;
     int skippedNotifications_ = 0;
     int skippedIndex_ = -1;
-    std::int32_t loopCounter_ = 0;
-    std::vector<std::int32_t> stack_;
-    // For each text of the programme of revision subsRevision_, the index of the first
-    // declaration of a subroutine of that name (-1 when none).
-    std::vector<std::int32_t> subs_;
-    std::uint64_t subsRevision_ = 0;
     bool stopped_ = true;
     std::string lastRunTimeError_;
     std::string lastAbortReason_;

@@ -135,12 +135,94 @@ TEST_F(CheckCommandTest, ExamNotationOnlyWithItsOption) {
     const RunResult logo = Run("--check " + Quoted(task));
     EXPECT_EQ(logo.Out,
               "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n");
+    EXPECT_EQ(logo.Err, std::string(kExamNotationHint) + "\n");
     EXPECT_EQ(logo.Code, 1);
 
     const RunResult rejected =
         Run("--exam --check " + Quoted(Write("bad.logo", "Вперёд 1\nПовтори 4 Вперёд 10")));
-    EXPECT_EQ(rejected.Out, "Строка 2: после «Повтори 4» ожидается «[».\n");
+    EXPECT_EQ(rejected.Out, "Строка 2: после «Повтори 4» ожидается «раз» или «[».\n");
     EXPECT_EQ(rejected.Code, 1);
+}
+
+TEST_F(CheckCommandTest, TheFilesFirstCommentChoosesExamNotation) {
+    const std::string task =
+        "{ Запись задач ЕГЭ }\n{ Задача }\nПовтори 2 [Вперёд 2,5 Направо 90]\n";
+    const std::string commands = "опустить перо\nцикл 2\nвперед 2.5\nнаправо 90\nконец цикла\n";
+    for (const std::string& file : {Write("cp1251.logo", task), Write("utf8.logo", task, true),
+                                    Write("bom.logo", "\xEF\xBB\xBF" + task, true)}) {
+        SCOPED_TRACE(file);
+        const RunResult listed = Run("--commands " + Quoted(file));
+        EXPECT_EQ(listed.Out, commands);
+        EXPECT_EQ(listed.Err, "");
+        EXPECT_EQ(listed.Code, 0);
+        const RunResult checked = Run("--check " + Quoted(file));
+        EXPECT_EQ(checked.Out, "");
+        EXPECT_EQ(checked.Err, "");
+        EXPECT_EQ(checked.Code, 0);
+    }
+    const RunResult counted =
+        Run("--count " +
+            Quoted(Write(
+                "rhombus.logo",
+                "  {запись задач егэ}\nПовтори 4 [Вперёд 10 Направо 60 Вперёд 10 Направо 120]")));
+    EXPECT_EQ(counted.Out.rfind("Фигур: 1\nТочек внутри (не на линиях): 80\n", 0), 0u)
+        << counted.Out;
+    EXPECT_EQ(counted.Code, 0);
+    // With --exam as well, all the same.
+    EXPECT_EQ(Run("--exam --commands " + Quoted(Write("both.logo", task))).Out, commands);
+}
+
+TEST_F(CheckCommandTest, ANotationHintUnderTheUnchangedDiagnostic) {
+    const std::string hint = std::string(kExamNotationHint) + "\n";
+    const struct {
+        const char* Text;
+        const char* Diagnostic; // of the turtle language, on standard output with --check
+        bool Hint;
+    } cases[] = {
+        {"Повтори 4 [Вперёд 10 Направо 90]",
+         "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n", true},
+        // A marker that is not the first comment does not count.
+        {"{ Ромб }\n{ Запись задач ЕГЭ }\nПовтори 4 [Вперёд 10 Направо 90]",
+         "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n", true},
+        {"вперед 1 перо",
+         "ФАТАЛЬНАЯ ОШИБКА: Ключевое слово ПЕРО без ключвого слова ПОДНЯТЬ или ОПУСТИТЬ.\n", false},
+        {"Повтори 4 Вперёд 10",
+         "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string file = Write("task.logo", c.Text);
+        const RunResult checked = Run("--check " + Quoted(file));
+        EXPECT_EQ(checked.Out, c.Diagnostic);
+        EXPECT_EQ(checked.Err, c.Hint ? hint : "");
+        EXPECT_EQ(checked.Code, 1);
+        // Where the diagnostics go to standard error, the hint follows them.
+        const RunResult counted = Run("--count " + Quoted(file));
+        EXPECT_EQ(counted.Out, "");
+        EXPECT_EQ(counted.Err, c.Diagnostic + (c.Hint ? hint : ""));
+        EXPECT_EQ(counted.Code, 1);
+    }
+    // A program the turtle language accepts gets no hint.
+    const RunResult accepted = Run("--check " + Quoted(Write("ok.logo", "вперед 10")));
+    EXPECT_EQ(accepted.Err, "");
+    EXPECT_EQ(accepted.Code, 0);
+}
+
+TEST_F(CheckCommandTest, ShippedExamExamplesNeedNoOption) {
+    int seen = 0;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(KVIRTA_SOURCE_DIR) / "data" / "examples")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("exam-", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++seen;
+        const RunResult checked = Run("--check " + Quoted(entry.path().string()));
+        EXPECT_EQ(checked.Out, "");
+        EXPECT_EQ(checked.Err, "");
+        EXPECT_EQ(checked.Code, 0);
+    }
+    EXPECT_GE(seen, 5);
 }
 
 TEST_F(CheckCommandTest, CountPrintsTheCountsAsTextOrJson) {
@@ -195,7 +277,7 @@ TEST_F(CheckCommandTest, CountSaysWhyItCannotCount) {
     const RunResult rejected =
         Run("--count --exam " + Quoted(Write("bad.logo", "Повтори 4 Вперёд 10")));
     EXPECT_EQ(rejected.Out, "");
-    EXPECT_EQ(rejected.Err, "Строка 1: после «Повтори 4» ожидается «[».\n");
+    EXPECT_EQ(rejected.Err, "Строка 1: после «Повтори 4» ожидается «раз» или «[».\n");
     EXPECT_EQ(rejected.Code, 1);
 
     const RunResult tooLarge =

@@ -9,6 +9,8 @@
 #include "Cp1251.h"
 #include "ExamCompiler.h"
 #include "ExamCount.h"
+#include "Logo.h"
+#include "LogoCompiler.h"
 
 namespace kvirta {
 namespace {
@@ -324,6 +326,117 @@ TEST(ExamCount, ApproximateHeadings) {
     const ExamCountResult star = CountTask("Повтори 5 [Вперёд 50 Направо 144]");
     EXPECT_NE(ExamCountsJson(star.Counts).find("\"area_exact\": null"), std::string::npos);
     EXPECT_EQ(ExamCountLines(star.Counts)[6].Value, "≈ 775,676752");
+}
+
+// The drawer's tasks: moves by vectors and to points. Path points checked by the greatest
+// common divisors of the moves, the points inside by Pick's theorem (loop by loop where the
+// path touches itself), and all of it by the separate exact model.
+TEST(ExamCount, DrawerTasks) {
+    struct Row {
+        const char* Source;
+        int Figures;
+        long long Inside, Boundary, OnLines, PathPoints;
+        const char* Area;
+        const char* Perimeter;
+        double EndX, EndY;
+    };
+    const Row rows[] = {
+        {"Повтори 5 [Сместиться на (1, 2) Сместиться на (2, -1)] Сместиться на (-15, -5)", 1, 10,
+         11, 11, 11, "25/2", "10√5 + 5√10", 0, 0},
+        {"Сместиться на (3, 7) Сместиться на (5, -2) Сместиться на (-8, -5)", 1, 20, 3, 3, 3,
+         "41/2", "√29 + √58 + √89", 0, 0},
+        {"Повтори 3 раз Сместиться на (4, 0) Сместиться на (0, 4) Сместиться на (-4, 0) "
+         "Сместиться на (0, -4) Поднять перо Сместиться на (2, 2) Опустить перо Конец",
+         3, 14, 43, 43, 43, "40", "32", 6, 6},
+        {"Сместиться в точку (6, 0) Сместиться в точку (6, 4) Сместиться на (-6, -4)", 1, 7, 12,
+         12, 12, "12", "10 + 2√13", 0, 0},
+        {"Поднять перо Сместиться в точку (2, 3) Опустить перо нц 4 раз Сместиться на (3, 1) "
+         "Сместиться на вектор (–1, 3) кц Сместиться на (-8, -16)",
+         1, 16, 13, 13, 14, "20", "8√5 + 8√10", 2, 3},
+        // Nothing drawn: the starting point alone is on the path.
+        {"Поднять перо Сместиться на (3, 4)", 0, 0, 0, 0, 1, "0", "0", 3, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Source);
+        const ExamCountResult result = CountTask(row.Source);
+        ASSERT_TRUE(result.Ok) << result.Error;
+        const ExamCounts& c = result.Counts;
+        EXPECT_TRUE(c.Exact);
+        EXPECT_EQ(c.Figures, row.Figures);
+        EXPECT_EQ(c.Inside, row.Inside);
+        EXPECT_EQ(c.Boundary, row.Boundary);
+        EXPECT_EQ(c.OnLines, row.OnLines);
+        EXPECT_EQ(c.PathPoints, row.PathPoints);
+        EXPECT_EQ(c.Area.Closed, row.Area);
+        EXPECT_EQ(c.Perimeter.Closed, row.Perimeter);
+        EXPECT_EQ(c.EndX, row.EndX);
+        EXPECT_EQ(c.EndY, row.EndY);
+    }
+}
+
+// The counts follow loops, declarations and calls exactly as the turtle runs them: each
+// program ends where the turtle ends, and fails where the turtle fails.
+TEST(ExamCount, FollowsTheProgramAsTheTurtleDoes) {
+    struct Row {
+        const char* Source;
+        bool Exam;
+        bool Fails;
+    };
+    const Row rows[] = {
+        {"опустить перо цикл 0 вперед 10 направо 90 конец цикла", false, false},
+        {"опустить перо цикл -5 вперед 10 направо 90 конец цикла вперед 3", false, false},
+        {"опустить перо цикл 3 цикл 2 вперед 7 конец цикла направо 90 конец цикла", false, false},
+        {"подпрограмма шаг вперед 4 направо 30 конец пп подпрограмма ШАГ вперед 100 конец пп "
+         "опустить перо цикл 5 вызвать Шаг конец цикла",
+         false, false},
+        {"подпрограмма б вперед 6 налево 45 конец пп подпрограмма а вызвать б конец пп "
+         "опустить перо цикл 3 вызвать а вперед 1 конец цикла",
+         false, false},
+        // Lists the compiler never makes, but a list may hold: a call of an undeclared
+        // name, a declaration without its end, ends with nothing to return to.
+        {"*call", false, true},
+        {"*open", false, true},
+        {"*end loop", false, true},
+        {"*end sub", false, true},
+        {"Повтори 3 [Направо 45 Сместиться на (2, 1) Вперёд 3] Сместиться в точку (1, -2) Вперёд 4",
+         true, false},
+        {"нц 2 раз Повтори 2 [Вперёд 1,5 Направо 90] кц Налево 15 Вперёд 2", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Source);
+        TLogoCommands commands;
+        if (row.Source[0] == '*') {
+            const std::string kind = row.Source + 1;
+            commands.Add().Command = lcPenDown;
+            if (kind == "call" || kind == "open")
+                commands.AddNamed(kind == "call" ? lcCall : lcSub, "x");
+            else
+                commands.Add().Command = kind == "end loop" ? lcEndRepeat : lcEndSub;
+            TLogoCommand& forward = commands.Add();
+            forward.Command = lcForward;
+            forward.Param = 3;
+        } else if (row.Exam) {
+            commands = CompileTask(row.Source);
+        } else {
+            TLogoCompiler compiler;
+            compiler.Source = Utf8ToCp1251(row.Source);
+            compiler.Compile();
+            commands = compiler.Commands;
+        }
+        ASSERT_FALSE(commands.Empty());
+        TLogo turtle;
+        turtle.Programme() = commands;
+        const std::uint8_t run = turtle.Run();
+        const ExamCountResult counted = CountExamFigures(commands);
+        EXPECT_EQ(run != kLogoGoOn, row.Fails);
+        EXPECT_EQ(!counted.Ok, row.Fails);
+        if (row.Fails) {
+            EXPECT_EQ(counted.Refusal, ExamRefusal::RunTimeError);
+            continue;
+        }
+        EXPECT_NEAR(counted.Counts.EndX, turtle.TurtleX(), 1e-9);
+        EXPECT_NEAR(counted.Counts.EndY, turtle.TurtleY(), 1e-9);
+    }
 }
 
 } // namespace

@@ -473,7 +473,7 @@ TEST_F(ExamModeTest, DiagnosticsLeadToTheirLineAndColumn) {
     Run("Вперёд 10\nПовтори 4 Вперёд 10");
     ASSERT_EQ(form_->MessageList()->count(), 1);
     QListWidgetItem* item = form_->MessageList()->item(0);
-    EXPECT_EQ(item->text(), QStringLiteral("Строка 2: после «Повтори 4» ожидается «[»."));
+    EXPECT_EQ(item->text(), QStringLiteral("Строка 2: после «Повтори 4» ожидается «раз» или «[»."));
     form_->Running().GoToMessage(item);
     int line = 0, column = 0;
     form_->Editor()->getCursorPosition(&line, &column);

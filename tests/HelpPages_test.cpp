@@ -15,9 +15,10 @@
 
 #include "Cp1251.h"
 #include "ExamCompiler.h"
+#include "ExamNotation.h"
+#include "Logo.h"
 #include "LogoCompiler.h"
 #include "LogoKeywords.h"
-#include "Logo.h"
 
 namespace kvirta {
 namespace {
@@ -367,6 +368,8 @@ TEST(ShippedPrograms, CompileCleanlyDrawAndStayOnTheField) {
     for (const auto& path : ShippedPrograms()) {
         SCOPED_TRACE(path.string());
         seen.insert(path.filename().string());
+        // An exam task says so in its first comment, and nothing else does.
+        EXPECT_EQ(DeclaresExamNotation(ReadFile(path)), IsExamProgram(path.filename().string()));
         const CompileResult result =
             Compile(ReadFile(path), path.parent_path(), IsExamProgram(path.filename().string()));
         ASSERT_TRUE(result.Accepted) << Joined(result.Messages);

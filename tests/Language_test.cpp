@@ -316,8 +316,10 @@ TEST_F(LanguageTest, ExamNotationSentencesInEnglish) {
         const char* Russian;
         const char* English;
     } cases[] = {
-        {"Строка 1: после «Повтори 4» ожидается «[».",
-         "Line 1: «[» is expected after «Повтори 4»."},
+        {"Строка 1: после «Повтори 4» ожидается «раз» или «[».",
+         "Line 1: «раз» or «[» is expected after «Повтори 4»."},
+        {"Строка 2: после «1» ожидается запятая: координаты разделяются запятой.",
+         "Line 2: a comma is expected after «1»: the coordinates are separated by a comma."},
         {"Строка 12: «квадрат» — имя подпрограммы; чтобы её выполнить, напишите «вызвать квадрат».",
          "Line 12: «квадрат» is the name of a subroutine; to run it, write «вызвать квадрат»."},
         {"Строка 3: неожиданный конец текста.", "Line 3: unexpected end of the text."},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "Cp1251.h"
@@ -59,6 +60,21 @@ TEST(CommandToStr, EveryKind) {
     moves.AddMoveBy(lcBackBy, 0.25, "0,25");
     EXPECT_EQ(Dump(moves), (std::vector<std::string>{"вперед 2.5", "назад 0,25"}));
     EXPECT_DOUBLE_EQ(moves.Distance(moves.Items(1).Param), 0.25);
+
+    // The drawer's moves show their vector or point as the program wrote it.
+    TLogoCommands drawer;
+    drawer.AddVectorMove(lcMoveBy, TLogoVector{3, -2}, "(3, -2)");
+    drawer.AddVectorMove(lcMoveTo, TLogoVector{0.5, 7}, "(0.5, 7)");
+    EXPECT_EQ(Dump(drawer),
+              (std::vector<std::string>{"сместиться на (3, -2)", "сместиться в точку (0.5, 7)"}));
+    EXPECT_EQ(drawer.Vector(drawer.Items(0).Param).Y, -2);
+    // A copy keeps the vectors; an emptied list has none.
+    TLogoCommands copy(drawer);
+    EXPECT_EQ(Dump(copy), Dump(drawer));
+    EXPECT_EQ(copy.Vector(copy.Items(1).Param).X, 0.5);
+    copy.Clear();
+    EXPECT_EQ(copy.VectorCount(), 0);
+    EXPECT_THROW(copy.Vector(0), std::out_of_range);
 }
 
 TEST(TLogoCommands, CommandsAreSmall) {

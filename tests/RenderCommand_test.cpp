@@ -226,6 +226,34 @@ TEST_F(RenderCommandTest, TraceShowsEachCommandThenTheFinalPosition) {
     EXPECT_FALSE(fs::exists(Png()));
 }
 
+TEST_F(RenderCommandTest, AFileInExamNotationRunsWithoutTheOption) {
+    // A shipped task: the same picture with and without --exam.
+    const std::string rhombus =
+        (fs::path(KVIRTA_SOURCE_DIR) / "data" / "examples" / "exam-rhombus.logo").string();
+    const std::string withOption = (folder / "with.png").string();
+    ASSERT_EQ(Kvirta("--render '" + rhombus + "' --output '" + Png() + "'"), 0) << err;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(Kvirta("--exam --render '" + rhombus + "' --output '" + withOption + "'"), 0);
+    std::stringstream without;
+    std::stringstream with;
+    without << std::ifstream(Png(), std::ios::binary).rdbuf();
+    with << std::ifstream(withOption, std::ios::binary).rdbuf();
+    EXPECT_FALSE(without.str().empty());
+    EXPECT_EQ(without.str(), with.str());
+
+    // The drawer's moves, traced: X to the right, Y up; the pen up for the second.
+    const std::string drawer = Write("drawer.logo", "{ Запись задач ЕГЭ }\n"
+                                                    "Сместиться на (100, 0)\nПоднять перо\n"
+                                                    "Сместиться в точку (100, –50)\n");
+    ASSERT_EQ(Kvirta("--trace '" + drawer + "' --size 509x384"), 0) << err;
+    EXPECT_EQ(out, "опустить перо\tX = 254, Y = 192\n"
+                   "опустить перо\tX = 254, Y = 192\n"
+                   "сместиться на (100, 0)\tX = 254, Y = 192\n"
+                   "поднять перо\tX = 354, Y = 192\n"
+                   "сместиться в точку (100, -50)\tX = 354, Y = 192\n"
+                   "X = 354, Y = 242\n");
+}
+
 TEST_F(RenderCommandTest, RunTimeErrorIsReportedAndThePictureKept) {
     // The compiler never emits a call of an undeclared name; the list is built by hand.
     TLogoCommands commands;

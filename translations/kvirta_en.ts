@@ -318,8 +318,8 @@ Save over it?</translation>
         <translation>Line %1: </translation>
     </message>
     <message>
-        <source>после «%1» ожидается «[».</source>
-        <translation>«[» is expected after «%1».</translation>
+        <source>после «%1» ожидается «раз» или «[».</source>
+        <translation>«раз» or «[» is expected after «%1».</translation>
     </message>
     <message>
         <source>после «%1» ожидается число повторений.</source>
@@ -350,8 +350,40 @@ Save over it?</translation>
         <translation>turns can only be by a whole number of degrees, not by «%1».</translation>
     </message>
     <message>
-        <source>после «%1» ожидается «хвост».</source>
-        <translation>«хвост» is expected after «%1».</translation>
+        <source>после «%1» ожидается «хвост» или «перо».</source>
+        <translation>«хвост» or «перо» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «раз».</source>
+        <translation>«раз» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>цикл «%1» не закончен словом «Конец».</source>
+        <translation>the loop «%1» is not closed with «Конец».</translation>
+    </message>
+    <message>
+        <source>цикл «%1» не закончен словом «кц».</source>
+        <translation>the loop «%1» is not closed with «кц».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «на (a, b)» или «в точку (x, y)».</source>
+        <translation>«на (a, b)» or «в точку (x, y)» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «(».</source>
+        <translation>«(» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается запятая: координаты разделяются запятой.</source>
+        <translation>a comma is expected after «%1»: the coordinates are separated by a comma.</translation>
+    </message>
+    <message>
+        <source>после «%1» ожидается «)».</source>
+        <translation>«)» is expected after «%1».</translation>
+    </message>
+    <message>
+        <source>в скобках дробную часть отделяют точкой, а запятая разделяет координаты.</source>
+        <translation>inside the brackets a fraction is written with a point: the comma separates the coordinates.</translation>
     </message>
     <message>
         <source>«%1» без «Поднять» или «Опустить».</source>
