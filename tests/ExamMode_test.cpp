@@ -32,6 +32,7 @@
 #include "Logo.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProgramFile.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "TestApplication.h"
@@ -418,11 +419,8 @@ TEST_F(ExamModeTest, AFileThatSaysItsNotationOpensInItAndSavingSaysIt) {
         file.write(QString::fromUtf8(utf8).toUtf8());
         return file.fileName();
     };
-    const auto read = [](const QString& name) {
-        QFile file(name);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")).value(0);
-    };
+    // The first line as the program reads it back.
+    const auto read = [](const QString& name) { return ReadProgramFile(name).Lines.value(0); };
     // A file without the mark leaves the notation as it is.
     form_->Files().OpenFile(write("plain.logo", "Повтори 4 [Вперёд 10 Направо 90]\n"));
     EXPECT_FALSE(form_->Exam().On());

@@ -562,6 +562,13 @@ Save over it?</translation>
     </message>
 </context>
 <context>
+    <name>kvirta::FileWorkflow</name>
+    <message>
+        <source>Файл записан в записи задач ЕГЭ: она включена.</source>
+        <translation>The file is written in exam task notation: the notation is on.</translation>
+    </message>
+</context>
+<context>
     <name>kvirta::HelpWindow</name>
     <message>
         <source>Справка</source>
@@ -869,6 +876,13 @@ Save over it?</translation>
     <message>
         <source>Показать точки|Раскрасить точки подсчёта: внутри фигуры и на её границе</source>
         <translation>Show points|Colour the counted points: inside the figure and on its boundary</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::RunWorkflow</name>
+    <message>
+        <source>Похоже на запись задач ЕГЭ. Щёлкните здесь, чтобы включить её и запустить программу.</source>
+        <translation>This looks like exam task notation. Click here to switch to it and run the program.</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,7 @@
 #endif
 
 #include "ExamCount.h"
+#include "ExamNotation.h"
 #include "ExamPoints.h"
 #include "Language.h"
 #include "LogoView.h"
@@ -517,10 +518,12 @@ void ExamMode::FitField() {
 QStringList ExamMode::TemplateLines() {
     // The mark on the first line says the notation; the ordinary notation reads it as a comment.
     return {
-        QStringLiteral("{ Запись задач ЕГЭ }"),
+        QString::fromUtf8(kExamNotationMarkerUtf8.data(),
+                          static_cast<qsizetype>(kExamNotationMarkerUtf8.size())),
         QStringLiteral("{ Команды пишутся, как в условии задачи:"),
         QStringLiteral("  Вперёд n, Назад n, Направо m, Налево m,"),
-        QStringLiteral("  Повтори k [ ... ], Поднять хвост, Опустить хвост."),
+        QStringLiteral("  Повтори k [ ... ], Поднять хвост, Опустить хвост;"),
+        QStringLiteral("  Сместиться на (a, b), Сместиться в точку (x, y)."),
         QStringLiteral("  F9 - запуск; ответы - в панели «Подсчёт». }"),
         QString(),
         QStringLiteral("Повтори 4 [Вперёд 10 Направо 90]"),
