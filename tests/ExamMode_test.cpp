@@ -385,16 +385,18 @@ TEST_F(ExamModeTest, ThePanelShowsEveryValueAndKeepsItsWidth) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return form_->FieldView()->width() + 8 >= c.Width / 2; }, 60000))
             << c.Width << ": " << form_->FieldView()->width();
-        // Every value lies whole inside the table's viewport.
+        // Every value lies whole inside the table's viewport, on one line or wrapped at its
+        // spaces, without scrolling.
         QTableWidget* table = form_->Exam().Table();
         const QRect viewport = table->viewport()->rect();
         for (int row = 0; row < table->rowCount(); ++row) {
             if (!table->item(row, 1))
                 continue;
             const QRect cell = table->visualRect(table->model()->index(row, 1));
-            const int text = table->fontMetrics().horizontalAdvance(table->item(row, 1)->text());
-            EXPECT_LE(cell.right(), viewport.right()) << c.Width << " row " << row;
-            EXPECT_GE(cell.width(), text) << c.Width << " row " << row;
+            EXPECT_TRUE(viewport.contains(cell)) << c.Width << " row " << row;
+            for (const QString& word : table->item(row, 1)->text().split(QLatin1Char(' ')))
+                EXPECT_GE(cell.width(), table->fontMetrics().horizontalAdvance(word))
+                    << c.Width << " row " << row;
         }
     }
     // A width given to the panel is kept for the next window.

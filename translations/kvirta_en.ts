@@ -564,8 +564,8 @@ Save over it?</translation>
 <context>
     <name>kvirta::FileWorkflow</name>
     <message>
-        <source>Файл записан в записи задач ЕГЭ: она включена.</source>
-        <translation>The file is written in exam task notation: the notation is on.</translation>
+        <source>Файл помечен как запись задач ЕГЭ: она включена.</source>
+        <translation>The file is marked as exam task notation: the notation is on.</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -154,10 +155,11 @@ ExamMode::ExamMode(MainWindow& window) : QObject(&window), window_(window) {
     table_->setObjectName(QStringLiteral("CountTable"));
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
-    // The labels take what the values leave and wrap, so that a narrow panel still shows
+    // The labels take what the values leave and wrap; the values take at most half the width
+    // and wrap at their spaces ("86,60254" over "(50√3)"), so that a narrow panel still shows
     // every value whole.
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -189,6 +191,7 @@ ExamMode::ExamMode(MainWindow& window) : QObject(&window), window_(window) {
     }
     window.FieldView()->SetExamLook(on_);
     window.installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
     if (QSplitter* splitter = window.Splitter())
         splitter->installEventFilter(this);
     ShowState();
@@ -462,6 +465,18 @@ void ExamMode::ShowLines() {
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, 1, value);
     }
+    FitColumns();
+}
+
+void ExamMode::FitColumns() {
+    int widest = 0;
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        if (const QTableWidgetItem* value = table_->item(row, 1))
+            widest = std::max(widest, table_->fontMetrics().horizontalAdvance(value->text()));
+    }
+    // Room for the cell's margins.
+    widest += 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    table_->setColumnWidth(1, std::min(widest, table_->viewport()->width() / 2));
 }
 
 void ExamMode::SetTexts() {
@@ -472,6 +487,8 @@ void ExamMode::SetTexts() {
 }
 
 bool ExamMode::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == table_->viewport())
+        FitColumns();
     if (event->type() == QEvent::Resize && on_) {
         // After the layouts have done their part.
         if (watched == &window_)

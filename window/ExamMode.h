@@ -111,6 +111,8 @@ private:
     void FitPanel();
     // Makes the editor narrower when the field has less than half the window's width.
     void FitField();
+    // Gives the values the width of the widest, at most half the table's.
+    void FitColumns();
 
     MainWindow& window_;
     bool on_ = false;

@@ -205,7 +205,7 @@ void FileWorkflow::Load(const QString& fileName) {
             !window_.Exam().On()) {
             window_.Exam().SetOn(true);
             window_.statusBar()->showMessage(
-                tr("Файл записан в записи задач ЕГЭ: она включена."), kNotationNoteMs);
+                tr("Файл помечен как запись задач ЕГЭ: она включена."), kNotationNoteMs);
         }
     } catch (const UserError& error) {
         window_.ShowErrorMessage(error.Text());
