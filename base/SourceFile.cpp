@@ -636,6 +636,23 @@ LineEnd DecideLineEnd(std::string_view bytes) {
     return LineEnd::CrLf;
 }
 
+const char* UnmarkedWideEncoding(std::string_view bytes) {
+    if (bytes.size() < 4 || WideEncodingOf(bytes) != TextEncoding::Cp1251 ||
+        bytes.starts_with(kBom))
+        return nullptr;
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? even : odd);
+    const std::size_t pairs = bytes.size() / 2;
+    if (odd * 3 >= pairs && even * 20 <= odd)
+        return "UTF-16LE"; // ASCII letters, then their zero high bytes
+    if (even * 3 >= pairs && odd * 20 <= even)
+        return "UTF-16BE";
+    return nullptr;
+}
+
 ProgramFileText DecodeProgramBytes(std::string_view bytes) {
     ProgramFileText text;
     if (const TextEncoding wide = WideEncodingOf(bytes); wide != TextEncoding::Cp1251) {
@@ -647,6 +664,8 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes) {
     }
     text.Style = DecideLineEnd(bytes);
     text.HasNul = bytes.find('\0') != std::string_view::npos;
+    if (text.HasNul)
+        text.LikelyEncoding = UnmarkedWideEncoding(bytes);
     if (bytes.starts_with(kBom)) {
         text.Encoding = TextEncoding::Utf8Bom;
         text.Utf8 = ReplaceMalformedUtf8(bytes.substr(kBom.size()), '?', &text.Replaced);

@@ -69,7 +69,15 @@ struct ProgramFileText {
     bool Replaced = false;
     /// The file holds a NUL byte (kept in the text; the compiler ends the program there).
     bool HasNul = false;
+    /// "UTF-16LE" or "UTF-16BE" when a file without a byte-order mark looks like UTF-16 text
+    /// (UnmarkedWideEncoding); it is still read by the rules below.
+    const char* LikelyEncoding = nullptr;
 };
+
+/// For bytes without a byte-order mark: "UTF-16LE" or "UTF-16BE" when they look like UTF-16
+/// text that lost its mark (at least a third of the byte pairs hold a NUL, nearly always on
+/// the same side), otherwise null.
+const char* UnmarkedWideEncoding(std::string_view bytes);
 
 /// The decoding rules of program files:
 /// - a file that begins with the UTF-8 byte-order mark is UTF-8 (the mark is not part of the

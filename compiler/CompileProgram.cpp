@@ -43,6 +43,11 @@ CompileResult ReadProgramSource(const std::string& path, ProgramSource& source) 
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         return {CompileOutcome::FileError, "cannot read " + path + ": " + reason};
     }
+    if (const char* likely = UnmarkedWideEncoding(file.Bytes)) {
+        return {CompileOutcome::FileError,
+                "cannot read " + path + ": it looks like " + likely +
+                    " text without a byte-order mark; save it as UTF-8, or with the mark"};
+    }
     source.Unencodable.clear();
     source.Text = ProgramSourceFromBytes(std::move(file.Bytes), &source.Unencodable);
     return {};

@@ -95,6 +95,7 @@ ProgramText ParseProgramBytes(const QByteArray& bytes) {
     result.Encoding = decoded.Encoding;
     result.Replaced = decoded.Replaced;
     result.HasNul = decoded.HasNul;
+    result.LikelyEncoding = decoded.LikelyEncoding;
 
     // The decoded text is valid UTF-8; a second byte-order mark stays in it as U+FEFF.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);

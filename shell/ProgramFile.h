@@ -19,6 +19,8 @@ struct ProgramText {
     TextEncoding Encoding = TextEncoding::Cp1251;
     bool Replaced = false; ///< bytes that are not UTF-8 after a byte-order mark read as "?"
     bool HasNul = false;   ///< the text holds a NUL character (kept in the lines)
+    /// "UTF-16LE" or "UTF-16BE" when the file looks like UTF-16 without its byte-order mark.
+    const char* LikelyEncoding = nullptr;
 };
 
 /// Splits a file's bytes into lines (CR LF, LF and CR all end a line; a line end at the very

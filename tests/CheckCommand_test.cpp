@@ -312,6 +312,18 @@ TEST_F(CheckCommandTest, ProgramFileEncodings) {
     }
 }
 
+// UTF-16 text that lost its byte-order mark is refused, naming the encoding it looks like.
+TEST_F(CheckCommandTest, UnmarkedUtf16IsNamed) {
+    const std::string file =
+        Write("wide.logo", std::string("v\0p\0e\0r\0e\0d\0 \0" "1\0", 16), true);
+    const RunResult result = Run("--check " + Quoted(file));
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "kvirta: cannot read " + file +
+                              ": it looks like UTF-16LE text without a byte-order mark; save it "
+                              "as UTF-8, or with the mark\n");
+    EXPECT_EQ(result.Code, 2);
+}
+
 TEST_F(CheckCommandTest, IncludeFolder) {
     Write("lib/sub.logo", "подпрограмма круг вперед 1 конец пп");
     Write("sub.logo", "подпрограмма квадрат вперед 1 конец пп");

@@ -710,6 +710,31 @@ TEST_F(FilesTest, BytesThatAreNotUtf8AfterAMarkAreNamed) {
     ASSERT_EQ(Messages().size(), 2);
     EXPECT_TRUE(Messages()[1].contains(U("wide.logo"))) << Messages()[1].toStdString();
     EXPECT_TRUE(Messages()[1].contains(U("UTF-16"))) << Messages()[1].toStdString();
+
+    // UTF-16 that lost its mark, either way round: read as before, and said by its name.
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Encoding;
+    } unmarked[] = {
+        {"little.logo", QByteArray("v\0p\0e\0r\0e\0d\0 \0" "1\0", 16), "UTF-16LE"},
+        {"big.logo", QByteArray("\0v\0p\0e\0r\0e\0d\0 \0" "1", 16), "UTF-16BE"},
+    };
+    for (const auto& c : unmarked) {
+        SCOPED_TRACE(c.Name);
+        Put(c.Name, c.Bytes);
+        answers_.Queue(Button::Ok);
+        const qsizetype before = Messages().size();
+        Open(Path(c.Name));
+        EXPECT_EQ(form_->EditorLines().join(QString()).size(), 16);
+        ASSERT_EQ(Messages().size(), before + 1);
+        EXPECT_TRUE(Messages().back().contains(U(c.Encoding))) << Messages().back().toStdString();
+    }
+    // Text with a few NUL bytes is no UTF-16.
+    Put("nul.logo", QByteArray("вперед 1\0 вперед 2", 18));
+    const qsizetype before = Messages().size();
+    Open(Path("nul.logo"));
+    EXPECT_EQ(Messages().size(), before);
 }
 
 // Two windows on one file: the second save asks before it overwrites the first one's change,

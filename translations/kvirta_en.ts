@@ -191,6 +191,10 @@ Save the program so as not to lose it.</translation>
         <source>В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не значат. Они показаны знаком «?» и при сохранении будут заменены им.</source>
         <translation>The file “%s” holds bytes after its %s byte-order mark that mean nothing in that encoding. They are shown as “?” and will be saved as such.</translation>
     </message>
+    <message>
+        <source>Файл «%s» похож на текст в кодировке %s без метки порядка байтов. Он прочитан как Windows-1251, и программа в нём обрывается на первом нулевом байте. Откройте его в другом редакторе и сохраните в UTF-8 или с меткой порядка байтов.</source>
+        <translation>The file “%s” looks like %s text without its byte-order mark. It was read as Windows-1251, and the program in it ends at the first zero byte. Open it in another editor and save it as UTF-8 or with the mark.</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::AboutDialog</name>

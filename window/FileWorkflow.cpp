@@ -41,6 +41,12 @@ constexpr const char* kReplacedBytes = QT_TRANSLATE_NOOP(
 constexpr const char* kReplacedUnits = QT_TRANSLATE_NOOP(
     "kvirta", "В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не "
               "значат. Они показаны знаком «?» и при сохранении будут заменены им.");
+/// Said when a file opened looks like UTF-16 text without its byte-order mark: %s is the file,
+/// then the likely encoding.
+constexpr const char* kUnmarkedWide = QT_TRANSLATE_NOOP(
+    "kvirta", "Файл «%s» похож на текст в кодировке %s без метки порядка байтов. Он прочитан "
+              "как Windows-1251, и программа в нём обрывается на первом нулевом байте. Откройте "
+              "его в другом редакторе и сохраните в UTF-8 или с меткой порядка байтов.");
 /// Asked before saving over a file that another program changed since it was read or saved.
 constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
     "kvirta", "Файл «%s» изменён на диске после того, как был открыт или сохранён здесь.\n\n"
@@ -219,8 +225,10 @@ void FileWorkflow::Load(const QString& fileName) {
     window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));
     bool replaced = false;
+    const char* likely = nullptr;
     try {
         const ProgramText text = ReadProgramFile(fileName);
+        likely = text.LikelyEncoding;
         lineEnd_ = text.Style;
         encoding_ = text.Encoding;
         replaced = text.Replaced;
@@ -239,6 +247,10 @@ void FileWorkflow::Load(const QString& fileName) {
     }
     SetFileName(fileName);
     diskStamp_ = stamp;
+    if (likely != nullptr)
+        window_.ShowMessage(QMessageBox::Warning,
+                            Message(kUnmarkedWide, ShownName(fileName), QLatin1String(likely)),
+                            QMessageBox::Ok);
     if (!replaced)
         return;
     const bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8Bom;
