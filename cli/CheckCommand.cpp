@@ -37,17 +37,18 @@ void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
                     const TLogoCompiler& compiler, const CompileResult& result,
                     const HintContext& context) {
     const std::vector<DiagnosticToHint> list = DiagnosticsToHint(compiler, result);
+    const DiagnosticHints hints(source, context);
     bool nulTold = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         diagnostics << (i < compiler.MessagesShown.size() ? compiler.MessagesShown[i]
                                                           : result.Message)
                     << '\n';
-        const DiagnosticHint hint = HintForDiagnostic(source, list[i], context);
+        const DiagnosticHint hint = hints.For(list[i]);
         nulTold = nulTold || hint.Kind == HintKind::NulByte;
         diagnostics << hint.Text << '\n';
     }
     if (!nulTold)
-        if (const auto hint = TextHint(source, context))
+        if (const auto hint = hints.ForText())
             diagnostics << hint->Text << '\n';
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "CompilerTexts.h"
@@ -26,7 +27,11 @@ constexpr std::int32_t kLargestNumber = 2147483647;
 // The program text with the characters kept aside, read one character (byte) at a time.
 class Text {
 public:
-    explicit Text(const ProgramSource& source) : source_(source) {}
+    explicit Text(const ProgramSource& source) : source_(source) {
+        for (std::size_t i = 0; i < Size(); ++i)
+            if (EndsLine(i))
+                lineStarts_.push_back(i + 1);
+    }
 
     std::size_t Size() const { return source_.Text.size(); }
     unsigned char Byte(std::size_t at) const { return static_cast<unsigned char>(source_.Text[at]); }
@@ -64,10 +69,9 @@ public:
                (source_.Text[at] == '\r' && (at + 1 >= Size() || source_.Text[at + 1] != '\n'));
     }
     int LineOf(std::size_t offset) const {
-        int line = 1;
-        for (std::size_t i = 0; i < offset && i < Size(); ++i)
-            line += EndsLine(i) ? 1 : 0;
-        return line;
+        // Line ends strictly before the offset.
+        const auto ends = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+        return static_cast<int>(ends - lineStarts_.begin()) + 1;
     }
     int ColumnOf(std::size_t offset) const {
         std::size_t start = std::min(offset, Size());
@@ -92,6 +96,7 @@ public:
 
 private:
     const ProgramSource& source_;
+    std::vector<std::size_t> lineStarts_; // the offset after each line end
 };
 
 bool IsLatin(unsigned char b) {
@@ -203,7 +208,9 @@ const KnownWord* Nearest(const std::string& word, const std::vector<KnownWord>& 
         // The word itself is no guess; a phrase written as one word is.
         if (candidate.Key == key && candidate.Shown.find(' ') == std::string::npos)
             return nullptr;
-        if (candidate.Key.size() < 3)
+        if (candidate.Key.size() < 3 ||
+            candidate.Key.size() > key.size() + static_cast<std::size_t>(allowed) ||
+            key.size() > candidate.Key.size() + static_cast<std::size_t>(allowed))
             continue;
         const int distance = Distance(key, candidate.Key);
         if (distance < bestDistance) {
@@ -354,11 +361,10 @@ unsigned char CyrillicOfLatin(unsigned char b) {
 
 class HintMaker {
 public:
-    HintMaker(const ProgramSource& source, const DiagnosticToHint& diagnostic,
-              const HintContext& context)
-        : text_(source), diagnostic_(diagnostic), context_(context),
-          w_{text_, context.Language},
-          known_(KnownWords(context.Exam, DeclaredSubroutines(text_))) {}
+    HintMaker(const Text& text, const std::vector<KnownWord>& known,
+              const DiagnosticToHint& diagnostic, const HintContext& context)
+        : text_(text), diagnostic_(diagnostic), context_(context), w_{text_, context.Language},
+          known_(known) {}
 
     DiagnosticHint Make() {
         const TextSpan& token = diagnostic_.Place.Token;
@@ -690,11 +696,11 @@ private:
                         w_.Tr("». Может быть, «", "». Did you mean «") + suggestion + "»?");
     }
 
-    Text text_;
+    const Text& text_;
     const DiagnosticToHint& diagnostic_;
     const HintContext& context_;
     Writer w_;
-    std::vector<KnownWord> known_;
+    const std::vector<KnownWord>& known_;
     std::size_t wordBegin_ = 0;
     std::size_t wordEnd_ = 0;
 };
@@ -709,9 +715,40 @@ HintLanguage HintLanguageOfLocale(std::string_view locale) {
                : HintLanguage::Russian;
 }
 
+struct DiagnosticHints::Prepared {
+    Prepared(const ProgramSource& source, HintContext context)
+        : Source(source), Context(std::move(context)), Program(Source),
+          Known(KnownWords(Context.Exam, DeclaredSubroutines(Program))) {}
+
+    ProgramSource Source;
+    HintContext Context;
+    Text Program; // reads Source
+    std::vector<KnownWord> Known;
+};
+
+DiagnosticHints::DiagnosticHints(const ProgramSource& source, HintContext context)
+    : prepared_(std::make_unique<Prepared>(source, std::move(context))) {}
+
+DiagnosticHints::~DiagnosticHints() = default;
+
+DiagnosticHint DiagnosticHints::For(const DiagnosticToHint& diagnostic) const {
+    return HintMaker(prepared_->Program, prepared_->Known, diagnostic, prepared_->Context).Make();
+}
+
+std::optional<DiagnosticHint> DiagnosticHints::ForText() const {
+    if (prepared_->Context.Exam)
+        return std::nullopt;
+    const std::size_t nul = prepared_->Source.Text.find('\0');
+    if (nul == std::string::npos)
+        return std::nullopt;
+    DiagnosticToHint diagnostic;
+    diagnostic.Place.Token = {1, nul, nul + 1};
+    return For(diagnostic);
+}
+
 DiagnosticHint HintForDiagnostic(const ProgramSource& source, const DiagnosticToHint& diagnostic,
                                  const HintContext& context) {
-    return HintMaker(source, diagnostic, context).Make();
+    return DiagnosticHints(source, context).For(diagnostic);
 }
 
 std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
@@ -729,14 +766,7 @@ std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
 }
 
 std::optional<DiagnosticHint> TextHint(const ProgramSource& source, const HintContext& context) {
-    if (context.Exam)
-        return std::nullopt;
-    const std::size_t nul = source.Text.find('\0');
-    if (nul == std::string::npos)
-        return std::nullopt;
-    DiagnosticToHint diagnostic;
-    diagnostic.Place.Token = {1, nul, nul + 1};
-    return HintForDiagnostic(source, diagnostic, context);
+    return DiagnosticHints(source, context).ForText();
 }
 
 } // namespace kvirta

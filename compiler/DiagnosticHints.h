@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,25 @@ struct DiagnosticHint {
     std::size_t Begin = 0; ///< the word's bytes in the program text (one byte a character)
     std::size_t End = 0;
     std::string Text;      ///< the sentence, UTF-8
+};
+
+/// The hints of one program text: the text is read once (its lines, its declared
+/// subroutines) for any number of diagnostics.
+class DiagnosticHints {
+public:
+    DiagnosticHints(const ProgramSource& source, HintContext context);
+    ~DiagnosticHints();
+    DiagnosticHints(const DiagnosticHints&) = delete;
+    DiagnosticHints& operator=(const DiagnosticHints&) = delete;
+
+    /// The hint under one diagnostic.
+    DiagnosticHint For(const DiagnosticToHint& diagnostic) const;
+    /// What no diagnostic says: see TextHint.
+    std::optional<DiagnosticHint> ForText() const;
+
+private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
 };
 
 /// The hint under one diagnostic of `source`.

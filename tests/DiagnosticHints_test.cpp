@@ -2,6 +2,7 @@
 // compiler gives for it and the hint that points at the fault.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,68 @@ TEST(DiagnosticHints, EachUsualSlipPointsAtItsWord) {
             EXPECT_EQ(line, row.Line);
             EXPECT_EQ(static_cast<int>(got.Hint.Begin - lineStart) + 1, row.Column);
             EXPECT_EQ(got.Hint.End - got.Hint.Begin, static_cast<std::size_t>(row.Length));
+        }
+    }
+}
+
+// Texts changed at random bytes (a fixed seed): whatever the compilers say of them, each hint
+// is a sentence that points inside the text, at the line and column its bytes stand on.
+TEST(DiagnosticHints, EveryHintPointsInsideTheText) {
+    const std::vector<std::string> seeds = {
+        "подпрограмма квадрат\nцикл 4 вперед 10 направо 90 конец цикла\nконец пп\nвызвать квадрат",
+        "Повтори 4 [Вперёд 10 Направо 90]\nСместиться на (1, -2)\nнц 3 раз Вперёд 2.5 кц",
+        std::string("вперед 1\r\nналево\xA0 90 {комментарий}\n") + '\0' + "\xAD\xB8 -5 #x",
+    };
+    const std::string bytes = std::string("\0\n\r {}[]();,.-+#?1О0e\xA0\xAD\xB8\xE5aeoр", 27) +
+                              "\xF6\xE8\xEA\xEB";
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        ProgramSource source(seeds[round % seeds.size()]);
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes && !source.Text.empty(); ++i) {
+            const std::size_t at = random() % source.Text.size();
+            const char byte = bytes[random() % bytes.size()];
+            switch (random() % 3) {
+            case 0: source.Text[at] = byte; break;
+            case 1: source.Text.insert(source.Text.begin() + static_cast<long>(at), byte); break;
+            default: source.Text.erase(at, 1 + random() % 6); break;
+            }
+        }
+        for (const bool exam : {false, true}) {
+            TLogoCompiler logo;
+            ExamCompiler examCompiler;
+            TLogoCompiler& compiler = exam ? examCompiler : logo;
+            const CompileResult result = CompileProgramText(compiler, source, {});
+            HintContext context;
+            context.Exam = exam;
+            const DiagnosticHints hints(source, context);
+            std::vector<DiagnosticHint> given;
+            for (const DiagnosticToHint& diagnostic : DiagnosticsToHint(compiler, result))
+                given.push_back(hints.For(diagnostic));
+            if (auto hint = hints.ForText())
+                given.push_back(*hint);
+            int lines = 1;
+            for (std::size_t i = 0; i < source.Text.size(); ++i)
+                lines += source.Text[i] == '\n' ||
+                         (source.Text[i] == '\r' &&
+                          (i + 1 == source.Text.size() || source.Text[i + 1] != '\n'));
+            for (const DiagnosticHint& hint : given) {
+                SCOPED_TRACE(Cp1251ToUtf8(source.Text) + " / " + hint.Text);
+                ASSERT_FALSE(hint.Text.empty());
+                ASSERT_TRUE(IsValidUtf8(hint.Text));
+                ASSERT_GE(hint.Line, 1);
+                ASSERT_LE(hint.Line, lines);
+                ASSERT_LE(hint.Begin, hint.End);
+                ASSERT_LE(hint.End, source.Text.size());
+                if (hint.Length > 0) {
+                    ASSERT_EQ(hint.End - hint.Begin, static_cast<std::size_t>(hint.Length));
+                    std::size_t lineStart = hint.Begin;
+                    while (lineStart > 0 && source.Text[lineStart - 1] != '\n' &&
+                           source.Text[lineStart - 1] != '\r')
+                        --lineStart;
+                    ASSERT_EQ(static_cast<int>(hint.Begin - lineStart) + 1, hint.Column);
+                }
+            }
         }
     }
 }
