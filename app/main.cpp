@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckCommand.h"
 #include "CommandLine.h"
 #include "CountCommand.h"
 #include "WindowModule.h"
@@ -19,10 +20,10 @@ int main(int argc, char** argv) {
     switch (options->Mode) {
     case RunMode::Help:
         std::cout << UsageText();
-        return kExitOk;
+        return FinishStandardOutput(kExitOk);
     case RunMode::Version:
         std::cout << VersionLine();
-        return kExitOk;
+        return FinishStandardOutput(kExitOk);
     case RunMode::Check:
     case RunMode::Commands:
         return RunCheckCommand(*options);

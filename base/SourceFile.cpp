@@ -2,11 +2,16 @@
 // size and time, written so that a failure never leaves a part of the new content.
 #include "SourceFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -212,19 +217,238 @@ WriteResult ResolveTarget(const std::string& path, const std::string& notThisFil
     return {};
 }
 
+bool NoAttributesHere(int code) {
+    return code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS;
+}
+
+// Gives the file open as `fd` the extended attributes of the file at `path` (user notes, ACLs,
+// security labels). 0 when all were copied or either file system keeps none, else the error.
+int CopyAttributes(const std::string& path, int fd) {
+    std::vector<char> names;
+    for (int attempt = 0;; ++attempt) {
+        const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return NoAttributesHere(errno) ? 0 : errno;
+        if (size == 0)
+            return 0;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(path.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE || attempt > 3)
+            return errno;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size();) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(path.c_str(), name, value.data(), value.size());
+        if (got < 0)
+            return errno;
+        if (::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return NoAttributesHere(errno) ? 0 : errno;
+    }
+    return 0;
+}
+
+// The temporary files being written, removed by a signal that ends the process meanwhile
+// (SIGINT, SIGTERM, SIGHUP), so that an interrupted write leaves nothing beside the target.
+// The handler uses only async-signal-safe calls: it reads slots that are armed only once their
+// path is complete.
+namespace interrupted {
+
+constexpr int kSlots = 8;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct Slot {
+    std::atomic<int> State{0}; // 0 free, 1 being filled or emptied, 2 armed
+    char Path[PATH_MAX];
+};
+
+Slot guarded[kSlots];
+struct sigaction previousActions[3];
+
+void Handle(int signal) {
+    const int saved = errno;
+    for (Slot& slot : guarded) {
+        if (slot.State.load() == 2)
+            ::unlink(slot.Path);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kSignals[i] != signal)
+            continue;
+        const struct sigaction& previous = previousActions[i];
+        if (previous.sa_handler == SIG_DFL) {
+            // Ended as the signal would have ended it.
+            ::signal(signal, SIG_DFL);
+            ::raise(signal);
+        } else if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        }
+    }
+    errno = saved;
+}
+
+void Install() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int i = 0; i < 3; ++i) {
+            struct sigaction current {};
+            ::sigaction(kSignals[i], nullptr, &current);
+            previousActions[i] = current;
+            // An ignored signal stays ignored; a handler with three arguments is left alone.
+            if (current.sa_handler == SIG_IGN || (current.sa_flags & SA_SIGINFO) != 0)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = Handle;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(kSignals[i], &action, nullptr);
+        }
+    });
+}
+
+// Holds back the signals of this thread while it lives (or until End).
+class Blocked {
+public:
+    Blocked() {
+        Install();
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kSignals)
+            sigaddset(&set, signal);
+        blocked_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+    }
+    ~Blocked() { End(); }
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+    void End() {
+        if (blocked_)
+            ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        blocked_ = false;
+    }
+
+private:
+    sigset_t previous_{};
+    bool blocked_ = false;
+};
+
+// Registers `path` for removal while it lives; without a free slot the write goes on unguarded.
+class Guard {
+public:
+    explicit Guard(const std::string& path) {
+        Install();
+        if (path.size() >= PATH_MAX)
+            return;
+        for (Slot& slot : guarded) {
+            int expected = 0;
+            if (slot.State.compare_exchange_strong(expected, 1)) {
+                std::memcpy(slot.Path, path.c_str(), path.size() + 1);
+                slot.State.store(2);
+                slot_ = &slot;
+                return;
+            }
+        }
+    }
+    ~Guard() { Release(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    // The file is gone or has become the target: nothing to remove any more.
+    void Release() {
+        if (slot_ != nullptr)
+            slot_->State.store(0);
+        slot_ = nullptr;
+    }
+
+private:
+    Slot* slot_ = nullptr;
+};
+
+} // namespace interrupted
+
+// Temporary files are named ".kvirta-<host>-<process>-XXXXXX", so that one left by a process
+// that was killed outright is known again: the next write into that folder by this machine
+// removes those of its processes that no longer run (and that nobody has touched for a while,
+// in case a process of another PID namespace shares the folder).
+constexpr std::string_view kTemporaryPrefix = ".kvirta-";
+constexpr std::chrono::seconds kLeftoverAge{60};
+
+std::string HostName() {
+    static const std::string name = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+            return std::string("host");
+        std::string text(host);
+        for (char& c : text) {
+            if (c == '/' || c == '-')
+                c = '_';
+        }
+        return text;
+    }();
+    return name;
+}
+
+void RemoveLeftovers(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const std::string mine = std::string(kTemporaryPrefix) + HostName() + '-';
+    std::vector<std::string> gone;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(mine))
+            continue;
+        const std::string_view rest = name.substr(mine.size());
+        long pid = 0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (error != std::errc() || end == rest.data() || *end != '-' || pid <= 0 ||
+            pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        gone.emplace_back(name);
+    }
+    ::closedir(dir);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    for (const std::string& name : gone) {
+        const std::string path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        if (now - std::chrono::seconds(info.st_mtim.tv_sec) < kLeftoverAge)
+            continue;
+        ::unlink(path.c_str());
+    }
+}
+
 // A new file through a temporary one beside it, so that it appears whole or not at all.
 // `like` gives owner and mode of the file to be replaced; nullptr for a new file.
 WriteResult WriteThroughTemporary(const std::string& path, std::string_view bytes,
                                   const struct stat* like, bool& mayWriteInPlace) {
     mayWriteInPlace = false;
-    std::string temporary = FolderOf(path) + "/.kvirta-XXXXXX";
+    const std::string folder = FolderOf(path);
+    RemoveLeftovers(folder);
+    std::string temporary = folder + '/' + std::string(kTemporaryPrefix) + HostName() + '-' +
+                            std::to_string(::getpid()) + "-XXXXXX";
+    // The signals wait until the new file is registered for removal.
+    interrupted::Blocked blocked;
     Descriptor file(::mkstemp(temporary.data()));
     if (file.Get() < 0) {
         mayWriteInPlace = true;
         return Failure(errno);
     }
-    auto fail = [&temporary](int code) {
+    interrupted::Guard guard(temporary);
+    blocked.End();
+    auto fail = [&temporary, &guard](int code) {
         ::unlink(temporary.c_str());
+        guard.Release();
         return Failure(code);
     };
     if (like != nullptr) {
@@ -239,6 +463,12 @@ WriteResult WriteThroughTemporary(const std::string& path, std::string_view byte
         }
         if (::fchmod(file.Get(), like->st_mode & 07777) != 0)
             return fail(errno);
+        // An attribute the temporary file cannot take (a label only the superuser may set)
+        // is kept by writing the old file in place instead.
+        if (const int code = CopyAttributes(path, file.Get()); code != 0) {
+            mayWriteInPlace = true;
+            return fail(code);
+        }
     } else if (::fchmod(file.Get(), 0666 & ~CurrentUmask()) != 0) {
         return fail(errno);
     }
@@ -246,8 +476,10 @@ WriteResult WriteThroughTemporary(const std::string& path, std::string_view byte
         return fail(errno);
     if (file.Close() != 0)
         return fail(errno);
+    // Between the rename and the release a signal would remove nothing: the name is gone.
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         return fail(errno);
+    guard.Release();
     return {};
 }
 
@@ -276,6 +508,99 @@ WriteResult WriteInPlace(const Target& target, std::string_view bytes) {
     if (file.Close() != 0)
         return Failure(errno);
     return {};
+}
+
+// The UTF-16 or UTF-32 encoding that the byte-order mark at the start of `bytes` names, or
+// Cp1251 for none. FF FE 00 00 is taken for UTF-32, as other readers take it.
+TextEncoding WideEncodingOf(std::string_view bytes) {
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return TextEncoding::Utf32Le;
+    if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return TextEncoding::Utf32Be;
+    if (bytes.starts_with("\xFF\xFE"))
+        return TextEncoding::Utf16Le;
+    if (bytes.starts_with("\xFE\xFF"))
+        return TextEncoding::Utf16Be;
+    return TextEncoding::Cp1251;
+}
+
+std::size_t UnitSize(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be ? 4 : 2;
+}
+
+bool LittleEndian(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf32Le;
+}
+
+// The UTF-8 text of a UTF-16 or UTF-32 file, less its mark. A unit that does not decode (a
+// lone surrogate, a value beyond U+10FFFF, a cut-off last unit) reads as "?".
+std::string DecodeWide(std::string_view bytes, TextEncoding encoding, bool& replaced) {
+    const std::size_t size = UnitSize(encoding);
+    const bool little = LittleEndian(encoding);
+    auto unit = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[at + (little ? size - 1 - i : i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    };
+    std::string utf8;
+    utf8.reserve(bytes.size());
+    std::size_t at = size; // after the mark
+    for (; at + size <= bytes.size(); at += size) {
+        std::uint32_t value = unit(at);
+        if (size == 2 && value >= 0xD800 && value <= 0xDBFF && at + 2 * size <= bytes.size()) {
+            const std::uint32_t low = unit(at + size);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+                at += size;
+            }
+        }
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+            utf8 += '?';
+            replaced = true;
+            continue;
+        }
+        AppendUtf8(utf8, value);
+    }
+    if (at < bytes.size()) {
+        utf8 += '?';
+        replaced = true;
+    }
+    return utf8;
+}
+
+// UTF-8 text as UTF-16 or UTF-32 with its byte-order mark; malformed bytes become "?".
+std::string EncodeWide(std::string_view utf8, TextEncoding encoding) {
+    const std::size_t size = UnitSize(encoding);
+    const bool little = LittleEndian(encoding);
+    std::string bytes;
+    bytes.reserve((utf8.size() + 1) * size);
+    auto put = [&](std::uint32_t value) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t shift = 8 * (little ? i : size - 1 - i);
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    put(0xFEFF);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = DecodeUtf8(utf8, pos, codePoint);
+        if (length == 0) {
+            codePoint = '?';
+            ++pos;
+        } else {
+            pos += length;
+        }
+        if (size == 2 && codePoint >= 0x10000) {
+            put(0xD800 + ((codePoint - 0x10000) >> 10));
+            put(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            put(codePoint);
+        }
+    }
+    return bytes;
 }
 
 } // namespace
@@ -313,6 +638,13 @@ LineEnd DecideLineEnd(std::string_view bytes) {
 
 ProgramFileText DecodeProgramBytes(std::string_view bytes) {
     ProgramFileText text;
+    if (const TextEncoding wide = WideEncodingOf(bytes); wide != TextEncoding::Cp1251) {
+        text.Encoding = wide;
+        text.Utf8 = DecodeWide(bytes, wide, text.Replaced);
+        text.Style = DecideLineEnd(text.Utf8);
+        text.HasNul = text.Utf8.find('\0') != std::string::npos;
+        return text;
+    }
     text.Style = DecideLineEnd(bytes);
     text.HasNul = bytes.find('\0') != std::string_view::npos;
     if (bytes.starts_with(kBom)) {
@@ -329,11 +661,23 @@ ProgramFileText DecodeProgramBytes(std::string_view bytes) {
 
 std::string ProgramSourceFromBytes(std::string_view bytes,
                                    std::vector<UnencodableChar>* unencodable) {
+    if (const TextEncoding wide = WideEncodingOf(bytes); wide != TextEncoding::Cp1251) {
+        bool replaced = false;
+        const std::string utf8 = DecodeWide(bytes, wide, replaced);
+        if (unencodable != nullptr)
+            return Utf8ToCp1251(utf8, *unencodable);
+        return Utf8ToCp1251(utf8);
+    }
     return ProgramTextFromFileBytes(bytes, nullptr, unencodable);
 }
 
 std::string ProgramSourceFromBytes(std::string&& bytes,
                                    std::vector<UnencodableChar>* unencodable) {
+    if (WideEncodingOf(bytes) != TextEncoding::Cp1251) {
+        std::string text = ProgramSourceFromBytes(std::string_view(bytes), unencodable);
+        std::string().swap(bytes);
+        return text;
+    }
     if (!LooksLikeUtf8File(bytes))
         return std::move(bytes);
     std::string text = ProgramTextFromFileBytes(bytes, nullptr, unencodable);
@@ -347,6 +691,11 @@ std::string EncodeProgramText(std::string_view utf8, TextEncoding encoding) {
         return std::string(utf8);
     case TextEncoding::Utf8Bom:
         return std::string(kBom) + std::string(utf8);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+    case TextEncoding::Utf32Le:
+    case TextEncoding::Utf32Be:
+        return EncodeWide(utf8, encoding);
     case TextEncoding::Cp1251:
         break;
     }

@@ -49,8 +49,9 @@ FileBytes ReadFileBytes(const std::string& path, std::size_t limit,
 /// The line end a program file is written with.
 enum class LineEnd { CrLf, Lf, Cr };
 
-/// The encoding a program file is written in. Windows-1251 unless the file read was UTF-8.
-enum class TextEncoding { Cp1251, Utf8, Utf8Bom };
+/// The encoding a program file is written in. Windows-1251 unless the file read was UTF-8, or
+/// UTF-16 or UTF-32 with a byte-order mark (written back with the mark).
+enum class TextEncoding { Cp1251, Utf8, Utf8Bom, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 /// The line-end style of a file's bytes: CR if it holds CRs but no LF, LF if it holds LFs but
 /// no CR, CR LF otherwise (both kinds, or none).
@@ -62,7 +63,8 @@ struct ProgramFileText {
     std::string Utf8;
     LineEnd Style = LineEnd::CrLf;
     TextEncoding Encoding = TextEncoding::Cp1251;
-    /// Bytes after a UTF-8 byte-order mark that are not UTF-8 were read as "?": writing the
+    /// Bytes after a byte-order mark that do not decode (not UTF-8 after a UTF-8 mark, a lone
+    /// surrogate or a cut-off unit after a UTF-16 or UTF-32 one) were read as "?": writing the
     /// text back would not give those bytes again.
     bool Replaced = false;
     /// The file holds a NUL byte (kept in the text; the compiler ends the program there).
@@ -72,6 +74,8 @@ struct ProgramFileText {
 /// The decoding rules of program files:
 /// - a file that begins with the UTF-8 byte-order mark is UTF-8 (the mark is not part of the
 ///   text); each byte of a malformed sequence after it reads as "?";
+/// - a file that begins with the UTF-32 (FF FE 00 00, 00 00 FE FF) or UTF-16 (FF FE, FE FF)
+///   byte-order mark is decoded as such; each unit that does not decode reads as "?";
 /// - otherwise a file that is valid UTF-8 and holds a byte above 0x7F is UTF-8;
 /// - anything else is Windows-1251, every byte exactly (0x98 is U+0098).
 ProgramFileText DecodeProgramBytes(std::string_view bytes);
@@ -122,11 +126,14 @@ struct WriteResult {
 ///   following links (device, FIFO, socket, folder, dangling link) is refused, as is
 ///   `notThisFile` (the same file under any name, e.g. the input of a command) and a file
 ///   whose mode lets nobody write it;
-/// - an existing file keeps its owner, group, mode and links: it is replaced atomically by a
-///   temporary file given its owner and mode when it has one link and its folder can take
-///   the temporary file, and otherwise written in place, with the room for the new content
+/// - an existing file keeps its owner, group, mode, extended attributes (and so its ACLs and
+///   labels) and links: it is replaced atomically by a temporary file given its owner, mode
+///   and attributes when it has one link and its folder can take the temporary file, and
+///   otherwise written in place, with the room for the new content
 ///   reserved first, so that a full disk leaves the old content.
-/// The temporary name is short, so names of up to 255 bytes work.
+/// The temporary name does not grow with the target's, so names of up to 255 bytes work; it
+/// names the machine and the process, and temporary files that processes of this machine left
+/// when they were killed outright are removed from the folder before a new one is made there.
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
                             const std::string& notThisFile = {});
 

@@ -4,7 +4,9 @@
 #      and system) and the growth (10 is linear);
 #   2. peak memory of --check and --render of a program of about 50 MB (Windows-1251, pen
 #      up, moves, turns and calls of a subroutine), against the same runs of an empty
-#      program, with the bytes per command that the difference makes and the processor seconds.
+#      program, with the bytes per command that the difference makes and the processor seconds;
+#   3. --render of a picture of N segments (a zigzag of 2 segments a pass) as PNG, SVG and PDF:
+#      seconds, peak memory and the file's size; an SVG or PDF over its limit is refused.
 #
 # Usage: bench/cli_bench.sh [KVIRTA] [MEGABYTES]   (default build/bin/kvirta, 50)
 set -eu
@@ -59,4 +61,21 @@ for mode in --check --render; do
     empty=$(run %M "$mode" "$work/empty.logo")
     echo "$big" | awk -v m="$mode" -v e="$empty" -v c="$commands" \
         '{ printf "%-10s %12.1f %12.1f %14.1f %10.2f\n", m, $1 / 1024, e / 1024, ($1 - e) * 1024 / c, $2 + $3 }'
+done
+
+printf '\n%-28s %10s %10s %10s %14s\n' "vector export" segments seconds "peak MB" "file bytes"
+for passes in 200000 500000 2000000; do
+    printf 'опустить перо\nцикл %d вперед 3 направо 1 вперед 1 налево 2 конец цикла\n' "$passes" |
+        iconv -f UTF-8 -t CP1251 >"$work/zigzag.logo"
+    for format in png svg pdf; do
+        rm -f "$work/zigzag.$format"
+        if /usr/bin/time -f "%e %M" -o "$work/time" "$kvirta" --render "$work/zigzag.logo" \
+            --output "$work/zigzag.$format" >/dev/null 2>"$work/err"; then
+            size=$(wc -c <"$work/zigzag.$format")
+        else
+            size="refused"
+        fi
+        awk -v f="$format" -v n=$((2 * passes)) -v s="$size" \
+            '{ printf "%-28s %10d %10.2f %10.1f %14s\n", f, n, $1, $2 / 1024, s }' "$work/time"
+    done
 done

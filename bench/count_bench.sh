@@ -32,8 +32,8 @@ run() {
     code=0
     /usr/bin/time -f "%U %S %e %M" -o "$work/time" timeout 120 "$1" --count --exam --json \
         "$work/$2.logo" >/dev/null 2>"$work/err" || code=$?
-    awk -v code="$code" '{ printf "%.2f %.2f %.0f %s\n", $1 + $2, $3, $4 / 1024, code }' \
-        "$work/time"
+    tail -n 1 "$work/time" |
+        awk -v code="$code" '{ printf "%.2f %.2f %.0f %s\n", $1 + $2, $3, $4 / 1024, code }'
 }
 
 printf '%-12s %28s' figure "cpu s, wall s, peak MB, exit"

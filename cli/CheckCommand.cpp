@@ -46,16 +46,19 @@ void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
         const DiagnosticHint hint = hints.For(list[i]);
         nulTold = nulTold || hint.Kind == HintKind::NulByte;
         diagnostics << hint.Text << '\n';
+        NoteStandardOutput();
     }
     if (!nulTold)
-        if (const auto hint = hints.ForText())
+        if (const auto hint = hints.ForText()) {
             diagnostics << hint->Text << '\n';
+            NoteStandardOutput();
+        }
 }
 
 } // namespace
 
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
-                       TLogoCommands& commands) {
+                       TLogoCommands& commands, std::vector<std::string>* included) {
     ProgramSource source;
     if (const CompileResult read = ReadProgramSource(options.File, source);
         read.Outcome != CompileOutcome::Accepted) {
@@ -75,11 +78,14 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     if (!options.Hints)
         compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
             diagnostics << compiler.MessagesShown.back() << '\n';
+            NoteStandardOutput();
         };
     // A program the turtle language rejects is tried once more in exam notation, for the hint.
     const CompileResult result = exam && !options.Hints
                                      ? CompileProgramText(compiler, std::move(source), includeDir)
                                      : CompileProgramText(compiler, source, includeDir);
+    if (included != nullptr)
+        *included = compiler.IncludedFiles();
     const bool examWouldDo = !exam && result.Outcome != CompileOutcome::Accepted &&
                              result.Outcome != CompileOutcome::FileError &&
                              CompilesInExamNotation(source, includeDir);
@@ -100,15 +106,19 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     switch (result.Outcome) {
     case CompileOutcome::Accepted:
         diagnostics.flush();
+        NoteStandardOutput();
         commands = std::move(compiler.Commands);
         return kExitOk;
     case CompileOutcome::Rejected:
         diagnostics.flush();
+        NoteStandardOutput();
         hint();
         return kExitRejected;
     case CompileOutcome::NumberOutOfRange:
-        if (!options.Hints)
-            diagnostics << result.Message << '\n';
+        if (!options.Hints) {
+            diagnostics << result.Message << '\n' << std::flush;
+            NoteStandardOutput();
+        }
         diagnostics.flush();
         hint();
         return kExitRejected;
@@ -116,8 +126,21 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
         break;
     }
     diagnostics.flush();
+    NoteStandardOutput();
     std::cerr << "kvirta: " << result.Message << '\n';
     return kExitUsage;
+}
+
+namespace {
+int& FirstOutputError() {
+    static int error = 0;
+    return error;
+}
+} // namespace
+
+void NoteStandardOutput() {
+    if (FirstOutputError() == 0 && (!std::cout.good() || std::ferror(stdout)))
+        FirstOutputError() = errno != 0 ? errno : EIO;
 }
 
 int FinishStandardOutput(int code) {
@@ -125,7 +148,7 @@ int FinishStandardOutput(int code) {
     std::cout.flush();
     if (std::cout.good() && std::fflush(stdout) == 0 && !std::ferror(stdout))
         return code;
-    const int cause = errno != 0 ? errno : EIO;
+    const int cause = FirstOutputError() != 0 ? FirstOutputError() : errno != 0 ? errno : EIO;
     std::cerr << "kvirta: cannot write to standard output: " << std::strerror(cause) << '\n';
     return kExitUsage;
 }
@@ -135,8 +158,10 @@ int RunCheckCommand(const CommandLineOptions& options) {
     TLogoCommands commands;
     const int code = CompileProgramFile(options, dump ? std::cerr : std::cout, commands);
     if (code == kExitOk && dump) {
-        for (int i = 0; i < commands.Count(); ++i)
+        for (int i = 0; i < commands.Count(); ++i) {
             std::cout << Cp1251ToUtf8(CommandToStr(commands, i)) << '\n';
+            NoteStandardOutput();
+        }
     }
     return FinishStandardOutput(code);
 }

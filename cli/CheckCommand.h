@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "LogoCommands.h"
@@ -25,11 +27,17 @@ inline constexpr const char* kExamNotationHintEnglish =
 /// `commands`, kExitRejected when the compiler rejects it (the conversion failure of a number
 /// included), or kExitUsage when a file cannot be read (said on stderr). With --hints each
 /// diagnostic is followed by its hint (see HintForDiagnostic), in the language of the locale.
+/// `included`, when given, receives the paths of the files the program includes (as opened).
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
-                       TLogoCommands& commands);
+                       TLogoCommands& commands, std::vector<std::string>* included = nullptr);
+
+/// Notes the reason of the first failed write on standard output; called right after each
+/// write, while errno still holds it.
+void NoteStandardOutput();
 
 /// Flushes standard output and reports a failed write on it ("kvirta: cannot write to
-/// standard output: <reason>" on stderr). Returns `code`, or kExitUsage when the write failed.
+/// standard output: <reason>" on stderr, the reason of the first failure in the system's
+/// words). Returns `code`, or kExitUsage when a write failed.
 int FinishStandardOutput(int code);
 
 } // namespace kvirta

@@ -30,7 +30,8 @@ int RunCountCommand(const CommandLineOptions& options) {
     }
     std::cout << (options.Json ? ExamCountsJson(result.Counts) : ExamCountsText(result.Counts))
               << std::flush;
-    return kExitOk;
+    NoteStandardOutput();
+    return FinishStandardOutput(kExitOk);
 }
 
 } // namespace kvirta

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "CheckCommand.h"
 #include "CommandDeadline.h"
@@ -124,9 +125,11 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
 
     logo.OnNotify = [&](TLogo& l) {
         if (trace && !l.Stopped() && !l.Programme().Empty() && l.CommandIndex() >= 0 &&
-            l.CommandIndex() < l.Programme().Count())
+            l.CommandIndex() < l.Programme().Count()) {
             out << Cp1251ToUtf8(CommandToStr(l.Programme(), l.CommandIndex())) << '\t'
                 << PositionText(l) << '\n';
+            NoteStandardOutput();
+        }
         host.CheckTimeout(l);
     };
     if (options.TimeoutSeconds > 0)
@@ -135,6 +138,7 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
     if (trace)
         out << PositionText(logo) << '\n';
     out.flush();
+    NoteStandardOutput();
 
     int code = kExitOk;
     if (result == kLogoFailed) {
@@ -183,7 +187,18 @@ int RunRenderCommand(const CommandLineOptions& options) {
     // The trace owns standard output; diagnostics of a traced program go to standard error.
     const bool trace = options.Mode == RunMode::Trace;
     TLogoCommands commands;
-    int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands);
+    std::vector<std::string> included;
+    int code = CompileProgramFile(options, trace ? std::cerr : std::cout, commands, &included);
+    // Nor is a file the program includes, under whatever name or link it was reached.
+    if (code == kExitOk && !options.Output.empty()) {
+        for (const std::string& path : included) {
+            if (CheckWritableTarget(options.Output, path).Failure == WriteFailure::SameFile) {
+                std::cerr << "kvirta: cannot write " << options.Output
+                          << ": It is a file the program includes (" << path << ")\n";
+                return FinishStandardOutput(kExitUsage);
+            }
+        }
+    }
     if (code == kExitOk)
         code = RenderProgramme(options, std::move(commands), std::cout, std::cerr, &deadline);
     return FinishStandardOutput(code);

@@ -213,6 +213,14 @@ void TLogoCompiler::ParseDirective() {
         Fatal(CompilerText(ctUnknownDirective) + TokenText);
 }
 
+std::vector<std::string> TLogoCompiler::IncludedFiles() const {
+    std::vector<std::string> paths;
+    paths.reserve(includedTexts_.size());
+    for (const auto& [path, text] : includedTexts_)
+        paths.push_back(path);
+    return paths;
+}
+
 void TLogoCompiler::IncludeFile() {
     // A name beginning with "/" is a full path; "\" reads as "/" so that names written on
     // Windows still work. Any other name is relative to IncludeDir. The file is looked for

@@ -67,6 +67,8 @@ public:
     void SkipWhite();
     /// True when `name` was declared, ignoring case.
     bool HasSubroutine(const std::string& name) const;
+    /// The paths of the files the include directives read so far, each once, as opened.
+    std::vector<std::string> IncludedFiles() const;
 
 protected:
     int MessageLine() override;

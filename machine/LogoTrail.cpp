@@ -177,9 +177,16 @@ void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
     bool haveStyle = false;
     RgbColor color = 0;
     float width = 0;
+    int joined = 0; // segments in the path not yet stroked
+    const auto strokeJoined = [&] {
+        if (joined > 0)
+            cairo_stroke(cr);
+        joined = 0;
+    };
     trail.ForEach(
         [&](const TrailSegment& s) {
             if (!haveStyle || s.Color != color || s.Width != width) {
+                strokeJoined();
                 haveStyle = true;
                 color = s.Color;
                 width = s.Width;
@@ -187,10 +194,26 @@ void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                                       ((color >> 16) & 0xFF) / 255.0, 1.0);
                 cairo_set_line_width(cr, width * view.Scale);
             }
-            StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),
-                                view.DeviceY(s.Y0), view.DeviceX(s.X1), view.DeviceY(s.Y1));
+            if (!options.JoinStrokes) {
+                StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),
+                                    view.DeviceY(s.Y0), view.DeviceX(s.X1), view.DeviceY(s.Y1));
+                return;
+            }
+            double x0 = view.DeviceX(s.X0);
+            double y0 = view.DeviceY(s.Y0);
+            double x1 = view.DeviceX(s.X1);
+            double y1 = view.DeviceY(s.Y1);
+            const double margin = std::min(std::fabs(cairo_get_line_width(cr)) + 16.0, kLimit);
+            if (!ClipSegment(left - margin, top - margin, right + margin, bottom + margin, x0, y0,
+                             x1, y1))
+                return;
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+            if (++joined >= kJoinedStrokes)
+                strokeJoined();
         },
         first, last);
+    strokeJoined();
     cairo_restore(cr);
 }
 

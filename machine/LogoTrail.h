@@ -177,10 +177,17 @@ private:
 struct TrailRenderOptions {
     /// Gray antialiasing when true, none when false (the engine's Antialiasing property).
     bool Antialias = true;
+    /// Segments of one colour and width in a row are stroked together, up to kJoinedStrokes
+    /// at a time, as separate pieces of one path: the same lines (the colours are opaque) in
+    /// far fewer drawing operations, which is what a vector file keeps of each.
+    bool JoinStrokes = false;
 };
 
+/// Most segments stroked together when TrailRenderOptions::JoinStrokes is set.
+inline constexpr int kJoinedStrokes = 4096;
+
 /// Draws the segments [first, last) of `trail` onto `cr` through `view`: each segment is
-/// stroked on its own, butt caps, Width * view.Scale wide, in its colour, exactly as the
+/// stroked on its own (or with its neighbours of the same style, see JoinStrokes), butt caps, Width * view.Scale wide, in its colour, exactly as the
 /// engine draws it live. Parts far outside the context's clip extents are cut off first (Cairo
 /// keeps coordinates in 24.8 fixed point). Draws nothing else: the caller paints the
 /// background. Leaves the context's state as it found it.

@@ -161,6 +161,10 @@ void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layou
         DrawGrid(cr, layout.View, layout.Width, layout.Height);
     TrailRenderOptions options;
     options.Antialias = layout.Antialias;
+    // A vector file keeps each stroke; joined, the segments make far fewer of them.
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    options.JoinStrokes = target == CAIRO_SURFACE_TYPE_SVG || target == CAIRO_SURFACE_TYPE_PDF ||
+                          target == CAIRO_SURFACE_TYPE_PS;
     DrawTrail(cr, trail, layout.View, options);
     if (layout.Overlay)
         layout.Overlay(cr);
@@ -169,6 +173,16 @@ void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layou
 bool MakePictureFile(PictureFormat format, const LogoTrail& trail, const PictureLayout& layout,
                      std::string& bytes, std::string& error) {
     bytes.clear();
+    const std::size_t most = format == PictureFormat::Svg   ? kMaxSvgSegments
+                             : format == PictureFormat::Pdf ? kMaxPdfSegments
+                                                            : trail.Count();
+    if (trail.Count() > most) {
+        error = "the picture has " + std::to_string(trail.Count()) + " lines, more than the " +
+                std::to_string(most) + " that " +
+                (format == PictureFormat::Svg ? "an SVG" : "a PDF") +
+                " file is made of here; write it as a PNG";
+        return false;
+    }
     CairoSurfacePtr surface;
     switch (format) {
     case PictureFormat::Png:

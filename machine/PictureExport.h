@@ -45,8 +45,15 @@ void DrawGrid(cairo_t* cr, const TrailView& view, double width, double height);
 /// Paints the whole picture on `cr`: background, grid when asked, the trail, the overlay.
 void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layout);
 
+/// Most segments of a picture written as SVG or PDF. A vector file keeps every segment, and
+/// Cairo holds all of them in memory until the file is finished: an SVG takes about 37 bytes
+/// of file and 120 bytes of memory a segment, a PDF far less.
+inline constexpr std::size_t kMaxSvgSegments = 1'000'000;
+inline constexpr std::size_t kMaxPdfSegments = 5'000'000;
+
 /// The picture as the bytes of a file of `format`. False, with `error` set, when Cairo
-/// cannot make it (the size too large for memory, say).
+/// cannot make it (the size too large for memory, say), or when an SVG or PDF would hold more
+/// than kMaxSvgSegments or kMaxPdfSegments segments.
 bool MakePictureFile(PictureFormat format, const LogoTrail& trail, const PictureLayout& layout,
                      std::string& bytes, std::string& error);
 

@@ -60,6 +60,10 @@ QString ApplicationDirOf(const QString& executable) {
     return exeDir;
 }
 
+bool IsPortableLayout(const QString& executable) {
+    return HoldsData(QDir::cleanPath(QFileInfo(executable).absolutePath()));
+}
+
 void SetApplicationDir(const QString& dir) {
     DirOverride() = dir.isEmpty() ? QString() : QDir::cleanPath(QDir(dir).absolutePath());
 }

@@ -22,6 +22,10 @@ QString ApplicationDir();
 /// files: its own folder, else ../share/kvirta, else its own folder. No override applies.
 QString ApplicationDirOf(const QString& executable);
 
+/// True when the executable at `executable` is a portable copy (or a build tree): the data
+/// files are in its own folder, not in an installed share/kvirta.
+bool IsPortableLayout(const QString& executable);
+
 /// Overrides ApplicationDir() (tests, embedding); an empty value removes the override.
 void SetApplicationDir(const QString& dir);
 

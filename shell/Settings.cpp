@@ -138,7 +138,9 @@ QString Settings::DefaultLocation(const QString& executable) {
     QString name = exe.fileName();
     if (name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         name.chop(4);
-    if (FolderWritable(exe.absolutePath()))
+    // Only a portable copy keeps its settings beside it; an installed one never writes into
+    // the program's folder, whoever runs it.
+    if (IsPortableLayout(executable) && FolderWritable(exe.absolutePath()))
         return exe.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".ini");
 
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

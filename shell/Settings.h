@@ -41,7 +41,8 @@ QString SettingDefault(int index);
 class Settings {
 public:
     /// The file of a program whose executable is `executable`: beside it, named after it with
-    /// ".ini" (a ".exe" extension is replaced), when its folder is writable; otherwise
+    /// ".ini" (a ".exe" extension is replaced), in a portable layout (IsPortableLayout) whose
+    /// folder this user may write; otherwise, and always for an installed copy, the user's own
     /// $XDG_CONFIG_HOME/kvirta/kvirta.ini ($XDG_CONFIG_HOME defaults to ~/.config).
     static QString DefaultLocation(const QString& executable);
     /// DefaultLocation() of the running executable, or the file set with SetLocationOverride().

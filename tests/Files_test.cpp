@@ -701,6 +701,15 @@ TEST_F(FilesTest, BytesThatAreNotUtf8AfterAMarkAreNamed) {
     EXPECT_EQ(form_->EditorLines(), Lines({"?????? 10"}));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].contains(U("marked.logo"))) << Messages()[0].toStdString();
+
+    // A UTF-16 file with a lone surrogate: the same, naming its encoding.
+    Put("wide.logo", QByteArray("\xFF\xFE" "a\0\0\xD8" "b\0", 8));
+    answers_.Queue(Button::Ok);
+    Open(Path("wide.logo"));
+    EXPECT_EQ(form_->EditorLines(), Lines({"a?b"}));
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages()[1].contains(U("wide.logo"))) << Messages()[1].toStdString();
+    EXPECT_TRUE(Messages()[1].contains(U("UTF-16"))) << Messages()[1].toStdString();
 }
 
 // Two windows on one file: the second save asks before it overwrites the first one's change,
@@ -747,6 +756,42 @@ TEST_F(FilesTest, AFileChangedOnDiskIsNeverOverwrittenWithoutAQuestion) {
     Edit(" {правка}");
     Put("shared.logo", "назад 5 {снова другое окно}");
     form_->Files().CheckFileOnDisk();
+    EXPECT_EQ(Messages().size(), 4);
+}
+
+// Windows A and B on one file: B saves, A is offered the reload and refuses it. A's text and
+// the disk now differ, so A's next save still asks before it writes over B's text, whether A
+// edited meanwhile or not; a later change on disk is offered again.
+TEST_F(FilesTest, ARefusedReloadKeepsTheNextSaveAsking) {
+    Put("shared.logo", "вперед 10");
+    ShowWindow();
+    Open(Path("shared.logo"));
+
+    Put("shared.logo", "вперед 10 {окно Б}");
+    answers_.Queue(Button::No);
+    form_->Files().CheckFileOnDisk();
+    ASSERT_EQ(Messages().size(), 1);
+    form_->Files().CheckFileOnDisk(); // the same change is not offered twice
+    EXPECT_EQ(Messages().size(), 1);
+
+    for (const char* edit : {"", " {окно А}"}) {
+        SCOPED_TRACE(edit);
+        if (*edit)
+            Edit(edit);
+        answers_.Queue(Button::Cancel);
+        EXPECT_FALSE(form_->Files().Save());
+        EXPECT_EQ(Get("shared.logo"), "вперед 10 {окно Б}");
+        EXPECT_EQ(answers_.Unasked(), 0u);
+    }
+    EXPECT_EQ(Messages().size(), 3);
+    EXPECT_TRUE(Messages().last().contains(U("изменён на диске"))) << Messages().last().toStdString();
+
+    // Saved over it on purpose: the text and the disk agree, nothing more is asked.
+    answers_.Queue(Button::Save);
+    EXPECT_TRUE(form_->Files().Save());
+    EXPECT_EQ(Get("shared.logo"), "вперед 10 {окно А}");
+    Edit(" {ещё}");
+    EXPECT_TRUE(form_->Files().Save());
     EXPECT_EQ(Messages().size(), 4);
 }
 

@@ -12,6 +12,7 @@
 #include "Cp1251.h"
 #include "LogoCompiler.h"
 #include "Logo.h"
+#include "PictureExport.h"
 
 namespace kvirta {
 namespace {
@@ -307,6 +308,86 @@ TEST(Trail, VectorSurfacesReceiveTheSegments) {
     EXPECT_NEAR(x + w, 71, 1.01);
     EXPECT_NEAR(y + h, 51, 1.01);
     EXPECT_EQ(cairo_status(cr.get()), CAIRO_STATUS_SUCCESS);
+}
+
+// Joined strokes, as vector files get them, draw the pixels of separate ones (without
+// antialiasing, where overlaps cannot blend twice), across changes of colour and width, runs
+// longer than one joined stroke and segments far off the picture.
+TEST(Trail, JoinedStrokesDrawTheSamePicture) {
+    LogoTrail trail;
+    double x = 0;
+    double y = 0;
+    for (int i = 0; i < 3 * kJoinedStrokes + 17; ++i) {
+        const double angle = i * 0.37;
+        const double nx = std::fmod(x + 7 * std::cos(angle) + 200, 400) - 200;
+        const double ny = std::fmod(y + 7 * std::sin(angle) + 150, 300) - 150;
+        const RgbColor color = (i / 1000) % 2 ? 0x0000FF : 0x00FF00;
+        trail.Add(x, y, nx, ny, color, (i / 2500) % 2 ? 3.0f : 1.0f);
+        x = nx;
+        y = ny;
+    }
+    trail.Add(-1e9, 0, 1e9, 10, 0xFF0000, 2);
+    auto draw = [&trail](bool joined) {
+        CairoSurfacePtr surface =
+            AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300));
+        CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+        cairo_set_source_rgb(cr.get(), 1, 1, 1);
+        cairo_paint(cr.get());
+        TrailRenderOptions options;
+        options.Antialias = false;
+        options.JoinStrokes = joined;
+        DrawTrail(cr.get(), trail, TrailView{1, 200, 150}, options);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        return std::string(reinterpret_cast<const char*>(data),
+                           std::size_t(cairo_image_surface_get_stride(surface.get())) * 300);
+    };
+    const std::string separate = draw(false);
+    const std::string joined = draw(true);
+    ASSERT_EQ(joined.size(), separate.size());
+    std::size_t differing = 0;
+    std::size_t inked = 0;
+    for (std::size_t i = 0; i < separate.size(); i += 4) {
+        differing += separate.compare(i, 3, joined, i, 3) != 0;
+        inked += separate.compare(i, 3, "\xFF\xFF\xFF") != 0;
+    }
+    // Cairo traces the outline of a joined stroke anew, which may round a pixel on an edge
+    // the other way; nothing more may differ.
+    EXPECT_LE(differing, inked / 200) << "of " << inked << " inked pixels";
+    EXPECT_GT(inked, 1000u); // something was drawn
+}
+
+// An SVG holds a path element per stroke: joined, a long trail makes a few of them. A picture
+// of more segments than a vector file may hold is refused with the reason.
+TEST(Trail, VectorFilesJoinStrokesAndRefuseTooManySegments) {
+    LogoTrail trail;
+    const int segments = 2 * kJoinedStrokes + 5;
+    for (int i = 0; i < segments; ++i)
+        trail.Add(i % 100, i % 7, i % 100 + 1, i % 7 + 1, kColorBlack, 1);
+    PictureLayout layout;
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(MakePictureFile(PictureFormat::Svg, trail, layout, bytes, error)) << error;
+    std::size_t paths = 0;
+    for (std::size_t at = bytes.find("<path"); at != std::string::npos;
+         at = bytes.find("<path", at + 1))
+        ++paths;
+    EXPECT_GE(paths, 3u);
+    EXPECT_LE(paths, 4u); // three joined strokes, and the background
+    ASSERT_TRUE(MakePictureFile(PictureFormat::Pdf, trail, layout, bytes, error)) << error;
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+
+    LogoTrail huge;
+    for (std::size_t i = 0; i <= kMaxSvgSegments; ++i)
+        huge.Add(0, 0, 1, double(i % 2), kColorBlack, 1);
+    EXPECT_FALSE(MakePictureFile(PictureFormat::Svg, huge, layout, bytes, error));
+    EXPECT_NE(error.find("the picture has " + std::to_string(kMaxSvgSegments + 1) +
+                         " lines, more than the " + std::to_string(kMaxSvgSegments)),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("write it as a PNG"), std::string::npos) << error;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(MakePictureFile(PictureFormat::Png, huge, layout, bytes, error)) << error;
 }
 
 TEST(Trail, ResizeKeepsTheRunAndRedrawsThePictureFromTheTrail) {

@@ -425,12 +425,17 @@ TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {
 
     ASSERT_TRUE(view_.PictureFile(PictureFormat::Svg, 1.0, false, bytes, error)) << error;
     EXPECT_NE(bytes.find("<svg"), std::string::npos);
-    // Four strokes, one per side; the left side from (100, 75) up to (100, 35).
-    std::size_t paths = 0;
-    for (std::size_t at = bytes.find("<path"); at != std::string::npos;
-         at = bytes.find("<path", at + 1))
-        ++paths;
-    EXPECT_EQ(paths, 4u);
+    // The four sides, of one colour and width, in one stroke of four pieces; the left side
+    // from (100, 75) up to (100, 35).
+    auto count = [&bytes](const char* what) {
+        std::size_t found = 0;
+        for (std::size_t at = bytes.find(what); at != std::string::npos;
+             at = bytes.find(what, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("<path"), 1u);
+    EXPECT_EQ(count("M "), 4u) << bytes;
     EXPECT_NE(bytes.find("M 100 75 L 100 35"), std::string::npos) << bytes;
 
     ASSERT_TRUE(view_.PictureFile(PictureFormat::Pdf, 1.0, false, bytes, error)) << error;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include "CompileProgram.h"
@@ -35,6 +36,13 @@ std::string Cp(const char* utf8) {
     return Utf8ToCp1251(utf8);
 }
 
+// The bytes of a text in a Unicode encoding, with its byte-order mark, as Qt writes them.
+std::string Wide(QStringConverter::Encoding encoding, const char* utf8) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder(QString::fromUtf8(utf8));
+    return bytes.toStdString();
+}
+
 const DecodingCase kCases[] = {
     {"ascii", "forward 10", "forward 10", "forward 10", TextEncoding::Cp1251, false},
     {"windows-1251", Cp("вперед 10"), "вперед 10", Cp("вперед 10"), TextEncoding::Cp1251, false},
@@ -54,6 +62,24 @@ const DecodingCase kCases[] = {
      Cp("вперед 10") + std::string(1, '\0') + Cp("налево 90"), TextEncoding::Cp1251, false},
     {"nul first", std::string(1, '\0') + "a", std::string(1, '\0') + "a",
      std::string(1, '\0') + "a", TextEncoding::Cp1251, false},
+    {"utf-16 le", Wide(QStringConverter::Utf16LE, "вперед 10\r\nналево 90"),
+     "вперед 10\r\nналево 90", Cp("вперед 10\r\nналево 90"), TextEncoding::Utf16Le, false},
+    {"utf-16 be", Wide(QStringConverter::Utf16BE, "вперед 10\nналево 90"),
+     "вперед 10\nналево 90", Cp("вперед 10\nналево 90"), TextEncoding::Utf16Be, false},
+    {"utf-32 le", Wide(QStringConverter::Utf32LE, "вперед 10"), "вперед 10", Cp("вперед 10"),
+     TextEncoding::Utf32Le, false},
+    {"utf-32 be", Wide(QStringConverter::Utf32BE, "вперед 10\r"), "вперед 10\r",
+     Cp("вперед 10\r"), TextEncoding::Utf32Be, false},
+    {"utf-16 beyond windows-1251", Wide(QStringConverter::Utf16LE, "вперед 10 {✓ \U0001F600}"),
+     "вперед 10 {✓ \U0001F600}", Cp("вперед 10 {? ?}"), TextEncoding::Utf16Le, false},
+    {"utf-16 with a nul", Wide(QStringConverter::Utf16LE, "a") + std::string(2, '\0') + "b" +
+     std::string(1, '\0'), std::string("a") + '\0' + "b", std::string("a") + '\0' + "b",
+     TextEncoding::Utf16Le, false},
+    {"utf-16, a lone surrogate and a cut-off unit",
+     std::string("\xFF\xFE" "a\0\0\xD8" "b\0" "c", 9), "a?b?", "a?b?", TextEncoding::Utf16Le,
+     true},
+    {"utf-32 beyond unicode", std::string("\0\0\xFE\xFF" "\0\0\0a" "\0\x11\0\0", 12), "a?", "a?",
+     TextEncoding::Utf32Be, true},
 };
 
 class ProgramTextTest : public ::testing::Test {
@@ -93,14 +119,21 @@ TEST_F(ProgramTextTest, EveryReaderDecodesAlike) {
         EXPECT_EQ(decoded.Utf8, c.Editor);
         EXPECT_EQ(decoded.Encoding, c.Encoding);
         EXPECT_EQ(decoded.Replaced, c.Replaced);
-        EXPECT_EQ(decoded.HasNul, c.Bytes.find('\0') != std::string::npos);
+        EXPECT_EQ(decoded.HasNul, c.Editor.find('\0') != std::string::npos);
         EXPECT_EQ(Utf8ToCp1251(decoded.Utf8), c.Compiler);
         EXPECT_EQ(ProgramSourceFromBytes(c.Bytes), c.Compiler);
 
         // The window.
         const ProgramText window = ReadProgramFile(QString::fromStdString(path));
         const QByteArray shown = window.Lines.join(QLatin1Char('\n')).toUtf8();
-        EXPECT_EQ(shown.toStdString(), c.Editor);
+        // (The window's lines have lost their line ends.)
+        std::string lines;
+        for (std::size_t i = 0; i < c.Editor.size(); ++i) {
+            if (c.Editor[i] == '\r' && i + 1 < c.Editor.size() && c.Editor[i + 1] == '\n')
+                continue;
+            lines += c.Editor[i] == '\r' ? '\n' : c.Editor[i];
+        }
+        EXPECT_EQ(shown.toStdString(), lines);
         EXPECT_EQ(window.Encoding, c.Encoding);
         EXPECT_EQ(window.Replaced, c.Replaced);
 

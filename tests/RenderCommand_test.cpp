@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <utility>
 #include <iostream>
 
 #include <cstdio>
@@ -336,6 +340,52 @@ TEST_F(RenderCommandTest, HostileOutputsAreRefusedOrWrittenInPlace) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
+// No output is written over a file the program includes, however the program or the output
+// names it: directly, through another include, by a link, by another spelling of its path.
+TEST_F(RenderCommandTest, AFileTheProgramIncludesIsNeverOverwritten) {
+    const std::string lib = Write("lib.logo", "вперед 10\n");
+    Write("mid.logo", "#подключить \"lib.logo\"\n");
+    fs::create_directory(folder / "sub");
+    fs::create_symlink(folder / "lib.logo", folder / "sub" / "lib-link.logo");
+    const std::string direct = Write("direct.logo", "#подключить \"lib.logo\"\n" + kSquareCorner);
+    const std::string nested = Write("nested.logo", "#подключить \"mid.logo\"\n" + kSquareCorner);
+    const std::string byLink =
+        Write("by-link.logo", "#подключить \"sub/lib-link.logo\"\n" + kSquareCorner);
+    const std::string byFullPath =
+        Write("full.logo", "#подключить \"" + (folder / "sub" / ".." / "lib.logo").string() +
+                               "\"\n" + kSquareCorner);
+    const struct {
+        const char* Name;
+        std::string Program;
+        fs::path Output;
+    } cases[] = {
+        {"included directly", direct, folder / "lib.logo"},
+        {"included by an included file", nested, folder / "lib.logo"},
+        {"included through a link", byLink, folder / "lib.logo"},
+        {"the output is a link to it", direct, folder / "sub" / "lib-link.logo"},
+        {"the output spelt otherwise", byFullPath, folder / "sub" / ".." / "." / "lib.logo"},
+        {"the middle file", nested, folder / "mid.logo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Kvirta("--render '" + c.Program + "' --output '" + c.Output.string() + "'"), 2)
+            << err;
+        EXPECT_NE(err.find("kvirta: cannot write " + c.Output.string() +
+                           ": It is a file the program includes"),
+                  std::string::npos)
+            << err;
+    }
+    std::stringstream kept;
+    kept << std::ifstream(lib).rdbuf();
+    EXPECT_EQ(kept.str(), Utf8ToCp1251("вперед 10\n"));
+    EXPECT_TRUE(fs::is_symlink(folder / "sub" / "lib-link.logo"));
+    // A file beside them that nothing includes is written.
+    EXPECT_EQ(Kvirta("--render '" + nested + "' --output '" + (folder / "other.png").string() + "'"),
+              0)
+        << err;
+    EXPECT_TRUE(Picture((folder / "other.png").string()).Ok());
+}
+
 // A write error on standard output is reported (exit 2), not taken for success.
 TEST_F(RenderCommandTest, AFullStandardOutputIsReported) {
     const fs::path full = folder / "full";
@@ -350,6 +400,87 @@ TEST_F(RenderCommandTest, AFullStandardOutputIsReported) {
         EXPECT_EQ(Kvirta(arguments + " >'" + full.string() + "'"), 2);
         EXPECT_NE(err.find("kvirta: cannot write to standard output: "), std::string::npos) << err;
     }
+}
+
+// Runs the executable with its standard output on `outFd` (closed here after) and SIGPIPE
+// ignored, as a shell pipeline whose reader has gone leaves it; the exit code and the errors.
+std::pair<int, std::string> KvirtaWithOutput(const std::vector<std::string>& args, int outFd,
+                                             const fs::path& errFile) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_IGN);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(outFd, 1);
+        ::dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(KVIRTA_EXECUTABLE)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(KVIRTA_EXECUTABLE, argv.data());
+        ::_exit(127);
+    }
+    ::close(outFd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::stringstream errors;
+    errors << std::ifstream(errFile).rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
+}
+
+// Every mode checks its writes on standard output: into a pipe whose reader has gone (and,
+// where a small file system can be mounted, onto a full one) each exits 2 and says why in the
+// system's words.
+TEST_F(RenderCommandTest, EveryModeReportsAFailedStandardOutput) {
+    const std::string program = Write("program.logo", kSquareCorner);
+    const std::string counted =
+        Write("counted.logo", "вперед 100 опустить перо цикл 4 вперед 3 направо 90 конец цикла");
+    const std::string rejected = Write("rejected.logo", "вперед\n");
+    const std::vector<std::vector<std::string>> modes = {
+        {"--help"}, {"--version"}, {"--count", counted}, {"--count", "--json", counted},
+        {"--trace", program}, {"--commands", program}, {"--check", rejected}};
+
+    for (const auto& args : modes) {
+        SCOPED_TRACE(args.front() + " " + args.back() + ", closed pipe");
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);
+        const auto [code, err] = KvirtaWithOutput(args, ends[1], folder / "err.txt");
+        EXPECT_EQ(code, 2) << err;
+        EXPECT_NE(err.find("kvirta: cannot write to standard output: Broken pipe"),
+                  std::string::npos)
+            << err;
+    }
+
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    if (::mount("kvirta-test", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                "size=16k") != 0) {
+        std::cout << "[ SKIPPED  ] a full file system: a small one cannot be mounted here ("
+                  << std::strerror(errno) << "); by hand: kvirta --trace FILE > a file on a "
+                  << "full disk exits 2 and says \"No space left on device\"\n";
+        return;
+    }
+    // Filled to the last byte.
+    {
+        const int fill = ::open((small / "fill").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'x');
+        while (::write(fill, block.data(), block.size()) > 0) {
+        }
+        while (::write(fill, "x", 1) > 0) {
+        }
+        ::close(fill);
+    }
+    for (const auto& args : modes) {
+        SCOPED_TRACE(args.front() + " " + args.back() + ", full disk");
+        const int out = ::open((small / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(out, 0) << std::strerror(errno);
+        const auto [code, err] = KvirtaWithOutput(args, out, folder / "err.txt");
+        EXPECT_EQ(code, 2) << err;
+        EXPECT_NE(err.find("kvirta: cannot write to standard output: No space left on device"),
+                  std::string::npos)
+            << err;
+    }
+    ::umount2(small.c_str(), MNT_DETACH);
 }
 
 // --timeout covers the whole command: an included file that never answers stops it too.

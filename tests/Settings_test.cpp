@@ -207,10 +207,21 @@ TEST_F(SettingsTest, ReadOnlyFolderReportsTheFile) {
 TEST_F(SettingsTest, LocationIsBesideTheExecutableOrInTheConfigFolder) {
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+    const QString config = Path("config") + QStringLiteral("/kvirta/kvirta.ini");
+    // A portable copy: the data files beside the executable, in a folder this user may write.
+    Put("data", "Default.logo");
     EXPECT_EQ(Settings::DefaultLocation(Path("kvirta")), Path("kvirta.ini"));
     EXPECT_EQ(Settings::DefaultLocation(Path("Kvirta.exe")), Path("Kvirta.ini"));
-    EXPECT_EQ(Settings::DefaultLocation(Path("missing/kvirta")),
-              Path("config") + QStringLiteral("/kvirta/kvirta.ini"));
+    EXPECT_EQ(Settings::DefaultLocation(Path("missing/kvirta")), config);
+    // An installed copy uses the user's folder, even where its own folder may be written (as
+    // by the superuser), and even where an old settings file lies beside it.
+    QDir().mkpath(Path("usr/bin"));
+    QDir().mkpath(Path("usr/share/kvirta/Include"));
+    Put("[Options]\nLanguage=en\n", "usr/bin/kvirta.ini");
+    EXPECT_EQ(Settings::DefaultLocation(Path("usr/bin/kvirta")), config);
+    // A bare executable without data files anywhere is not a portable copy either.
+    QDir().mkpath(Path("bare/bin"));
+    EXPECT_EQ(Settings::DefaultLocation(Path("bare/bin/kvirta")), config);
     if (savedConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

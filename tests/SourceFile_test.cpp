@@ -8,13 +8,20 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <sys/xattr.h>
+#include <sys/wait.h>
+#include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <thread>
+#include <vector>
 
 #include "SourceFile.h"
 
@@ -272,6 +279,150 @@ TEST_F(SourceFileTest, HostileTargetsAreRefusedOrKeepTheirOwnerModeAndLinks) {
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().rfind(".kvirta-", 0), 0u)
             << entry.path().filename();
+}
+
+// Extended attributes (a user's note, an access control list) stay with the file through a
+// save, which replaces it with a temporary file.
+TEST_F(SourceFileTest, ASaveKeepsExtendedAttributesAndAccessLists) {
+    const fs::path file = dir_ / "noted.logo";
+    WriteText(file, "вперед 10");
+    if (::setxattr(file.c_str(), "user.note", "x", 1, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes (" << std::strerror(errno)
+                     << "); by hand: setfattr -n user.note -v x f, save f, getfattr -d f";
+    // An access list: the owner rw, user 4321 r, the group r, mask r, others nothing.
+    std::string acl;
+    auto add = [&acl](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4); // version
+    const std::uint32_t kNone = 0xFFFFFFFF;
+    for (const auto& [tag, perm, id] : {std::tuple{0x01u, 6u, kNone}, std::tuple{0x02u, 4u, 4321u},
+                                        std::tuple{0x04u, 4u, kNone}, std::tuple{0x10u, 4u, kNone},
+                                        std::tuple{0x20u, 0u, kNone}}) {
+        add(tag, 2);
+        add(perm, 2);
+        add(id, 4);
+    }
+    const bool acls =
+        ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    auto attribute = [&file](const char* name) {
+        char value[256];
+        const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+        return size < 0 ? std::string("<none>") : std::string(value, std::size_t(size));
+    };
+    const std::string aclBefore = attribute("system.posix_acl_access");
+    const std::uint64_t inode = OwnerOf(file).Inode;
+
+    const WriteResult written = WriteFileSafely(file.string(), "вперед 20");
+    ASSERT_TRUE(written.Ok()) << written.Reason;
+    EXPECT_EQ(ReadText(file), "вперед 20");
+    EXPECT_NE(OwnerOf(file).Inode, inode); // replaced, not written in place
+    EXPECT_EQ(attribute("user.note"), "x");
+    if (acls)
+        EXPECT_EQ(attribute("system.posix_acl_access"), aclBefore);
+    else
+        std::cout << "[ SKIPPED  ] access lists: this file system takes none\n";
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().rfind(".kvirta-", 0), 0u)
+            << entry.path().filename();
+}
+
+// The names of the temporary files in `folder`.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".kvirta-", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A signal that ends the process while a file is written through a temporary file removes
+// that file first; the target keeps its old content.
+TEST_F(SourceFileTest, ASignalDuringAWriteLeavesNoTemporaryFile) {
+    const fs::path target = dir_ / "picture.svg";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        WriteText(target, "old");
+        bool caught = false;
+        // The write must still be going when the signal comes: a larger one if it was not.
+        for (std::size_t megabytes = 64; !caught && megabytes <= 512; megabytes *= 2) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const std::string bytes(megabytes << 20, 'x');
+                WriteFileSafely(target.string(), bytes);
+                ::_exit(0);
+            }
+            // Once the temporary file is there, the signal.
+            while (Temporaries(dir_).empty()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                int status = 0;
+                if (::waitpid(pid, &status, WNOHANG) == pid)
+                    break;
+            }
+            ::kill(pid, signal);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            if (WIFEXITED(status)) {
+                ASSERT_EQ(ReadText(target).size(), megabytes << 20);
+                WriteText(target, "old");
+                continue; // the write ended first
+            }
+            caught = true;
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal); // ended by the signal, as without the handler
+            EXPECT_EQ(ReadText(target), "old");
+            EXPECT_TRUE(Temporaries(dir_).empty());
+        }
+        if (!caught)
+            std::cout << "[ SKIPPED  ] every write ended before the signal came\n";
+    }
+}
+
+// Temporary files left by processes of this machine that were killed outright are removed by
+// the next write into their folder, once nobody has touched them for a minute; those of a
+// running process, of another machine, and anything that is not a file stay.
+TEST_F(SourceFileTest, LeftoversOfKilledProcessesGoWithTheNextWrite) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    std::string hostName = host[0] != '\0' ? host : "host";
+    for (char& c : hostName) {
+        if (c == '/' || c == '-')
+            c = '_';
+    }
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = ".kvirta-" + hostName + "-" + std::to_string(ended) + "-";
+    const std::string alive = ".kvirta-" + hostName + "-" + std::to_string(::getpid()) + "-";
+    auto put = [this](const std::string& name, bool old) {
+        WriteText(dir_ / name, "part");
+        if (old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0);
+        }
+    };
+    put(dead + "aaaaaa", true);
+    put(dead + "bbbbbb", false);  // touched just now
+    put(alive + "cccccc", true);  // this process
+    put(".kvirta-other_machine-" + std::to_string(ended) + "-dddddd", true);
+    put(".kvirta-eeeeee", true);  // not named so that its process is known
+    ASSERT_EQ(::mkfifo((dir_ / (dead + "ffffff")).c_str(), 0600), 0);
+    fs::create_directory(dir_ / (dead + "gggggg"));
+
+    ASSERT_TRUE(WriteFileSafely((dir_ / "picture.svg").string(), "new").Ok());
+    EXPECT_EQ(ReadText(dir_ / "picture.svg"), "new");
+    std::vector<std::string> left = Temporaries(dir_);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {dead + "bbbbbb", alive + "cccccc",
+                                         ".kvirta-other_machine-" + std::to_string(ended) +
+                                             "-dddddd",
+                                         ".kvirta-eeeeee", dead + "ffffff", dead + "gggggg"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

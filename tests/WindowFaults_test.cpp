@@ -102,6 +102,10 @@ TEST_F(WindowFaultsTest, UnwritableSettingsAreReportedAndTheDefaultsServeFromMem
         const QString copy = copyDir.filePath(QStringLiteral("WindowFaults_test"));
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
         ASSERT_TRUE(QDir().mkdir(copy + QStringLiteral(".ini")));
+        // A portable copy, which keeps its settings beside it: a data file is there too.
+        QFile license(copyDir.filePath(QStringLiteral("License.txt")));
+        ASSERT_TRUE(license.open(QIODevice::WriteOnly));
+        license.close();
 
         testing_support::RunSettings settings;
         settings.Environment = {{"QT_QPA_PLATFORM", "offscreen"}};

@@ -155,6 +155,42 @@ Save over it?</translation>
         <source>Unable to read %s</source>
         <translation>Unable to read %s</translation>
     </message>
+    <message>
+        <source>Несохранённый текст программы не удаётся сберечь на случай сбоя (%s): %s.
+
+Сохраните программу, чтобы не потерять её.</source>
+        <translation>The unsaved program cannot be kept safe against a crash (%s): %s.
+
+Save the program so as not to lose it.</translation>
+    </message>
+    <message>
+        <source>Восстановление программ</source>
+        <translation>Recovering programs</translation>
+    </message>
+    <message>
+        <source>Квирта была закрыта, не сохранив эти программы. Выберите программу и восстановите её (исходный файл не изменится, пока вы её не сохраните) или удалите её копию.</source>
+        <translation>Kvirta was closed without saving these programs. Choose a program and restore it (its file stays as it is until you save it), or delete its copy.</translation>
+    </message>
+    <message>
+        <source>Восстановить</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Удалить копию</source>
+        <translation>Delete the copy</translation>
+    </message>
+    <message>
+        <source>Позже</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Копию «%s» не удалось удалить: %s.</source>
+        <translation>The copy of “%s” could not be deleted: %s.</translation>
+    </message>
+    <message>
+        <source>В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не значат. Они показаны знаком «?» и при сохранении будут заменены им.</source>
+        <translation>The file “%s” holds bytes after its %s byte-order mark that mean nothing in that encoding. They are shown as “?” and will be saved as such.</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::AboutDialog</name>
@@ -554,6 +590,29 @@ Save over it?</translation>
     </message>
 </context>
 <context>
+    <name>kvirta::HelpWindow</name>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Справка не найдена: %s</source>
+        <translation>Help not found: %s</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперед</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Содержание</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
     <name>kvirta::MainWindow</name>
     <message>
         <source>Старт</source>
@@ -857,29 +916,6 @@ Save over it?</translation>
     <message>
         <source>Очень медленно</source>
         <translation>Very slow</translation>
-    </message>
-</context>
-<context>
-    <name>kvirta::HelpWindow</name>
-    <message>
-        <source>Справка</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Справка не найдена: %s</source>
-        <translation>Help not found: %s</translation>
-    </message>
-    <message>
-        <source>Назад</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>Вперед</source>
-        <translation>Forward</translation>
-    </message>
-    <message>
-        <source>Содержание</source>
-        <translation>Contents</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,10 @@ constexpr const char* kUnencodable =
 constexpr const char* kReplacedBytes = QT_TRANSLATE_NOOP(
     "kvirta", "В файле «%s» после метки UTF-8 есть байты, которые не читаются как UTF-8. "
               "Они показаны знаком «?» и при сохранении будут заменены им.");
+/// The same for a UTF-16 or UTF-32 file: %s is the file, then its encoding.
+constexpr const char* kReplacedUnits = QT_TRANSLATE_NOOP(
+    "kvirta", "В файле «%s» после метки %s есть байты, которые в этой кодировке ничего не "
+              "значат. Они показаны знаком «?» и при сохранении будут заменены им.");
 /// Asked before saving over a file that another program changed since it was read or saved.
 constexpr const char* kChangedOnDisk = QT_TRANSLATE_NOOP(
     "kvirta", "Файл «%s» изменён на диске после того, как был открыт или сохранён здесь.\n\n"
@@ -153,6 +157,28 @@ void FileWorkflow::New() {
     diskStamp_ = FileStamp();
 }
 
+// A recovered text: a save asks before it writes over a file that changed since it was last
+// seen by the window that lost the text.
+void FileWorkflow::Restore(const QString& fileName, const QStringList& lines, LineEnd style,
+                           TextEncoding encoding, const FileStamp& stamp) {
+    if (window_.Running().IsPaused())
+        window_.Running().Stop();
+    window_.Logo().Reset();
+    window_.FieldView()->update();
+    window_.Running().ClearTraces();
+    lineEnd_ = style;
+    encoding_ = encoding;
+    // The text comes in as an edit of an empty editor, so that it counts as unsaved.
+    window_.SetEditorLines({});
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    QsciScintilla* editor = window_.Editor();
+    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                          static_cast<unsigned long>(text.size()), text.constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+    SetFileName(fileName);
+    diskStamp_ = stamp;
+}
+
 // Unsaved changes are settled before the open dialog, which starts at the last name chosen
 // or given on the command line.
 void FileWorkflow::Open() {
@@ -192,9 +218,16 @@ void FileWorkflow::Load(const QString& fileName) {
     }
     SetFileName(fileName);
     diskStamp_ = stamp;
-    if (replaced)
-        window_.ShowMessage(QMessageBox::Warning, Message(kReplacedBytes, ShownName(fileName)),
-                    QMessageBox::Ok);
+    if (!replaced)
+        return;
+    const bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8Bom;
+    const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
+    window_.ShowMessage(QMessageBox::Warning,
+                        utf8 ? Message(kReplacedBytes, ShownName(fileName))
+                             : Message(kReplacedUnits, ShownName(fileName),
+                                       utf16 ? QStringLiteral("UTF-16")
+                                             : QStringLiteral("UTF-32")),
+                        QMessageBox::Ok);
 }
 
 // The open file was changed by another program: with no unsaved edits here, reloading it is
@@ -202,10 +235,12 @@ void FileWorkflow::Load(const QString& fileName) {
 void FileWorkflow::CheckFileOnDisk() {
     if (fileName_.isEmpty() || asking_ || window_.IsModified() || !window_.Logo().Stopped())
         return;
+    // The stamp of the file as read stays until the text and the disk agree again (a reload,
+    // a save): a refused reload leaves the next save asking. Each change is offered once.
     const FileStamp stamp = StampOf(FileSystemName(fileName_));
-    if (!stamp.Regular || stamp == diskStamp_)
+    if (!stamp.Regular || stamp == diskStamp_ || stamp == offeredStamp_)
         return;
-    diskStamp_ = stamp;
+    offeredStamp_ = stamp;
     asking_ = true;
     const QMessageBox::StandardButton answer = window_.ShowMessage(
         QMessageBox::Question, Message(kReloadChanged, ShownName(fileName_)),

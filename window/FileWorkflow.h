@@ -37,6 +37,16 @@ public:
     /// Replaces the file dialogs (tests give names instead); an empty hook restores them.
     void SetDialogHook(DialogHook hook) { dialogHook_ = std::move(hook); }
 
+    /// The line-end style and encoding the program is saved with.
+    LineEnd Style() const { return lineEnd_; }
+    TextEncoding Encoding() const { return encoding_; }
+    /// The program's file as it was last read or written here.
+    const FileStamp& DiskStamp() const { return diskStamp_; }
+    /// Puts a recovered text into the editor as unsaved changes of the program `fileName`
+    /// (empty: untitled), whose file was last seen as `stamp`; the file itself is not touched.
+    void Restore(const QString& fileName, const QStringList& lines, LineEnd style,
+                 TextEncoding encoding, const FileStamp& stamp);
+
     /// First show: a new program, then the file named on the command line.
     void OpenAtStart();
     /// A new untitled program from the template, or an empty one when there is no template.
@@ -80,6 +90,7 @@ private:
     LineEnd lineEnd_ = LineEnd::CrLf;
     TextEncoding encoding_ = TextEncoding::Cp1251;
     FileStamp diskStamp_; // the program's file as it was last read or written here
+    FileStamp offeredStamp_; // the change on disk that reloading was last offered for
     bool asking_ = false; // the offer to reload is up
 };
 

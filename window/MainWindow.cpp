@@ -43,6 +43,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "Printing.h"
+#include "Recovery.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "SpeedActions.h"
@@ -130,9 +131,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateCompletion();
     ConnectSignals();
     ApplyActionRules();
+    recovery_ = new Recovery(*this);
 }
 
 MainWindow::~MainWindow() {
+    // The recovery copy goes first, while the editor it watches is whole.
+    delete recovery_;
     if (logoView_)
         logoView_->Logo().OnNotify = nullptr;
 }

@@ -30,6 +30,7 @@ namespace kvirta {
 
 class ExamMode;
 class FileWorkflow;
+class Recovery;
 class RunWorkflow;
 class Settings;
 class SpeedActions;
@@ -76,6 +77,7 @@ public:
     ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
     ViewWorkflow& View() const { return *view_; }
+    Recovery& Recovering() const { return *recovery_; }
     LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
@@ -178,6 +180,7 @@ private:
     FileWorkflow* files_ = nullptr;
     ExamMode* exam_ = nullptr;
     ViewWorkflow* view_ = nullptr;
+    Recovery* recovery_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

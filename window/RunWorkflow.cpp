@@ -90,6 +90,7 @@ void RunWorkflow::Start(bool paused) {
     TLogo& logo = window_.Logo();
     if (compiling_ || !logo.Stopped())
         return;
+    emit Starting();
 
     TLogoCompiler logoCompiler;
     ExamCompiler examCompiler;

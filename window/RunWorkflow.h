@@ -75,6 +75,8 @@ public:
     void SetMessageTexts();
 
 signals:
+    /// Start or Step is about to compile the editor's text.
+    void Starting();
     /// A run has paused before the command at `index`, whose line is `line`.
     void Paused(int index, int line);
 

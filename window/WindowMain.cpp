@@ -15,6 +15,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "ProgramFile.h"
+#include "Recovery.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "UserTexts.h"
@@ -93,6 +94,9 @@ int RunWindow(int argc, char** argv, const char* file) {
     // Centred when restored from maximised.
     form.move(form.screen()->availableGeometry().center() - form.rect().center());
     form.showMaximized();
+    // What ended processes left unsaved is offered once the window is up.
+    if (screenshot.isEmpty())
+        QTimer::singleShot(0, &form, [&form] { form.Recovering().OfferLeftovers(); });
 
     if (!screenshot.isEmpty())
         ScheduleScreenshot(form, screenshot);

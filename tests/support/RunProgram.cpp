@@ -238,6 +238,7 @@ bool RunCurrentTestUnprivileged() {
         {"XDG_CONFIG_HOME", (folder / "home/.config").string()},
         {"XDG_CACHE_HOME", (folder / "home/.cache").string()},
         {"XDG_DATA_HOME", (folder / "home/.local/share").string()},
+        {"XDG_STATE_HOME", (folder / "home/.local/state").string()},
         {"XDG_RUNTIME_DIR", (folder / "runtime").string()},
         {"QT_QPA_PLATFORM", "offscreen"},
     };
