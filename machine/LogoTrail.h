@@ -181,16 +181,20 @@ struct TrailRenderOptions {
     /// at a time, as separate pieces of one path: the same lines (the colours are opaque) in
     /// far fewer drawing operations, which is what a vector file keeps of each.
     bool JoinStrokes = false;
+    /// When above 0, every segment is this many device units wide, whatever its pen and the
+    /// view's scale (a view for counting keeps its lines thin at every zoom).
+    double DeviceWidth = 0;
 };
 
 /// Most segments stroked together when TrailRenderOptions::JoinStrokes is set.
 inline constexpr int kJoinedStrokes = 4096;
 
 /// Draws the segments [first, last) of `trail` onto `cr` through `view`: each segment is
-/// stroked on its own (or with its neighbours of the same style, see JoinStrokes), butt caps, Width * view.Scale wide, in its colour, exactly as the
-/// engine draws it live. Parts far outside the context's clip extents are cut off first (Cairo
-/// keeps coordinates in 24.8 fixed point). Draws nothing else: the caller paints the
-/// background. Leaves the context's state as it found it.
+/// stroked on its own (or with its neighbours of the same style, see JoinStrokes), butt caps,
+/// Width * view.Scale wide (or options.DeviceWidth), in its colour, exactly as the engine draws
+/// it live. Parts far outside the context's clip extents are cut off first (Cairo keeps
+/// coordinates in 24.8 fixed point). Draws nothing else: the caller paints the background.
+/// Leaves the context's state as it found it.
 void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                const TrailRenderOptions& options = {}, std::size_t first = 0,
                std::size_t last = SIZE_MAX);

@@ -123,13 +123,15 @@ const char* SettingKey(int index) {
     static const char* const kKeys[kSettingCount] = {"AutoCompleteList", "CompleteList",
                                                      "Template", "Language",
                                                      "ExamNotation", "ViewZoom", "Grid",
-                                                     "EditorZoom", "Speed"};
+                                                     "EditorZoom", "Speed",
+                                                     "CountPanelWidth"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
-                                                         "./Default.logo", "", "", "", "", "", ""};
+                                                         "./Default.logo", "", "", "", "", "", "",
+                                                         ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 

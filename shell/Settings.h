@@ -21,10 +21,11 @@ enum SettingIndex : int {
     kGrid = 6,             ///< "Grid": "1" while the grid is chosen; no default
     kEditorZoom = 7,       ///< "EditorZoom": the editor's font zoom in points; no default
     kSpeed = 8,            ///< "Speed": the animation speed (1000: none); no default
+    kCountPanelWidth = 9,  ///< "CountPanelWidth": the counts panel's width in pixels; no default
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 9;
+inline constexpr int kSettingCount = 10;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);

@@ -8,11 +8,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Cp1251.h"
+#include "ExamPoints.h"
 #include "LogoView.h"
 #include "TestApplication.h"
 #include "WindowTesting.h"
@@ -408,6 +413,137 @@ TEST_F(ZoomTest, TheGridLiesUnderTheTrailAndOnlyInPicturesThatAskForIt) {
     EXPECT_NE(view_.PictureImage(1.0, true).pixel(100, 120), kSky);
     view_.SetGridVisible(false);
     EXPECT_EQ(view_.Frame(), plain);
+}
+
+// The region of the 20-unit square that ZoomTest draws, as the counts would give it: its
+// sides are the boundary, the points between them inside.
+class SquareRegion : public ExamRegionModel {
+public:
+    std::vector<ExamPointRun> Row(long long y, long long xFrom, long long xTo) const override {
+        std::vector<ExamPointRun> runs;
+        const auto add = [&](long long first, long long last, ExamPointKind kind) {
+            first = std::max(first, xFrom);
+            last = std::min(last, xTo);
+            if (first <= last)
+                runs.push_back({first, last, kind});
+        };
+        if (y < 0 || y > 20)
+            return runs;
+        if (y == 0 || y == 20) {
+            add(0, 20, ExamPointKind::Boundary);
+            return runs;
+        }
+        add(0, 0, ExamPointKind::Boundary);
+        add(1, 19, ExamPointKind::Inside);
+        add(20, 20, ExamPointKind::Boundary);
+        return runs;
+    }
+    void Bounds(long long& xMin, long long& yMin, long long& xMax, long long& yMax) const override {
+        xMin = yMin = 0;
+        xMax = yMax = 20;
+    }
+};
+
+// A region whose bounds are too large to read every row of.
+class HugeRegion : public SquareRegion {
+public:
+    void Bounds(long long& xMin, long long& yMin, long long& xMax, long long& yMax) const override {
+        xMin = yMin = -1000000;
+        xMax = yMax = 1000000;
+    }
+};
+
+TEST(ExamPointRowsTest, KeepTheRowsOfTheModelWithinItsBounds) {
+    const SquareRegion square;
+    const std::shared_ptr<const ExamPointRows> rows = ExamPointRows::Read(square);
+    ASSERT_NE(rows, nullptr);
+    long long xMin = 1, yMin = 1, xMax = 0, yMax = 0;
+    rows->Bounds(xMin, yMin, xMax, yMax);
+    EXPECT_EQ(std::vector<long long>({xMin, yMin, xMax, yMax}), std::vector<long long>({0, 0, 20, 20}));
+    const auto same = [](const std::vector<ExamPointRun>& a, const std::vector<ExamPointRun>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const ExamPointRun& p, const ExamPointRun& q) {
+                              return p.First == q.First && p.Last == q.Last && p.Kind == q.Kind;
+                          });
+    };
+    for (long long y = -2; y <= 22; ++y)
+        for (const auto& [from, to] : {std::pair{-5LL, 25LL}, {3LL, 7LL}, {0LL, 0LL}, {19LL, 30LL}})
+            EXPECT_TRUE(same(rows->Row(y, from, to), square.Row(y, from, to))) << y << " " << from;
+    EXPECT_EQ(ExamPointRows::Read(HugeRegion()), nullptr);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(ExamPointRows::Read(square, &cancel), nullptr);
+}
+
+TEST_F(ZoomTest, TheViewForCountingKeepsLinesThinAndShowsTheLattice) {
+    // The pixels of column x = 150 that the square's bottom side (y = 0, at row 75) darkens.
+    const auto lineRows = [this] {
+        const QImage frame = view_.Frame();
+        int dark = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            dark += Dark(frame.pixel(150, y)) ? 1 : 0;
+        return dark;
+    };
+    view_.SetZoom(32.0);
+    const TrailView view = view_.DisplayView();
+    ASSERT_DOUBLE_EQ(view.DeviceY(0), 75);
+    const QPoint lattice(static_cast<int>(view.DeviceX(2)), static_cast<int>(view.DeviceY(2)));
+    EXPECT_EQ(lineRows(), 64); // the pen's 2 units
+    EXPECT_EQ(view_.Frame().pixel(lattice), kSky);
+
+    view_.SetExamLook(true);
+    EXPECT_GE(lineRows(), 2);
+    EXPECT_LE(lineRows(), 3);
+    // A lattice point is a dot; halfway between points is the field.
+    EXPECT_NE(view_.Frame().pixel(lattice), kSky);
+    EXPECT_EQ(view_.Frame().pixel(lattice + QPoint(16, 16)), kSky);
+    // Points closer than 8 pixels are not shown; the lines stay 2 pixels wide.
+    view_.ZoomReset();
+    EXPECT_EQ(view_.Frame().pixel(110, 70), kSky);
+    view_.SetZoom(4.0);
+    EXPECT_GE(lineRows(), 2);
+    EXPECT_LE(lineRows(), 3);
+    view_.SetExamLook(false);
+    EXPECT_EQ(lineRows(), 8);
+    view_.ZoomReset();
+}
+
+TEST_F(ZoomTest, ShownPointsAreColouredByWhatTheyAreToTheCounts) {
+    view_.SetExamLook(true);
+    view_.SetZoom(8.0);
+    const TrailView view = view_.DisplayView();
+    const auto at = [&](long long x, long long y) {
+        return view_.Frame().pixel(static_cast<int>(view.DeviceX(static_cast<double>(x))),
+                                   static_cast<int>(view.DeviceY(static_cast<double>(y))));
+    };
+    const QRgb inside = InsidePointColour().rgb();
+    const QRgb boundary = BoundaryPointColour().rgb();
+    // Not shown until asked for, and only with a counted drawing.
+    view_.SetPointsShown(true);
+    EXPECT_NE(at(5, 5), inside);
+    view_.SetPointsShown(false);
+    view_.SetCountedPoints(std::make_shared<SquareRegion>());
+    EXPECT_NE(at(5, 5), inside);
+    view_.SetPointsShown(true);
+    EXPECT_EQ(at(5, 5), inside);
+    EXPECT_EQ(at(1, 8), inside);
+    EXPECT_EQ(at(0, 5), boundary);
+    EXPECT_EQ(at(3, 0), boundary);
+    // Outside, the plain lattice dot.
+    EXPECT_NE(at(-1, 5), inside);
+    EXPECT_NE(at(-1, 5), boundary);
+    EXPECT_NE(at(-1, 5), kSky);
+    EXPECT_NE(inside, boundary);
+    // Far out, where points are too close to tell apart, none is coloured.
+    view_.ZoomReset();
+    view_.SetZoom(0.5);
+    const QImage far = view_.Frame();
+    for (int y = 0; y < far.height(); ++y)
+        for (int x = 0; x < far.width(); ++x)
+            ASSERT_NE(far.pixel(x, y), inside) << x << ", " << y;
+    view_.SetCountedPoints(nullptr);
+    view_.SetPointsShown(false);
+    view_.SetExamLook(false);
+    view_.ZoomReset();
 }
 
 TEST_F(ZoomTest, ExportedPicturesHoldTheSegments) {

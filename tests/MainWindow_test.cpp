@@ -190,8 +190,10 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     QApplication::clipboard()->setText(QStringLiteral("вперед 10"));
     QCoreApplication::processEvents();
     // Disabled at start; every other action is enabled.
-    const QStringList disabled = {"StopAction", "PauseAction", "EditUndo1",     "EditCut1",
-                                  "EditCopy1",  "EditDelete1", "EditSelectAll1"};
+    // "Показать точки" waits for exam notation.
+    const QStringList disabled = {"StopAction",  "PauseAction", "EditUndo1",
+                                  "EditCut1",    "EditCopy1",   "EditDelete1",
+                                  "EditSelectAll1", "ShowPointsAction"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
         ASSERT_NE(action, nullptr);
@@ -1062,8 +1064,8 @@ QString PanelText(const MainWindow& window, const char* name) {
 
 TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
-              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction - "
-                             "SavePictureAction CopyPictureAction"));
+              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
+                             "ShowPointsAction - SavePictureAction CopyPictureAction"));
     Type("направо 90");
     PressF9();
     QCoreApplication::processEvents();

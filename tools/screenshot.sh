@@ -5,7 +5,8 @@
 # The window runs the program and saves the picture itself when KVIRTA_SCREENSHOT names the
 # PNG to write (see window/WindowMain.cpp); KVIRTA_SCREENSHOT_GRID=1 shows the grid and
 # KVIRTA_SCREENSHOT_ZOOM=PERCENT zooms the picture; KVIRTA_SCREENSHOT_STEPS=N steps through the
-# program instead of running it and shows its N-th pause.
+# program instead of running it and shows its N-th pause; KVIRTA_SCREENSHOT_EXAM=1 runs it in
+# exam notation and waits for the counts, KVIRTA_SCREENSHOT_POINTS=1 colours the counted points.
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build}

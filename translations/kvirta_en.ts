@@ -588,6 +588,48 @@ Save the program so as not to lose it.</translation>
         <source>Пересечение: периметр</source>
         <translation>Intersection: perimeter</translation>
     </message>
+    <message>
+        <source>Считаю…</source>
+        <translation>Counting…</translation>
+    </message>
+    <message>
+        <source>Точек на пути</source>
+        <translation>Points on the path</translation>
+    </message>
+    <message>
+        <source>Конец пути</source>
+        <translation>End of the path</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::FileWorkflow</name>
+    <message>
+        <source>Файл помечен как запись задач ЕГЭ: она включена.</source>
+        <translation>The file is marked as exam task notation: the notation is on.</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::HelpWindow</name>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Справка не найдена: %s</source>
+        <translation>Help not found: %s</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Вперед</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Содержание</source>
+        <translation>Contents</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::HelpWindow</name>
@@ -889,6 +931,21 @@ Save the program so as not to lose it.</translation>
     <message>
         <source>Копировать рисунок в буфер обмена</source>
         <translation>Copy the picture to the clipboard</translation>
+    </message>
+    <message>
+        <source>Показать точки</source>
+        <translation>Show points</translation>
+    </message>
+    <message>
+        <source>Показать точки|Раскрасить точки подсчёта: внутри фигуры и на её границе</source>
+        <translation>Show points|Colour the counted points: inside the figure and on its boundary</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::RunWorkflow</name>
+    <message>
+        <source>Похоже на запись задач ЕГЭ. Щёлкните здесь, чтобы включить её и запустить программу.</source>
+        <translation>This looks like exam task notation. Click here to switch to it and run the program.</translation>
     </message>
 </context>
 <context>

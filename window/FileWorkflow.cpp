@@ -3,11 +3,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 
 #include <Qsci/qsciscintilla.h>
 
 #include "AppPaths.h"
 #include "Cp1251.h"
+#include "ExamMode.h"
+#include "ExamNotation.h"
 #include "LogoKeywords.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -20,6 +23,9 @@
 namespace kvirta {
 
 namespace {
+
+// How long the status bar says that an opened file switched to exam notation.
+constexpr int kNotationNoteMs = 10000;
 
 /// Filter of the open and save dialogs: description, bar, pattern.
 constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP("kvirta", "Logo file|*.logo");
@@ -122,7 +128,8 @@ void FileWorkflow::OpenAtStart() {
     }
 }
 
-// A new untitled program from the template, or an empty one when there is no template.
+// A new untitled program from the template (in exam notation, the exam template), or an
+// empty one when there is no template.
 void FileWorkflow::New() {
     if (!MayDiscardChanges())
         return;
@@ -135,7 +142,13 @@ void FileWorkflow::New() {
     window_.Running().ClearTraces();
 
     const QString templatePath = ResolveDataPath(window_.IniFile()->ReadSetting(kTemplate));
-    if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
+    if (window_.Exam().On()) {
+        // A task in exam notation, marked as one.
+        encoding_ = TextEncoding::Cp1251;
+        window_.SetEditorLines(ExamMode::TemplateLines());
+        QsciScintilla* editor = window_.Editor();
+        editor->setCursorPosition(editor->lines() - 1, 0);
+    } else if (!templatePath.isEmpty() && QFileInfo::exists(templatePath)) {
         try {
             const ProgramText text = ReadProgramFile(templatePath);
             lineEnd_ = text.Style;
@@ -212,6 +225,14 @@ void FileWorkflow::Load(const QString& fileName) {
         encoding_ = text.Encoding;
         replaced = text.Replaced;
         window_.SetEditorLines(text.Lines);
+        // A file that says it is written in exam notation is read in it; no other file
+        // switches the notation.
+        if (DeclaresExamNotationUtf8(text.Lines.join(QLatin1Char('\n')).toStdString()) &&
+            !window_.Exam().On()) {
+            window_.Exam().SetOn(true);
+            window_.statusBar()->showMessage(
+                tr("Файл помечен как запись задач ЕГЭ: она включена."), kNotationNoteMs);
+        }
     } catch (const UserError& error) {
         window_.ShowErrorMessage(error.Text());
         return;
@@ -352,6 +373,16 @@ bool FileWorkflow::WriteProgram(const QString& fileName) {
             if (answer != QMessageBox::Save)
                 return false;
         }
+    }
+    if (window_.Exam().On()) {
+        // A program of exam notation says so on its first line, so that it opens in it.
+        const std::string text = window_.EditorLines().join(QLatin1Char('\n')).toStdString();
+        if (!DeclaresExamNotationUtf8(text))
+            window_.Editor()->insertAt(
+                QString::fromUtf8(kExamNotationMarkerUtf8.data(),
+                                  static_cast<qsizetype>(kExamNotationMarkerUtf8.size())) +
+                    QLatin1Char('\n'),
+                0, 0);
     }
     const QStringList lines = window_.EditorLines();
     TextEncoding encoding = encoding_;

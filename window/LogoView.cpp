@@ -21,6 +21,7 @@
 
 #include "Cp1251.h"
 #include "DiagnosticTexts.h"
+#include "ExamPoints.h"
 #include "UserTexts.h"
 
 namespace kvirta {
@@ -117,14 +118,33 @@ CairoSurfacePtr SurfaceOver(QImage& image) {
         static_cast<int>(image.bytesPerLine())));
 }
 
-// Draws the segments [first, last) of `trail` through `view` onto `image`.
+// Draws the segments [first, last) of `trail` through `view` onto `image`; `lineWidth`
+// pixels wide when above 0, else as their pens at the view's scale.
 void DrawSegments(QImage& image, const LogoTrail& trail, const TrailView& view, bool antialias,
-                  std::size_t first, std::size_t last) {
+                  double lineWidth, std::size_t first, std::size_t last) {
     CairoSurfacePtr surface = SurfaceOver(image);
     CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
     TrailRenderOptions options;
     options.Antialias = antialias;
+    options.DeviceWidth = lineWidth;
     DrawTrail(cr.get(), trail, view, options, first, last);
+}
+
+// What the view for counting adds to a picture: the lattice under the lines, and the
+// counted points over them.
+struct ExamLayers {
+    bool Lattice = false;
+    std::shared_ptr<const ExamRegionModel> Points; // null when they are not shown
+};
+
+void DrawLatticeLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
+    if (layers.Lattice)
+        DrawLatticeDots(cr, layout.View, layout.Width, layout.Height);
+}
+
+void DrawPointsLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
+    if (layers.Points)
+        DrawCountedPoints(cr, layout.View, layout.Width, layout.Height, *layers.Points);
 }
 
 // Copies the pixels of `area` from one image of the same size and depth to another.
@@ -182,7 +202,7 @@ TrailView LogoView::DisplayView() const {
 }
 
 bool LogoView::Direct() const {
-    return zoom_ == 1.0 && pan_.isNull() && !grid_ && logo_.Width() == width() &&
+    return zoom_ == 1.0 && pan_.isNull() && !grid_ && !examLook_ && logo_.Width() == width() &&
            logo_.Height() == height() && logo_.BackBuffer().Data() != nullptr;
 }
 
@@ -260,6 +280,41 @@ void LogoView::SetGridVisible(bool visible) {
     emit GridVisibleChanged(grid_);
 }
 
+void LogoView::SetExamLook(bool on) {
+    if (examLook_ == on)
+        return;
+    examLook_ = on;
+    LookChanged();
+}
+
+void LogoView::SetCountedPoints(std::shared_ptr<const ExamRegionModel> model) {
+    if (model == countedPoints_)
+        return;
+    countedPoints_ = std::move(model);
+    if (examLook_ && pointsShown_)
+        LookChanged();
+}
+
+void LogoView::SetPointsShown(bool shown) {
+    if (pointsShown_ == shown)
+        return;
+    pointsShown_ = shown;
+    if (examLook_ && countedPoints_)
+        LookChanged();
+}
+
+double LogoView::ScreenLineWidth() const {
+    return examLook_ ? ExamPointStyle::kLineWidth : 0;
+}
+
+void LogoView::LookChanged() {
+    // A drawing in the background has the old look: it is dropped.
+    CancelRedraw();
+    ++redrawJob_;
+    pictureValid_ = false;
+    update();
+}
+
 // --- The picture ---
 
 std::shared_ptr<const LogoTrail> LogoView::Snapshot() {
@@ -287,7 +342,9 @@ void LogoView::StartRedraw() {
     std::shared_ptr<const LogoTrail> trail = Snapshot();
     PictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
-    redraw->Thread = std::thread([this, job, trail, layout, cancel] {
+    const double lineWidth = ScreenLineWidth();
+    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr};
+    redraw->Thread = std::thread([this, job, trail, layout, cancel, lineWidth, layers] {
         QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return;
@@ -296,14 +353,19 @@ void LogoView::StartRedraw() {
         PictureLayout background = layout;
         LogoTrail empty;
         DrawPicture(cr.get(), empty, background);
+        DrawLatticeLayer(cr.get(), layers, layout);
         TrailRenderOptions options;
         options.Antialias = layout.Antialias;
+        options.DeviceWidth = lineWidth;
         const std::size_t count = trail->Count();
         for (std::size_t first = 0; first < count; first += kRedrawPiece) {
             if (cancel->load(std::memory_order_relaxed))
                 return;
             DrawTrail(cr.get(), *trail, layout.View, options, first, first + kRedrawPiece);
         }
+        if (cancel->load(std::memory_order_relaxed))
+            return;
+        DrawPointsLayer(cr.get(), layers, layout);
         cr.reset();
         surface.reset();
         if (cancel->load())
@@ -374,7 +436,7 @@ void LogoView::SyncPicture(const QRect& area) {
             count <= backgroundThreshold_) {
             // The picture from before the crawl's segment, drawn again from the trail.
             picture_.fill(ToQColor(logo_.Brush().Color));
-            DrawSegments(picture_, trail, logo_.View(), logo_.Antialiasing(), 0, count - 1);
+            DrawSegments(picture_, trail, logo_.View(), logo_.Antialiasing(), 0, 0, count - 1);
         } else {
             TCairoBitmap& buffer = logo_.BackBuffer();
             cairo_surface_flush(buffer.Surface());
@@ -396,14 +458,23 @@ void LogoView::SyncPicture(const QRect& area) {
     if (!fresh || resized || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
         if (count <= backgroundThreshold_) {
             CancelRedraw();
+            const PictureLayout layout = Layout(1.0, grid_);
+            const ExamLayers layers{examLook_,
+                                    examLook_ && pointsShown_ ? countedPoints_ : nullptr};
             {
-                // The background and the grid...
+                // The background, the grid and the lattice...
                 CairoSurfacePtr surface = SurfaceOver(picture_);
                 CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
-                DrawPicture(cr.get(), LogoTrail(), Layout(1.0, grid_));
+                DrawPicture(cr.get(), LogoTrail(), layout);
+                DrawLatticeLayer(cr.get(), layers, layout);
             }
-            // ... under the trail.
-            DrawSegments(picture_, trail, view, logo_.Antialiasing(), 0, upTo);
+            // ... under the trail, and the counted points over it.
+            DrawSegments(picture_, trail, view, logo_.Antialiasing(), ScreenLineWidth(), 0, upTo);
+            if (layers.Points) {
+                CairoSurfacePtr surface = SurfaceOver(picture_);
+                CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
+                DrawPointsLayer(cr.get(), layers, layout);
+            }
             pictureSegments_ = upTo;
             pictureExact_ = true;
         } else {
@@ -422,7 +493,8 @@ void LogoView::SyncPicture(const QRect& area) {
             // A run goes on meanwhile: what it drew since the last picture is added, when
             // that is little.
             if (fresh && upTo - pictureSegments_ <= kRedrawPiece)
-                DrawSegments(preview, trail, view, logo_.Antialiasing(), pictureSegments_, upTo);
+                DrawSegments(preview, trail, view, logo_.Antialiasing(), ScreenLineWidth(),
+                             pictureSegments_, upTo);
             picture_ = preview;
             pictureSegments_ = upTo;
             pictureExact_ = false;
@@ -442,7 +514,8 @@ void LogoView::SyncPicture(const QRect& area) {
     if (!pictureExact_ && !redraw_ && !panning_)
         StartRedraw();
     if (pictureSegments_ < upTo) {
-        DrawSegments(picture_, trail, view, logo_.Antialiasing(), pictureSegments_, upTo);
+        DrawSegments(picture_, trail, view, logo_.Antialiasing(), ScreenLineWidth(),
+                     pictureSegments_, upTo);
         pictureSegments_ = upTo;
     }
 }
@@ -478,7 +551,8 @@ void LogoView::ComposeFrame(const QRect& area) {
                 cairo_set_source_rgb(cr, (segment.Color & 0xFF) / 255.0,
                                      ((segment.Color >> 8) & 0xFF) / 255.0,
                                      ((segment.Color >> 16) & 0xFF) / 255.0);
-                cairo_set_line_width(cr, segment.Width * view.Scale);
+                cairo_set_line_width(cr, examLook_ ? ExamPointStyle::kLineWidth
+                                                   : segment.Width * view.Scale);
                 StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
                                     view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
                 cairo_restore(cr);

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "ExamCount.h"
 #include "Logo.h"
 #include "PictureExport.h"
 
@@ -65,6 +66,9 @@ public:
     double Zoom() const { return zoom_; }
     int ZoomPercent() const;
     bool GridVisible() const { return grid_; }
+    bool ExamLook() const { return examLook_; }
+    bool PointsShown() const { return pointsShown_; }
+    const std::shared_ptr<const ExamRegionModel>& CountedPoints() const { return countedPoints_; }
     /// The transform from turtle coordinates to the widget's pixels.
     TrailView DisplayView() const;
     /// True while the picture on the screen is a preview whose exact drawing is still being
@@ -101,6 +105,14 @@ public slots:
     /// widget pixels; the centre when not given) where it is.
     void SetZoom(double factor, std::optional<QPointF> anchor = std::nullopt);
     void SetGridVisible(bool visible);
+    /// The view for counting: lines 2 pixels wide at every zoom, the lattice's points as dots
+    /// once they are far enough apart, and the counted points coloured when asked.
+    void SetExamLook(bool on);
+    /// The counted drawing whose points are coloured (inside one colour, on the boundary
+    /// another); null for none.
+    void SetCountedPoints(std::shared_ptr<const ExamRegionModel> model);
+    /// Whether the counted points are coloured (in the view for counting only).
+    void SetPointsShown(bool shown);
     /// Copies the picture as the view frames it to the clipboard as an image.
     void CopyPicture(bool grid = false);
 
@@ -165,6 +177,11 @@ private:
                       double width) const;
     void CrawlFrame();
     PictureLayout Layout(double scale, bool grid) const;
+    // The width of lines on the screen in pixels when it does not follow the zoom; 0 when it
+    // does.
+    double ScreenLineWidth() const;
+    // The picture changes its look: what is shown is drawn again.
+    void LookChanged();
 
     TLogo logo_;
     QImage frame_;   // what the last paint showed: picture and sprite
@@ -175,6 +192,10 @@ private:
     double zoom_ = 1.0;
     QPointF pan_;
     bool grid_ = false;
+    // The view for counting.
+    bool examLook_ = false;
+    bool pointsShown_ = false;
+    std::shared_ptr<const ExamRegionModel> countedPoints_;
 
     // What picture_ holds.
     bool pictureValid_ = false;

@@ -51,11 +51,12 @@ constexpr ActionEntry kActions[] = {
              w.Running().Start();
      },
      Startable, nullptr},
-    // Esc stops too, unless a list of the editor is open and takes it.
+    // Esc stops too, unless a list of the editor is open and takes it. Stops an exam count
+    // as well.
     {ActionId::Stop, "StopAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стоп"), "Ctrl+F2; Esc",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Прервать выполнение программы"),
-     "media-playback-stop", "stop.png", false, [](MainWindow& w) { w.Running().Stop(); }, Running,
-     nullptr},
+     "media-playback-stop", "stop.png", false, [](MainWindow& w) { w.Running().Stop(); },
+     [](const MainWindow& w) { return Running(w) || w.Exam().Counting(); }, nullptr},
     // While idle, starts a run paused before its first command.
     {ActionId::Step, "StepAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаг"), "F8",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"), "", "",
@@ -153,6 +154,14 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
      true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
      [](const MainWindow& w) { return w.FieldView()->GridVisible(); }},
+    // In exam notation: colours the points the counts took, inside and on the boundary.
+    {ActionId::ShowPoints, "ShowPointsAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Показать точки"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Показать точки|Раскрасить точки подсчёта: внутри фигуры и на её границе"),
+     "", "", true, [](MainWindow& w) { w.Exam().SetPointsShown(!w.Exam().PointsShown()); },
+     [](const MainWindow& w) { return w.Exam().On(); },
+     [](const MainWindow& w) { return w.Exam().PointsShown(); }},
     {ActionId::SavePicture, "SavePictureAction",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить рисунок..."), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить рисунок в файл PNG, SVG или PDF"), "", "",
@@ -198,7 +207,8 @@ constexpr BarEntry kMenus[] = {
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
      "RunAction StopAction - StepAction PauseAction - AnimationMenu ShowLogo - ExamAction"},
     {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
-     "ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction - SavePictureAction "
+     "ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction ShowPointsAction - "
+     "SavePictureAction "
      "CopyPictureAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},

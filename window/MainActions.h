@@ -37,6 +37,7 @@ enum class ActionId {
     ZoomReset,
     FitPicture,
     Grid,
+    ShowPoints,
     SavePicture,
     CopyPicture,
     HelpContents,

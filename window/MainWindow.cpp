@@ -497,6 +497,7 @@ void MainWindow::ConnectSignals() {
     clipboardChanged();
 
     connect(messageList_, &QListWidget::itemActivated, running_, &RunWorkflow::GoToMessage);
+    connect(messageList_, &QListWidget::itemClicked, running_, &RunWorkflow::TakeExamOffer);
     connect(editor_, &QsciScintilla::textChanged, this,
             [this] { running_->ShowMarker(RunWorkflow::kFatalMarker, 0); });
     connect(editor_, &QsciScintilla::linesChanged, this, &MainWindow::UpdateNumberMargin);
@@ -721,6 +722,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     view_->Remember();
+    exam_->Close();
     event->accept();
 }
 

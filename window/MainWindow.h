@@ -82,6 +82,8 @@ public:
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
     QListWidget* MessageList() const { return messageList_; }
+    /// The splitter between the field and the editor.
+    QSplitter* Splitter() const { return splitter_; }
     Settings* IniFile() const { return settings_.get(); }
     /// The current program file's full path; empty for an untitled program.
     const QString& FileName() const;

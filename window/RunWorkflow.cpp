@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QListWidget>
+#include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,6 +40,12 @@ struct NotifyDepth {
 constexpr int kCompilerLineRole = Qt::UserRole + 1;
 // The column of a diagnostic of exam notation (0 when unknown).
 constexpr int kColumnRole = Qt::UserRole + 2;
+// Set on the line under a diagnostic that offers to switch to exam notation.
+constexpr int kExamOfferRole = Qt::UserRole + 3;
+
+constexpr const char* kExamOffer = QT_TRANSLATE_NOOP(
+    "kvirta::RunWorkflow",
+    "Похоже на запись задач ЕГЭ. Щёлкните здесь, чтобы включить её и запустить программу.");
 
 // A coordinate as the status bar shows it: truncated toward zero.
 long long TruncatedCoordinate(double value) {
@@ -118,6 +126,18 @@ void RunWorkflow::Start(bool paused) {
 
     QListWidget* messages = window_.MessageList();
     messages->setVisible(messages->count() > 0);
+    if (failed && !exam &&
+        CompilesInExamNotation(window_.EditorProgram(),
+                               ProgramIncludeDir(window_.FileName()))) {
+        // The diagnostic stays as it is; under it, one click switches and runs.
+        auto* offer = new QListWidgetItem(tr(kExamOffer));
+        offer->setData(kExamOfferRole, true);
+        offer->setForeground(QColor(0, 0, 160));
+        QFont font = offer->font();
+        font.setUnderline(true);
+        offer->setFont(font);
+        messages->addItem(offer);
+    }
     if (failed) {
         // The picture and the turtle stay; the command of the previous run is no longer shown.
         ShowMarker(kFatalMarker, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
@@ -132,6 +152,8 @@ void RunWorkflow::Start(bool paused) {
     if (window_.IsClosing() || !logo.Stopped())
         return;
     window_.FieldView()->PrepareRun();
+    if (exam)
+        window_.Exam().ClearCounts();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();
@@ -146,6 +168,7 @@ void RunWorkflow::Start(bool paused) {
 
 void RunWorkflow::Stop() {
     pauseRequested_ = false;
+    window_.Exam().StopCount();
     window_.Logo().Stop();
     if (pauseLoop_)
         pauseLoop_->quit();
@@ -216,7 +239,10 @@ void RunWorkflow::SetMessageTexts() {
     QListWidget* messages = window_.MessageList();
     for (int i = 0; i < messages->count(); ++i) {
         QListWidgetItem* item = messages->item(i);
-        item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
+        if (item->data(kExamOfferRole).toBool())
+            item->setText(tr(kExamOffer));
+        else
+            item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
     }
 }
 
@@ -228,9 +254,22 @@ void RunWorkflow::ClearTraces() {
     statusPending_ = false;
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
+    window_.Exam().ClearCounts();
+}
+
+void RunWorkflow::TakeExamOffer(QListWidgetItem* item) {
+    if (!item || !item->data(kExamOfferRole).toBool() || !window_.Logo().Stopped())
+        return;
+    window_.Exam().SetOn(true);
+    // The item goes with the list when the run starts.
+    QTimer::singleShot(0, this, [this] { Start(); });
 }
 
 void RunWorkflow::GoToMessage(QListWidgetItem* item) {
+    if (item && item->data(kExamOfferRole).toBool()) {
+        TakeExamOffer(item);
+        return;
+    }
     QsciScintilla* editor = window_.Editor();
     const int line = item ? item->data(Qt::UserRole).toInt() : 0;
     if (line < 1 || line > editor->lines())

@@ -68,8 +68,12 @@ public:
     /// position and no command.
     void ClearTraces();
 
-    /// A diagnostic chosen in the message list: the caret goes to its line.
+    /// A diagnostic chosen in the message list: the caret goes to its line. The offer under
+    /// a diagnostic to switch to exam notation switches and runs instead.
     void GoToMessage(QListWidgetItem* item);
+    /// A click on the offer to switch to exam notation: switches it on and runs the program.
+    /// Other items are left alone.
+    void TakeExamOffer(QListWidgetItem* item);
     /// Shows the listed diagnostics again in the interface's language (each item keeps the
     /// compiler's own line).
     void SetMessageTexts();

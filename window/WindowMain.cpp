@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "AboutDialog.h"
+#include "ExamMode.h"
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
@@ -49,12 +50,24 @@ void SaveScreenshot(MainWindow& form, const QString& path) {
 void ScheduleScreenshot(MainWindow& form, const QString& path) {
     form.setGeometry(form.screen()->availableGeometry());
     const int steps = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_STEPS");
+    // KVIRTA_SCREENSHOT_EXAM=1: in exam notation, once the count is there; with
+    // KVIRTA_SCREENSHOT_POINTS=1 the counted points are coloured.
+    if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_EXAM")) {
+        form.Exam().SetOn(true);
+        form.Exam().SetPointsShown(qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_POINTS") != 0);
+    }
     QTimer::singleShot(500, &form, [&form, path, steps] {
         if (steps <= 0) {
             form.Action(ActionId::Run)->trigger();
             QCoreApplication::processEvents();
-            SaveScreenshot(form, path);
-            QCoreApplication::quit();
+            const auto save = [&form, path] {
+                SaveScreenshot(form, path);
+                QCoreApplication::quit();
+            };
+            if (form.Exam().Counting())
+                QObject::connect(&form.Exam(), &ExamMode::CountEnded, &form, save);
+            else
+                save();
             return;
         }
         auto pauses = std::make_shared<int>(0);
