@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -10,12 +11,51 @@
 #include "CommandLine.h"
 #include "CompileProgram.h"
 #include "Cp1251.h"
+#include "DiagnosticHints.h"
 #include "ExamCompiler.h"
 #include "ExamNotation.h"
 #include "LogoCompiler.h"
 #include "SourceFile.h"
 
 namespace kvirta {
+
+namespace {
+
+// The language of the process's locale: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty, as the window decides.
+HintLanguage ProcessLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return HintLanguageOfLocale(value);
+    }
+    return HintLanguage::Russian;
+}
+
+// Each diagnostic with its hint on the line after it, then what the text itself hides.
+void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
+                    const TLogoCompiler& compiler, const CompileResult& result,
+                    const HintContext& context) {
+    const std::vector<DiagnosticToHint> list = DiagnosticsToHint(compiler, result);
+    const DiagnosticHints hints(source, context);
+    bool nulTold = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        diagnostics << (i < compiler.MessagesShown.size() ? compiler.MessagesShown[i]
+                                                          : result.Message)
+                    << '\n';
+        const DiagnosticHint hint = hints.For(list[i]);
+        nulTold = nulTold || hint.Kind == HintKind::NulByte;
+        diagnostics << hint.Text << '\n';
+        NoteStandardOutput();
+    }
+    if (!nulTold)
+        if (const auto hint = hints.ForText()) {
+            diagnostics << hint->Text << '\n';
+            NoteStandardOutput();
+        }
+}
+
+} // namespace
 
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands, std::vector<std::string>* included) {
@@ -33,19 +73,36 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
     TLogoCompiler logoCompiler;
     ExamCompiler examCompiler;
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
-    compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
-        diagnostics << compiler.MessagesShown.back() << '\n';
-        NoteStandardOutput();
-    };
+    // With hints the lines are written when the compilation is over: a hint reads the
+    // whole text and asks whether exam notation would take it.
+    if (!options.Hints)
+        compiler.OnMessage = [&diagnostics, &compiler](const std::string&) {
+            diagnostics << compiler.MessagesShown.back() << '\n';
+            NoteStandardOutput();
+        };
     // A program the turtle language rejects is tried once more in exam notation, for the hint.
-    const CompileResult result = exam ? CompileProgramText(compiler, std::move(source), includeDir)
-                                      : CompileProgramText(compiler, source, includeDir);
+    const CompileResult result = exam && !options.Hints
+                                     ? CompileProgramText(compiler, std::move(source), includeDir)
+                                     : CompileProgramText(compiler, source, includeDir);
     if (included != nullptr)
         *included = compiler.IncludedFiles();
+    const bool examWouldDo = !exam && result.Outcome != CompileOutcome::Accepted &&
+                             result.Outcome != CompileOutcome::FileError &&
+                             CompilesInExamNotation(source, includeDir);
     const auto hint = [&] {
-        if (!exam && CompilesInExamNotation(source, includeDir))
+        if (examWouldDo)
             std::cerr << kExamNotationHint << '\n';
     };
+    if (options.Hints) {
+        HintContext context;
+        context.Exam = exam;
+        context.Language = ProcessLanguage();
+        if (examWouldDo)
+            context.ExamOffer = context.Language == HintLanguage::English
+                                    ? kExamNotationHintEnglish
+                                    : kExamNotationHint;
+        WriteWithHints(diagnostics, source, compiler, result, context);
+    }
     switch (result.Outcome) {
     case CompileOutcome::Accepted:
         diagnostics.flush();
@@ -58,8 +115,11 @@ int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnost
         hint();
         return kExitRejected;
     case CompileOutcome::NumberOutOfRange:
-        diagnostics << result.Message << '\n' << std::flush;
-        NoteStandardOutput();
+        if (!options.Hints) {
+            diagnostics << result.Message << '\n' << std::flush;
+            NoteStandardOutput();
+        }
+        diagnostics.flush();
         hint();
         return kExitRejected;
     case CompileOutcome::FileError:

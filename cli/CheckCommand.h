@@ -15,6 +15,9 @@ namespace kvirta {
 /// rejects but exam notation accepts (UTF-8).
 inline constexpr const char* kExamNotationHint =
     "Похоже на запись задач ЕГЭ: добавьте ключ --exam.";
+/// The same offer in English, for the hints of an English locale.
+inline constexpr const char* kExamNotationHintEnglish =
+    "This looks like exam task notation: add the --exam option.";
 
 /// Reads and compiles the program file of the options (its folder, or --include-dir, is the
 /// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. The program is in
@@ -22,7 +25,8 @@ inline constexpr const char* kExamNotationHint =
 /// otherwise, when the turtle language rejects it and exam notation would not, the diagnostics
 /// stay as they are and kExamNotationHint goes to stderr. Returns kExitOk with the program in
 /// `commands`, kExitRejected when the compiler rejects it (the conversion failure of a number
-/// included), or kExitUsage when a file cannot be read (said on stderr).
+/// included), or kExitUsage when a file cannot be read (said on stderr). With --hints each
+/// diagnostic is followed by its hint (see HintForDiagnostic), in the language of the locale.
 /// `included`, when given, receives the paths of the files the program includes (as opened).
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands, std::vector<std::string>* included = nullptr);

@@ -11,6 +11,10 @@ namespace kvirta {
 namespace {
 
 constexpr int kMaxSide = 20000;
+// The scale of distances: beyond these a picture is a dot or a few of its lines, and the
+// numbers of the drawing lose their precision.
+constexpr double kMinScale = 1e-6;
+constexpr double kMaxScale = 1e6;
 // Each pixel costs the back buffer and the picture written, 4 bytes each: about 200 MB here.
 constexpr long long kMaxPixels = 25'000'000;
 
@@ -129,6 +133,11 @@ constexpr Option kOptions[] = {
          s.Options.Exam = true;
          return true;
      }},
+    {"--hints", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Hints = true;
+         return true;
+     }},
     {"--include-dir", "", true,
      [](ParseState& s, const std::string&, const std::string& v, std::string&) {
          s.Options.IncludeDir = v;
@@ -167,9 +176,9 @@ constexpr Option kOptions[] = {
          return ApplyDrawing(
              s, error,
              [&v](CommandLineOptions& o) {
-                 return ParseDouble(v, o.Scale) && o.Scale > 0 && o.Scale <= 1e6;
+                 return ParseDouble(v, o.Scale) && o.Scale >= kMinScale && o.Scale <= kMaxScale;
              },
-             "--scale must be a positive number: " + v);
+             "--scale must be a number from 0.000001 to 1000000: " + v);
      }},
     {"--pen-width", "", true,
      [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
@@ -266,6 +275,10 @@ bool Validate(ParseState& state, std::string& error) {
         error = "--timeout needs --render, --trace or --count";
         return false;
     }
+    if (options.Hints && !headless) {
+        error = "--hints needs --check, --commands, --render, --trace or --count";
+        return false;
+    }
     if (options.Json && options.Mode != RunMode::Count) {
         error = "--json needs --count";
         return false;
@@ -353,13 +366,16 @@ std::string UsageText() {
            "  --exam                the program is written as exam tasks print it; a file\n"
            "                        whose first comment is { Запись задач ЕГЭ } is read so\n"
            "                        without it\n"
+           "  --hints               print a hint under each diagnostic: the line, the word\n"
+           "                        and a likely fix, in the language of the locale\n"
            "  --include-dir DIR     folder of included files (default: the folder of FILE)\n"
            "  -o, --output OUT.png  the picture to write\n"
            "  --format FORMAT       png, svg or pdf (default: from the output's extension,\n"
            "                        png for any other); svg and pdf are drawn as vectors\n"
            "  --fit                 scale and centre the whole picture into the size\n"
            "  --size WxH            picture size in pixels (default 800x600)\n"
-           "  --scale F             scale of distances and line widths (default 1)\n"
+           "  --scale F             scale of distances and line widths, from 0.000001 to\n"
+           "                        1000000 (default 1)\n"
            "  --pen-width N         line width (default 2)\n"
            "  --pen-color #RRGGBB   line colour (default #000000)\n"
            "  --background #RRGGBB  background colour (default #A6CAF0)\n"

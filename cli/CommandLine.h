@@ -29,6 +29,7 @@ struct CommandLineOptions {
     double TimeoutSeconds = 0;             ///< --timeout; 0 means none
     bool Exam = false;                     ///< --exam: the program is in exam notation
     bool Json = false;                     ///< --json: --count prints one JSON object
+    bool Hints = false;                    ///< --hints: a hint under each diagnostic
 
     bool operator==(const CommandLineOptions&) const = default;
 };

@@ -22,6 +22,7 @@ void TCustomCompiler::Init() {
     Messages.clear();
     MessagesShown.clear();
     MessageLines.clear();
+    MessagePlaces.clear();
     shownFrom_.clear();
     shownAs_.clear();
     NextChar();
@@ -99,6 +100,7 @@ void TCustomCompiler::AddMessage(const std::string& line) {
     shownFrom_.clear();
     shownAs_.clear();
     MessageLines.push_back(MessageLine());
+    MessagePlaces.push_back(CurrentPlace());
     if (OnMessage)
         OnMessage(line);
 }
@@ -109,6 +111,10 @@ void TCustomCompiler::Compile() {
 
 int TCustomCompiler::MessageLine() {
     return CurrentLine();
+}
+
+MessagePlace TCustomCompiler::CurrentPlace() {
+    return {};
 }
 
 int TCustomCompiler::CurrentLine() {

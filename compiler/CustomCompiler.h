@@ -26,6 +26,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A piece of the main text: the bytes [Begin, End) that begin on the 1-based Line. Line 0
+/// when there is no such piece; Begin == End for a place without width (the end of the text).
+struct TextSpan {
+    int Line = 0;
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+
+    bool Known() const { return Line > 0; }
+    bool operator==(const TextSpan&) const = default;
+};
+
+/// Where a diagnostic was raised: the token it was raised at, the token before that one (the
+/// command that lacks what follows it), and the innermost loop or subroutine still open (its
+/// keyword). Each is unknown (Line 0) when the compiler cannot tell it.
+struct MessagePlace {
+    TextSpan Token;
+    TextSpan Previous;
+    TextSpan OpenBlock;
+};
+
 /// Base of the compilers. Holds the text, reads it with one character of look-ahead,
 /// classifies characters and produces every diagnostic line in one format.
 ///
@@ -57,6 +77,8 @@ public:
     std::vector<std::string> MessagesShown;
     /// Parallel to Messages: the 1-based line of the main text each diagnostic stands on.
     std::vector<int> MessageLines;
+    /// Parallel to Messages: where in the main text each diagnostic was raised.
+    std::vector<MessagePlace> MessagePlaces;
     /// Optional subscriber; receives each diagnostic line as it is produced.
     std::function<void(const std::string& line)> OnMessage;
 
@@ -101,6 +123,8 @@ public:
 protected:
     /// The line recorded for a diagnostic produced now. The base gives CurrentLine().
     virtual int MessageLine();
+    /// The place recorded for a diagnostic produced now. The base knows none.
+    virtual MessagePlace CurrentPlace();
 
     /// Puts `text` into the stream at the current character: the following reads return the
     /// bytes of `text`, then CurrentChar again, then the rest. `depth` is recorded for the

@@ -1,6 +1,7 @@
 // The compiler of exam notation: its tokens, its grammar and its diagnostic sentences.
 #include "ExamCompiler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -76,6 +77,17 @@ void ExamCompiler::Compile() {
 
 int ExamCompiler::MessageLine() {
     return reporting_ ? reportLine_ : TLogoCompiler::MessageLine();
+}
+
+MessagePlace ExamCompiler::CurrentPlace() {
+    MessagePlace place;
+    const std::size_t offset = reporting_ ? reportOffset_ : tokenOffset_;
+    if (offset == kNoOffset || offset > Source.size())
+        return place;
+    place.Token = {MessageLine(), offset, offset};
+    if (offset == tokenOffset_)
+        place.Token.End = std::min(offset + TokenText.size(), Source.size());
+    return place;
 }
 
 void ExamCompiler::AddMessage(const std::string& line) {
@@ -192,6 +204,9 @@ unsigned char ExamCompiler::Next() {
             TokenText = CurrentChar;
             NextChar();
         } else if (CurrentChar == '\0') {
+            // A NUL byte inside the text, not the one that ends it.
+            if (InputDepth() == 0 && CurrentOffset() < Source.size())
+                Fail(etNulChar);
             Token = tkEndOfText;
         } else if (CurrentChar == '#') {
             ReadDirective();

@@ -47,6 +47,7 @@ public:
 
 protected:
     int MessageLine() override;
+    MessagePlace CurrentPlace() override;
 
 private:
     /// A number as written: its text, whether it has a fractional part, and its value.

@@ -36,6 +36,7 @@ enum ExamTextId {
     etSubroutineWithoutCall,
     etNumberWithoutCommand,
     etIllegalChar,
+    etNulChar,
     etSignWithoutDigit,
     etDecimalWithoutDigit,
     etNumberTooBig,

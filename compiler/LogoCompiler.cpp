@@ -36,6 +36,9 @@ void TLogoCompiler::Init() {
     CurrentSub.clear();
     Token = 0;
     TokenLine = 1;
+    TokenSpan = {};
+    PreviousTokenSpan = {};
+    OpenBlocks.clear();
     repeatDepth_ = 0;
     directiveDepth_ = 0;
     includedBytes_ = 0;
@@ -65,6 +68,15 @@ int TLogoCompiler::MessageLine() {
     if (skipLine_ > 0)
         return skipLine_;
     return skipping_ ? CurrentLine() : TokenLine;
+}
+
+MessagePlace TLogoCompiler::CurrentPlace() {
+    MessagePlace place;
+    place.Token = TokenSpan;
+    place.Previous = PreviousTokenSpan;
+    if (!OpenBlocks.empty())
+        place.OpenBlock = OpenBlocks.back();
+    return place;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -113,16 +125,20 @@ void TLogoCompiler::SkipComment() {
 
 unsigned char TLogoCompiler::NextToken() {
     // A directive is replaced by the token that follows it; the loop reads that token.
+    PreviousTokenSpan = TokenSpan;
     for (;;) {
         SkipWhite();
         TokenText.clear();
         TokenLine = CurrentLine();
+        TokenSpan = {TokenLine, CurrentOffset(), CurrentOffset()};
         if (IsAddOp(CurrentChar)) {
             TokenText = CurrentChar;
             NextChar();
             SkipWhite();
-            if (!IsDigit(CurrentChar))
+            if (!IsDigit(CurrentChar)) {
+                TokenSpan.End = CurrentOffset();
                 Fatal(CompilerText(ctSignWithoutDigit) + TokenText);
+            }
         }
         if (IsDigit(CurrentChar)) {
             Token = tkNumber;
@@ -140,12 +156,16 @@ unsigned char TLogoCompiler::NextToken() {
             Token = tkEndOfText;
         } else if (CurrentChar == '#') {
             ReadDirective();
+            TokenSpan.End = CurrentOffset();
             ParseDirective();
             if (Token == tkInclude)
                 continue;
         } else {
+            if (InputDepth() == 0)
+                TokenSpan.End = TokenSpan.Begin + 1;
             Fatal(CompilerText(ctIllegalChar) + CurrentChar);
         }
+        TokenSpan.End = CurrentOffset();
         return Token;
     }
 }
@@ -362,6 +382,7 @@ void TLogoCompiler::RejectStatement() {
 void TLogoCompiler::ParseSubroutine() {
     // Subroutine: "подпрограмма" Name Block "конец" "пп" [";"]
     const int line = TokenLine;
+    OpenBlocks.push_back(TokenSpan);
     ExpectSubName();
     CurrentSub = TokenText;
     if (!DeclareSubroutine(CurrentSub))
@@ -374,6 +395,7 @@ void TLogoCompiler::ParseSubroutine() {
     if (NextToken() != tkSubEnd)
         Expected(CompilerText(ctExpectedSubEnd));
     AddCommand(lcEndSub, endLine);
+    OpenBlocks.pop_back();
     EndStatement();
 }
 
@@ -405,6 +427,7 @@ void TLogoCompiler::ParseRepeat() {
     if (++repeatDepth_ > kMaxRepeatDepth)
         Fatal(CompilerText(ctRepeatTooDeep));
     TLogoCommand& command = AddCommand(lcRepeat, TokenLine);
+    OpenBlocks.push_back(TokenSpan);
     ExpectNumber();
     command.Param = NumberValue();
     NextToken();
@@ -413,6 +436,7 @@ void TLogoCompiler::ParseRepeat() {
     if (NextToken() != tkRepeatEnd)
         Expected(CompilerText(ctExpectedRepeatEnd));
     AddCommand(lcEndRepeat, endLine);
+    OpenBlocks.pop_back();
     EndStatement();
     --repeatDepth_;
 }

@@ -45,6 +45,14 @@ public:
     unsigned char Token = 0;
     /// 1-based line of the main text on which the current token begins.
     int TokenLine = 1;
+    /// The bytes of the current token in the main text; for a token of an included text, the
+    /// place after the directive that brought it in (no width).
+    TextSpan TokenSpan;
+    /// TokenSpan of the token before the current one.
+    TextSpan PreviousTokenSpan;
+    /// The keywords ("цикл", "подпрограмма") of the loops and subroutines being compiled, the
+    /// innermost last.
+    std::vector<TextSpan> OpenBlocks;
     /// Folder put in front of include names that are not full paths, ends with '/': the file
     /// system's bytes (UTF-8 as a rule, but any bytes are kept).
     std::string IncludeDir;
@@ -64,6 +72,7 @@ public:
 
 protected:
     int MessageLine() override;
+    MessagePlace CurrentPlace() override;
 
     void SkipComment();
     void ReadDirective();

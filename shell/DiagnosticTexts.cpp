@@ -93,6 +93,7 @@ constexpr const char* kMessages[] = {
                       "«%1» — имя подпрограммы; чтобы её выполнить, напишите «вызвать %1»."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "число «%1» стоит без команды."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "недопустимый символ «%1»."),
+    QT_TRANSLATE_NOOP("kvirta::Diagnostics", "нулевой символ (код 0) посреди текста: уберите его."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после знака «%1» ожидается число."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "после «%1» ожидается цифра дробной части."),
     QT_TRANSLATE_NOOP("kvirta::Diagnostics", "число «%1» слишком велико."),

@@ -57,10 +57,12 @@ protected:
         return path.string();
     }
 
-    RunResult Run(const std::string& arguments) {
+    // Runs the executable; `environment` ("LANG=en_US.UTF-8") goes in front through env.
+    RunResult Run(const std::string& arguments, const std::string& environment = {}) {
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command =
-            Quoted(KVIRTA_EXECUTABLE) + " " + arguments + " 2>" + Quoted(err.string());
+        const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                                    Quoted(KVIRTA_EXECUTABLE) + " " + arguments + " 2>" +
+                                    Quoted(err.string());
         RunResult result;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) {
@@ -104,6 +106,69 @@ TEST_F(CheckCommandTest, CheckPrintsDiagnosticsInUtf8) {
         EXPECT_EQ(result.Out, c.Out);
         EXPECT_EQ(result.Err, "");
         EXPECT_EQ(result.Code, c.Code);
+    }
+}
+
+TEST_F(CheckCommandTest, HintsFollowTheirDiagnosticsInTheLanguageOfTheLocale) {
+    const std::string withoutCall =
+        "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого слова ВЫЗВАТЬ.\n";
+    const std::string russian = "LC_ALL= LC_MESSAGES= LANG=ru_RU.UTF-8";
+    const std::string english = "LC_ALL= LC_MESSAGES=en_GB.UTF-8 LANG=ru_RU.UTF-8";
+    const struct {
+        const char* Name;
+        std::string Program;
+        std::string Options;
+        std::string Environment;
+        std::string Out; // the diagnostics as without --hints, each followed by its hint
+        std::string Err;
+        int Code;
+    } cases[] = {
+        {"Typo", "вперед 10\nнаправ 90", "--check", russian,
+         withoutCall + "Строка 2: неизвестное слово «направ». Может быть, «направо»?\n", "", 1},
+        {"TypoInEnglish", "вперед 10\nнаправ 90", "--check", english,
+         withoutCall + "Line 2: unknown word «направ». Did you mean «направо»?\n", "", 1},
+        {"RussianWithoutALocale", "вперёд 10", "--check", "LC_ALL= LC_MESSAGES= LANG=",
+         withoutCall + "Строка 1: в командах пишется е, а не ё: «вперед»\n",
+         std::string(kExamNotationHint) + "\n", 1},
+        {"NumberTooLarge", "вперед 99999999999", "--check", russian,
+         "'99999999999' is not a valid integer value\nСтрока 1: число 99999999999 слишком "
+         "велико; наибольшее допустимое число — 2147483647\n",
+         "", 1},
+        {"EveryDiagnostic", "подпрограмма а конец пп подпрограмма А конец пп", "--check",
+         russian,
+         "ПРЕДУПРЕЖДЕНИЕ: Подпрограмма \"А\" уже была объявлена ранее.\nСтрока 1, слово «А»\n",
+         "", 0},
+        {"NulWithoutADiagnostic", std::string("вперед 1\nвперед 2") + '\0' + "налево 90",
+         "--check", russian,
+         "в строке 2 программа обрывается (нулевой символ): всё после него не выполняется\n", "",
+         0},
+        {"ExamOffer", "Повтори 4 [Вперёд 10 Направо 90]", "--check", russian,
+         withoutCall + kExamNotationHint + "\n", std::string(kExamNotationHint) + "\n", 1},
+        {"ExamNotation", "Вперёд 1e12", "--check --exam", russian,
+         "Строка 1: неизвестная команда «e12».\nСтрока 1: числа пишутся только цифрами, без "
+         "«e»: «1e12» — не число; наибольшее допустимое — 2147483647\n",
+         "", 1},
+        {"CommandsKeepTheDumpApart", "цикл 4\nвперед 10", "--commands", russian, "",
+         "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: ЦИКЛА\nцикл в строке 1 не закрыт: не хватает «конец "
+         "цикла»\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = Quoted(Write("p.logo", c.Program));
+        const RunResult hinted = Run(c.Options + " --hints " + file, c.Environment);
+        EXPECT_EQ(hinted.Out, c.Out);
+        EXPECT_EQ(hinted.Err, c.Err);
+        EXPECT_EQ(hinted.Code, c.Code);
+        // Without --hints the output is the diagnostics alone: every second line of the above.
+        const RunResult plain = Run(c.Options + " " + file, c.Environment);
+        std::string diagnostics;
+        std::istringstream lines(c.Options == "--commands" ? c.Err : c.Out);
+        for (std::string line, hint; std::getline(lines, line);)
+            if (line.rfind("в строке ", 0) != 0 && std::getline(lines, hint))
+                diagnostics += line + "\n";
+        EXPECT_EQ(c.Options == "--commands" ? plain.Err : plain.Out, diagnostics);
+        EXPECT_EQ(plain.Code, c.Code);
     }
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "CompileProgram.h"
 #include "Cp1251.h"
+#include "DiagnosticHints.h"
 #include "ExamCompiler.h"
 #include "ExamNotation.h"
 #include "Logo.h"
@@ -316,6 +318,50 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
         programs += found;
     }
     EXPECT_GE(programs, 2 * 13);
+}
+
+// The page of common mistakes shows each hint as the program gives it: every example there is
+// compiled, and its message and hint are the very lines shown, in the page's language. Each
+// kind of hint that an example can show is shown.
+TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
+    static const std::regex example(
+        R"re(<pre class="code( exam)?">([^<]*)</pre>\s*<p class="message"><code>([^<]*)</code></p>)re"
+        R"re(\s*<p class="hint">([^<]*)</p>)re");
+    for (const auto& dir : kHelpDirs) {
+        const bool english = dir == kEnglishHelpDir;
+        const std::string page = ReadFile(dir / "hints.html");
+        std::set<HintKind> kinds;
+        for (std::sregex_iterator it(page.begin(), page.end(), example), end; it != end; ++it) {
+            const std::string program = HtmlUnescape((*it)[2]);
+            SCOPED_TRACE(dir.string() + ": " + program);
+            const bool exam = (*it)[1].matched;
+            const ProgramSource source = ProgramSource::FromUtf8(program);
+            TLogoCompiler logoCompiler;
+            ExamCompiler examCompiler;
+            TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
+            const kvirta::CompileResult result =
+                CompileProgramText(compiler, source, kIncludeDir.string() + "/");
+            const std::vector<DiagnosticToHint> diagnostics = DiagnosticsToHint(compiler, result);
+            ASSERT_EQ(diagnostics.size(), 1u);
+            EXPECT_EQ(result.Outcome == CompileOutcome::NumberOutOfRange
+                          ? result.Message
+                          : compiler.MessagesShown.back(),
+                      HtmlUnescape((*it)[3]));
+            HintContext context;
+            context.Exam = exam;
+            context.Language = english ? HintLanguage::English : HintLanguage::Russian;
+            const DiagnosticHint hint = HintForDiagnostic(source, diagnostics.back(), context);
+            EXPECT_EQ(hint.Text, HtmlUnescape((*it)[4]));
+            kinds.insert(hint.Kind);
+        }
+        for (HintKind kind : {HintKind::LikelyWord, HintKind::YoInKeyword, HintKind::LatinLetter,
+                              HintKind::LetterInNumber, HintKind::SubroutineWithoutCall,
+                              HintKind::NumberTooLarge, HintKind::BlockOpen,
+                              HintKind::OddCharacter, HintKind::NumberWithExponent,
+                              HintKind::AsItStands})
+            EXPECT_EQ(kinds.count(kind), 1u)
+                << dir / "hints.html" << " shows no hint of kind " << static_cast<int>(kind);
+    }
 }
 
 // --- The shipped programs -------------------------------------------------------------------

@@ -550,6 +550,52 @@ TEST_F(MainWindowTest, AFatalDiagnosticMarksItsLineAndLeadsTheCaretThere) {
     EXPECT_EQ(ListedLines(), listed);
 }
 
+TEST_F(MainWindowTest, UnderEachDiagnosticItsHintUnderlinesTheWordAndLeadsThere) {
+    Type("вперед 10\nнаправ 90");
+    PressF9();
+    QListWidget* list = form_->MessageList();
+    // The exact line stays the item's text; the hint is drawn on a line of its own under it.
+    ASSERT_EQ(ListedLines(), QStringList{QStringLiteral(
+                                 "ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без "
+                                 "ключевого слова ВЫЗВАТЬ.")});
+    QListWidgetItem* item = list->item(0);
+    EXPECT_EQ(item->toolTip(),
+              QStringLiteral("Строка 2: неизвестное слово «направ». Может быть, «направо»?"));
+    const QRect rect = list->visualItemRect(item);
+    EXPECT_GE(rect.height(), 2 * QFontMetrics(list->font()).height());
+
+    // The word, and only the word, is underlined.
+    QsciScintilla* editor = form_->Editor();
+    const auto underlined = [editor](int line, int index) {
+        return editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                     RunWorkflow::kHintIndicator,
+                                     editor->positionFromLineIndex(line, index)) != 0;
+    };
+    EXPECT_TRUE(underlined(1, 0));
+    EXPECT_TRUE(underlined(1, 5));
+    EXPECT_FALSE(underlined(1, 6));
+    EXPECT_FALSE(underlined(0, 0));
+
+    // A click on the diagnostic's line leaves the caret; one on the hint selects the word.
+    editor->setCursorPosition(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.top() + 3));
+    int line = -1, index = -1, lineTo = -1, indexTo = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 40, rect.bottom() - 3));
+    editor->getSelection(&line, &index, &lineTo, &indexTo);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(lineTo, 1);
+    EXPECT_EQ(indexTo, 6);
+
+    // A program the compiler takes leaves nothing underlined.
+    Type("вперед 10");
+    PressF9();
+    EXPECT_FALSE(underlined(0, 0));
+}
+
 TEST_F(MainWindowTest, TheCompilerGetsTheLinesJoinedByCrLfWithoutTrailingBlanks) {
     form_->Editor()->setText(QStringLiteral("вперед 10   \n  налево 5\t\n\nназад 1 "));
     EXPECT_EQ(form_->EditorSource(), Utf8ToCp1251("вперед 10\r\n  налево 5\r\n\r\nназад 1"));

@@ -446,6 +446,10 @@ Save the program so as not to lose it.</translation>
         <translation>illegal character «%1».</translation>
     </message>
     <message>
+        <source>нулевой символ (код 0) посреди текста: уберите его.</source>
+        <translation>a NUL character (code 0) inside the text: delete it.</translation>
+    </message>
+    <message>
         <source>после знака «%1» ожидается число.</source>
         <translation>a number is expected after the sign «%1».</translation>
     </message>

@@ -498,6 +498,7 @@ void MainWindow::ConnectSignals() {
 
     connect(messageList_, &QListWidget::itemActivated, running_, &RunWorkflow::GoToMessage);
     connect(messageList_, &QListWidget::itemClicked, running_, &RunWorkflow::TakeExamOffer);
+    connect(messageList_, &QListWidget::itemClicked, running_, &RunWorkflow::GoToHint);
     connect(editor_, &QsciScintilla::textChanged, this,
             [this] { running_->ShowMarker(RunWorkflow::kFatalMarker, 0); });
     connect(editor_, &QsciScintilla::linesChanged, this, &MainWindow::UpdateNumberMargin);

@@ -5,10 +5,14 @@
 #include <QColor>
 #include <QFont>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -16,10 +20,12 @@
 #include "CustomCompiler.h"
 #include "CompileProgram.h"
 #include "Cp1251.h"
+#include "DiagnosticHints.h"
 #include "ExamCompiler.h"
 #include "ExamMode.h"
 #include "DiagnosticTexts.h"
 #include "LogoCompiler.h"
+#include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
 
@@ -42,6 +48,66 @@ constexpr int kCompilerLineRole = Qt::UserRole + 1;
 constexpr int kColumnRole = Qt::UserRole + 2;
 // Set on the line under a diagnostic that offers to switch to exam notation.
 constexpr int kExamOfferRole = Qt::UserRole + 3;
+
+// The hint under a diagnostic, in Russian and in English, and the place it names.
+constexpr int kHintRole = Qt::UserRole + 4;
+constexpr int kHintEnglishRole = Qt::UserRole + 5;
+constexpr int kHintLineRole = Qt::UserRole + 6;
+constexpr int kHintColumnRole = Qt::UserRole + 7;
+constexpr int kHintLengthRole = Qt::UserRole + 8;
+constexpr int kHintIndent = 14;
+
+QString HintText(const QListWidgetItem* item) {
+    return item->data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
+        .toString();
+}
+
+// Draws a diagnostic's item as it is and, on a line under it, its hint: indented, in italics
+// and a quieter colour, so that the exact line above stays the first thing read.
+class HintDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QFont HintFont(const QFont& font) {
+        QFont hint = font;
+        hint.setBold(false);
+        hint.setItalic(true);
+        return hint;
+    }
+    static QString Hint(const QModelIndex& index) {
+        return index.data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
+            .toString();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (!Hint(index).isEmpty())
+            size.rheight() += QFontMetrics(HintFont(option.font)).height() + 2;
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QString hint = Hint(index);
+        if (hint.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const int hintHeight = QFontMetrics(HintFont(option.font)).height() + 2;
+        QStyleOptionViewItem top = option;
+        top.rect.setHeight(option.rect.height() - hintHeight);
+        QStyledItemDelegate::paint(painter, top, index);
+        painter->save();
+        painter->setFont(HintFont(option.font));
+        painter->setPen(QColor(0, 96, 64));
+        const QRect line(option.rect.left() + kHintIndent, option.rect.bottom() - hintHeight + 1,
+                         option.rect.width() - kHintIndent, hintHeight);
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(painter->font()).elidedText(hint, Qt::ElideRight,
+                                                                   line.width()));
+        painter->restore();
+    }
+};
 
 constexpr const char* kExamOffer = QT_TRANSLATE_NOOP(
     "kvirta::RunWorkflow",
@@ -92,6 +158,16 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
             [this] { ShowPosition(window_.Logo()); });
     connect(window_.FieldView(), &LogoView::PauseBegun, this,
             [this] { pausedSinceNotify_ = true; });
+    editor->indicatorDefine(QsciScintilla::SquiggleIndicator, kHintIndicator);
+    editor->setIndicatorForegroundColor(QColor(220, 0, 0), kHintIndicator);
+    window_.MessageList()->setItemDelegate(new HintDelegate(window_.MessageList()));
+    window_.MessageList()->viewport()->installEventFilter(this);
+}
+
+bool RunWorkflow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        lastPress_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return QObject::eventFilter(watched, event);
 }
 
 void RunWorkflow::Start(bool paused) {
@@ -106,6 +182,7 @@ void RunWorkflow::Start(bool paused) {
     TLogoCompiler& compiler = exam ? examCompiler : logoCompiler;
     window_.MessageList()->clear();
     ShowMarker(kFatalMarker, 0);
+    ClearHintIndicators();
     compiler.OnMessage = [this, &compiler, &examCompiler](const std::string&) {
         CompilerMessage(compiler.MessagesShown.back(),
                         compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back(),
@@ -117,6 +194,7 @@ void RunWorkflow::Start(bool paused) {
     const CompileResult result = CompileProgramText(compiler, window_.EditorProgram(),
                                                     ProgramIncludeDir(window_.FileName()));
     compiling_ = false;
+    ShowHints(compiler, result, exam);
     const bool failed = result.Outcome == CompileOutcome::Rejected;
     if (result.Outcome == CompileOutcome::NumberOutOfRange ||
         result.Outcome == CompileOutcome::FileError) {
@@ -235,6 +313,69 @@ void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine, int c
     QCoreApplication::processEvents();
 }
 
+// Under each listed diagnostic its hint, in both languages (the interface may switch), and
+// the word it names underlined in the editor. The offer to switch to exam notation is a line
+// of its own, so the hints do not make it.
+void RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& result,
+                            bool exam) {
+    const std::vector<DiagnosticToHint> diagnostics = DiagnosticsToHint(compiler, result);
+    QListWidget* messages = window_.MessageList();
+    if (diagnostics.empty() || messages->count() == 0)
+        return;
+    const ProgramSource source = window_.EditorProgram();
+    HintContext russian;
+    russian.Exam = exam;
+    HintContext english = russian;
+    english.Language = HintLanguage::English;
+    const DiagnosticHints hintsRu(source, russian);
+    const DiagnosticHints hintsEn(source, english);
+    QsciScintilla* editor = window_.Editor();
+    for (std::size_t i = 0; i < diagnostics.size() && static_cast<int>(i) < messages->count();
+         ++i) {
+        const DiagnosticHint hint = hintsRu.For(diagnostics[i]);
+        QListWidgetItem* item = messages->item(static_cast<int>(i));
+        item->setData(kHintRole, QString::fromStdString(hint.Text));
+        item->setData(kHintEnglishRole, QString::fromStdString(hintsEn.For(diagnostics[i]).Text));
+        item->setData(kHintLineRole, hint.Line);
+        item->setData(kHintColumnRole, hint.Column);
+        item->setData(kHintLengthRole, hint.Length);
+        item->setToolTip(HintText(item));
+        if (hint.Line > 0 && hint.Line <= editor->lines() && hint.Column > 0 && hint.Length > 0)
+            editor->fillIndicatorRange(hint.Line - 1, hint.Column - 1, hint.Line - 1,
+                                       hint.Column - 1 + hint.Length, kHintIndicator);
+    }
+}
+
+void RunWorkflow::ClearHintIndicators() {
+    QsciScintilla* editor = window_.Editor();
+    const int last = std::max(editor->lines() - 1, 0);
+    editor->clearIndicatorRange(0, 0, last, editor->lineLength(last), kHintIndicator);
+}
+
+void RunWorkflow::GoToHint(QListWidgetItem* item) {
+    if (!item || HintText(item).isEmpty())
+        return;
+    QListWidget* messages = window_.MessageList();
+    // Only a click on the hint's own line, the lower one of the item.
+    const QRect rect = messages->visualItemRect(item);
+    const QPoint at = lastPress_;
+    const int hintHeight = QFontMetrics(HintDelegate::HintFont(messages->font())).height() + 2;
+    if (at.y() < rect.bottom() - hintHeight)
+        return;
+    QsciScintilla* editor = window_.Editor();
+    const int line = item->data(kHintLineRole).toInt();
+    if (line < 1 || line > editor->lines())
+        return;
+    const int column = std::max(item->data(kHintColumnRole).toInt(), 1);
+    const int length = item->data(kHintLengthRole).toInt();
+    if (length > 0)
+        editor->setSelection(line - 1, column - 1, line - 1, column - 1 + length);
+    else
+        editor->setCursorPosition(line - 1, column - 1);
+    editor->ensureLineVisible(line - 1);
+    editor->setFocus();
+}
+
 void RunWorkflow::SetMessageTexts() {
     QListWidget* messages = window_.MessageList();
     for (int i = 0; i < messages->count(); ++i) {
@@ -243,6 +384,8 @@ void RunWorkflow::SetMessageTexts() {
             item->setText(tr(kExamOffer));
         else
             item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
+        if (!HintText(item).isEmpty())
+            item->setToolTip(HintText(item));
     }
 }
 
@@ -251,6 +394,7 @@ void RunWorkflow::ClearTraces() {
     messages->clear();
     messages->setVisible(false);
     ShowMarker(kFatalMarker, 0);
+    ClearHintIndicators();
     statusPending_ = false;
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());

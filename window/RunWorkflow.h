@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 #include <chrono>
 #include <string>
@@ -14,6 +15,8 @@ namespace kvirta {
 
 class MainWindow;
 class TLogo;
+class TLogoCompiler;
+struct CompileResult;
 
 /// Start, Stop, Step and Pause of the main window, and what the window shows of a run. A run
 /// is idle, running or paused; a paused run waits before a command, whose line is marked.
@@ -77,6 +80,15 @@ public:
     /// Shows the listed diagnostics again in the interface's language (each item keeps the
     /// compiler's own line).
     void SetMessageTexts();
+    /// A click on a diagnostic's item: on the hint under its line, the caret goes to the
+    /// place the hint names (the word, selected).
+    void GoToHint(QListWidgetItem* item);
+    /// The editor's indicator that underlines the words the hints name.
+    static constexpr int kHintIndicator = 9;
+
+protected:
+    /// Notes where the message list was last pressed, for GoToHint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     /// Start or Step is about to compile the editor's text.
@@ -86,6 +98,8 @@ signals:
 
 private:
     void CompilerMessage(const std::string& line, int sourceLine, int column);
+    void ShowHints(const TLogoCompiler& compiler, const CompileResult& result, bool exam);
+    void ClearHintIndicators();
     void Notify(TLogo& logo);
     void PauseBefore(TLogo& logo);
     bool AnimatedPumpDue();
@@ -93,6 +107,7 @@ private:
     void ShowCommand(const TLogo& logo, int index);
 
     MainWindow& window_;
+    QPoint lastPress_;       // in the message list's viewport
     bool compiling_ = false;
     int markerLines_[kMarkerCount] = {};
     int markerHandles_[kMarkerCount] = {-1, -1, -1};

@@ -1,0 +1,98 @@
+// Hints under the diagnostics: the line and the word where the fault most likely is, and what
+// to write instead. The diagnostics themselves stay exactly as the compilers give them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CompileProgram.h"
+#include "CustomCompiler.h"
+
+namespace kvirta {
+
+enum class HintLanguage { Russian, English };
+
+/// The language of a POSIX locale name ("en_US.UTF-8", "ru_RU.UTF-8", "C"): English for an
+/// English locale, Russian for any other (the window decides the same way).
+HintLanguage HintLanguageOfLocale(std::string_view locale);
+
+/// A diagnostic as the hints take it.
+struct DiagnosticToHint {
+    std::string Text;   ///< the line as the compiler gave it (Windows-1251), or the text of
+                        ///< a number out of range ("'99999999999' is not a valid integer value")
+    int Line = 0;       ///< the line it stands on
+    MessagePlace Place; ///< where it was raised
+};
+
+/// What the hints know besides the diagnostic.
+struct HintContext {
+    bool Exam = false;     ///< the program was compiled in exam notation
+    /// The offer to switch exam notation on (UTF-8), for a program that the turtle language
+    /// rejects and exam notation accepts (see CompilesInExamNotation); empty otherwise.
+    std::string ExamOffer;
+    HintLanguage Language = HintLanguage::Russian;
+};
+
+/// Which case a hint comes from.
+enum class HintKind {
+    LikelyWord,            ///< a word close to a keyword or a declared subroutine
+    YoInKeyword,           ///< "ё" in a keyword
+    LatinLetter,           ///< a Latin letter that looks like a Cyrillic one inside a word
+    LetterInNumber,        ///< О, З or б inside a number
+    SubroutineWithoutCall, ///< a declared subroutine's name without "вызвать"
+    NumberTooLarge,        ///< a number over the limit
+    BlockOpen,             ///< a loop or subroutine left open
+    NulByte,               ///< a NUL byte inside the text
+    OddCharacter,          ///< an invisible or look-alike character
+    NumberWithExponent,    ///< exam notation: "1e12"
+    ExamNotation,          ///< the program is valid exam notation
+    AsItStands,            ///< the line and the word, no guess
+};
+
+struct DiagnosticHint {
+    HintKind Kind = HintKind::AsItStands;
+    int Line = 0;          ///< 1-based line of the place pointed at; 0 when there is none
+    int Column = 0;        ///< 1-based column of the word (characters of its line); 0: none
+    int Length = 0;        ///< the word's length in characters; 0 for a place without width
+    std::size_t Begin = 0; ///< the word's bytes in the program text (one byte a character)
+    std::size_t End = 0;
+    std::string Text;      ///< the sentence, UTF-8
+};
+
+/// The hints of one program text: the text is read once (its lines, its declared
+/// subroutines) for any number of diagnostics.
+class DiagnosticHints {
+public:
+    DiagnosticHints(const ProgramSource& source, HintContext context);
+    ~DiagnosticHints();
+    DiagnosticHints(const DiagnosticHints&) = delete;
+    DiagnosticHints& operator=(const DiagnosticHints&) = delete;
+
+    /// The hint under one diagnostic.
+    DiagnosticHint For(const DiagnosticToHint& diagnostic) const;
+    /// What no diagnostic says: see TextHint.
+    std::optional<DiagnosticHint> ForText() const;
+
+private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
+};
+
+/// The hint under one diagnostic of `source`.
+DiagnosticHint HintForDiagnostic(const ProgramSource& source, const DiagnosticToHint& diagnostic,
+                                 const HintContext& context);
+
+/// The diagnostics of a compilation as the hints take them: each line of compiler.Messages,
+/// then, for a number out of range, its text at the compiler's current token.
+std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
+                                                const CompileResult& result);
+
+/// What no diagnostic says: a NUL byte inside a turtle program, where the language quietly
+/// takes the program to end. Nothing for exam notation, which reports the byte itself.
+std::optional<DiagnosticHint> TextHint(const ProgramSource& source, const HintContext& context);
+
+} // namespace kvirta
