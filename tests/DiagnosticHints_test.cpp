@@ -208,7 +208,7 @@ TEST(DiagnosticHints, EveryHintPointsInsideTheText) {
         "Повтори 4 [Вперёд 10 Направо 90]\nСместиться на (1, -2)\nнц 3 раз Вперёд 2.5 кц",
         std::string("вперед 1\r\nналево\xA0 90 {комментарий}\n") + '\0' + "\xAD\xB8 -5 #x",
     };
-    const std::string bytes = std::string("\0\n\r {}[]();,.-+#?1О0e\xA0\xAD\xB8\xE5aeoр", 27) +
+    const std::string bytes = std::string("\0\n\r {}[]();,.-+#?1О0e\xA0\xAD\xB8\xE5" "aeoр", 27) +
                               "\xF6\xE8\xEA\xEB";
     std::mt19937 random(20261216);
     for (int round = 0; round < 3000; ++round) {

@@ -47,6 +47,8 @@ protected:
         App();
         ASSERT_TRUE(appDir_.isValid());
         SetApplicationDir(appDir_.path());
+        // A settings file of this test's own: tests run side by side in separate processes.
+        Settings::SetLocationOverride(appDir_.filePath(QStringLiteral("kvirta.ini")));
         // The settings file outlives each window: every test starts with the switch off.
         Open();
         form_->Exam().SetOn(false);
@@ -56,6 +58,7 @@ protected:
     void TearDown() override {
         form_->Exam().SetOn(false);
         form_.reset();
+        Settings::SetLocationOverride(QString());
         SetApplicationDir(QString());
     }
 
@@ -449,6 +452,7 @@ TEST_F(ExamModeTest, AFailedProgramOfExamNotationGetsAnOfferToSwitch) {
     // and one click on the line under it switches and runs.
     Start("Повтори 4 [Вперёд 10 Направо 90]");
     QListWidget* messages = form_->MessageList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->count() >= 2; }, 60000));
     ASSERT_EQ(messages->count(), 2);
     EXPECT_EQ(messages->item(0)->text(),
               QStringLiteral("ФАТАЛЬНАЯ ОШИБКА: Возможно название подпрограммы без ключевого "
@@ -465,6 +469,7 @@ TEST_F(ExamModeTest, AFailedProgramOfExamNotationGetsAnOfferToSwitch) {
     // A program that fails in both notations gets no offer.
     ExamAction()->trigger();
     Start("Вперёд");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages->count() >= 1; }, 60000));
     EXPECT_EQ(messages->count(), 1);
 }
 
