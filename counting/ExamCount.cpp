@@ -1055,23 +1055,18 @@ private:
         return (pa.X - pb.X).Sign() < 0;
     }
 
-    // The sign of node v's y minus y0 (scaled).
-    int NodeYSign(int v, const FieldNumber& y0) const {
+    // The sign of node v's y (or x) minus `at` (scaled).
+    int NodeSign(int v, bool alongY, const FieldNumber& at) const {
         const Node& node = nodes_[v];
-        if (node.PathPoint >= 0)
-            return (pathPoints_[node.PathPoint].Y - y0).Sign();
+        if (node.PathPoint >= 0) {
+            const ExactPoint& p = pathPoints_[node.PathPoint];
+            return ((alongY ? p.Y : p.X) - at).Sign();
+        }
         const Segment& s = segments_[node.Segment];
         const Fraction t = ExactT(node.Segment, {0, v, kCrossing, node.Other});
-        return (s.P.Y * t.D + t.N * s.D.Y - y0 * t.D).Sign();
-    }
-
-    int NodeXSign(int v, const FieldNumber& x0) const {
-        const Node& node = nodes_[v];
-        if (node.PathPoint >= 0)
-            return (pathPoints_[node.PathPoint].X - x0).Sign();
-        const Segment& s = segments_[node.Segment];
-        const Fraction t = ExactT(node.Segment, {0, v, kCrossing, node.Other});
-        return (s.P.X * t.D + t.N * s.D.X - x0 * t.D).Sign();
+        const FieldNumber& start = alongY ? s.P.Y : s.P.X;
+        const FieldNumber& step = alongY ? s.D.Y : s.D.X;
+        return (start * t.D + t.N * step - at * t.D).Sign();
     }
 
     // The sign of node v's x (or y) minus the whole number m.
@@ -1082,14 +1077,14 @@ private:
             return SignOf((alongY ? p.Y : p.X) - static_cast<TInt128>(m) * scaleSmall_);
         }
         const FieldNumber at = BigInt(m) * scale_;
-        return alongY ? NodeYSign(v, at) : NodeXSign(v, at);
+        return NodeSign(v, alongY, at);
     }
 
     int NodeYSignNear(int v, long double yApprox, const FieldNumber& y0) const {
         const long double dy = nodes_[v].Y - yApprox;
         if (std::fabs(dy) > 1e-6L * (1 + std::fabs(yApprox)))
             return dy > 0 ? 1 : -1;
-        return NodeYSign(v, y0);
+        return NodeSign(v, true, y0);
     }
 
     // Whether the cycle of half-edges winds around point p an odd number of times (a face's

@@ -46,16 +46,6 @@ const Quadratic kSin4[7] = {
     {0, 0, 0, 0}, {0, -1, 0, 1}, {2, 0, 0, 0}, {0, 2, 0, 0},
     {0, 0, 2, 0}, {0, 1, 0, 1},  {4, 0, 0, 0},
 };
-// 3·tan of 0, 15, ..., 75 degrees.
-const Quadratic kTan3[6] = {
-    {0, 0, 0, 0}, {6, 0, -3, 0}, {0, 0, 1, 0}, {3, 0, 0, 0}, {0, 0, 3, 0}, {6, 0, 3, 0},
-};
-// 3/sin of 15, 30, ..., 90 degrees (index 0 unused).
-const Quadratic kInvSin3[7] = {
-    {0, 0, 0, 0}, {0, 3, 0, 3},  {6, 0, 0, 0}, {0, 3, 0, 0},
-    {0, 0, 2, 0}, {0, -3, 0, 3}, {3, 0, 0, 0},
-};
-
 int Normalized(int degrees) {
     if (degrees % 15 != 0)
         throw std::invalid_argument("heading is not a multiple of 15 degrees");
@@ -76,15 +66,6 @@ long double Quadratic::Approx() const {
 long double Quadratic::Magnitude() const {
     auto abs = [](TInt128 v) { return std::fabs(static_cast<long double>(v)); };
     return abs(A) + abs(B) * kSqrt2 + abs(C) * kSqrt3 + abs(D) * kSqrt6;
-}
-
-TInt128 Quadratic::MaxCoefficient() const {
-    auto abs = [](TInt128 v) { return v < 0 ? -v : v; };
-    TInt128 m = abs(A);
-    for (TInt128 v : {abs(B), abs(C), abs(D)})
-        if (v > m)
-            m = v;
-    return m;
 }
 
 int Quadratic::Sign() const {
@@ -120,26 +101,6 @@ Quadratic Sin4(int degrees) {
 
 Quadratic Cos4(int degrees) {
     return Sin4(Normalized(degrees) + 90);
-}
-
-Quadratic Tan3(int degrees) {
-    const int h = Normalized(degrees) % 180;
-    if (h == 90)
-        throw std::invalid_argument("the tangent of a right angle");
-    if (h < 90)
-        return kTan3[h / 15];
-    return Negated(kTan3[(180 - h) / 15]);
-}
-
-Quadratic InvSin3(int degrees) {
-    const int h = Normalized(degrees);
-    if (h % 180 == 0)
-        throw std::invalid_argument("the sine of a straight angle is zero");
-    if (h <= 90)
-        return kInvSin3[h / 15];
-    if (h < 180)
-        return kInvSin3[(180 - h) / 15];
-    return Negated(InvSin3(h - 180));
 }
 
 } // namespace kvirta

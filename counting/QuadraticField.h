@@ -27,8 +27,6 @@ struct Quadratic {
     long double Magnitude() const;
     /// The exact sign: -1, 0 or 1.
     int Sign() const;
-    /// The largest magnitude of the four coefficients.
-    TInt128 MaxCoefficient() const;
 
     friend Quadratic operator+(const Quadratic& x, const Quadratic& y) {
         return {x.A + y.A, x.B + y.B, x.C + y.C, x.D + y.D};
@@ -52,9 +50,5 @@ struct Quadratic {
 Quadratic Sin4(int degrees);
 /// 4·cos(h), likewise.
 Quadratic Cos4(int degrees);
-/// 3·tan(h), likewise; h must not be 90 or 270 modulo 360.
-Quadratic Tan3(int degrees);
-/// 3/sin(h), likewise; h must not be a multiple of 180.
-Quadratic InvSin3(int degrees);
 
 } // namespace kvirta
