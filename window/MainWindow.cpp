@@ -33,6 +33,7 @@
 
 #include <algorithm>
 
+#include "Accessibility.h"
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
@@ -132,6 +133,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     ConnectSignals();
     ApplyActionRules();
     recovery_ = new Recovery(*this);
+    InstallAccessibility();
+    InstallPaneKeys(*this);
+    NameControls(this);
 }
 
 MainWindow::~MainWindow() {
@@ -225,6 +229,7 @@ void MainWindow::SetTexts() {
         view_->SetTexts();
     if (exam_)
         exam_->SetTexts();
+    NameControls(this);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -659,10 +664,11 @@ void MainWindow::Zoom(int step) {
     }
 }
 
-// The line numbers' margin is as wide as the largest line number at the editor's zoom.
+// The line numbers' margin is as wide as the largest line number at the editor's zoom, and a
+// digit more: the editor leaves a gap at the numbers' right, which would cut off the first.
 void MainWindow::UpdateNumberMargin() {
     const qsizetype digits = std::max<qsizetype>(4, QString::number(editor_->lines()).size());
-    editor_->setMarginWidth(kNumberMargin, QString(digits, QLatin1Char('9')));
+    editor_->setMarginWidth(kNumberMargin, QString(digits + 1, QLatin1Char('9')));
 }
 
 void MainWindow::ShowAbout() {

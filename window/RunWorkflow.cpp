@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 
+#include "Accessibility.h"
 #include "AppPaths.h"
 #include "CustomCompiler.h"
 #include "CompileProgram.h"
@@ -86,8 +87,26 @@ public:
         return size;
     }
 
+    // The hint's colour: the text's, a third of the way toward the background. It stays
+    // quieter than the diagnostic above and as readable as the palette makes text (a
+    // high-contrast theme's too).
+    static QColor HintColour(const QPalette& palette) {
+        const QColor text = palette.color(QPalette::Text);
+        const QColor base = palette.color(QPalette::Base);
+        const auto mix = [](float a, float b) { return (2 * a + b) / 3; };
+        return QColor::fromRgbF(mix(text.redF(), base.redF()), mix(text.greenF(), base.greenF()),
+                                mix(text.blueF(), base.blueF()));
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (index.data(kExamOfferRole).toBool()) {
+            // The offer is a link: underlined, in the palette's colour of links.
+            QStyleOptionViewItem link = option;
+            link.palette.setColor(QPalette::Text, option.palette.color(QPalette::Link));
+            QStyledItemDelegate::paint(painter, link, index);
+            return;
+        }
         const QString hint = Hint(index);
         if (hint.isEmpty()) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -99,7 +118,7 @@ public:
         QStyledItemDelegate::paint(painter, top, index);
         painter->save();
         painter->setFont(HintFont(option.font));
-        painter->setPen(QColor(0, 96, 64));
+        painter->setPen(HintColour(option.palette));
         const QRect line(option.rect.left() + kHintIndent, option.rect.bottom() - hintHeight + 1,
                          option.rect.width() - kHintIndent, hintHeight);
         painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
@@ -210,7 +229,6 @@ void RunWorkflow::Start(bool paused) {
         // The diagnostic stays as it is; under it, one click switches and runs.
         auto* offer = new QListWidgetItem(tr(kExamOffer));
         offer->setData(kExamOfferRole, true);
-        offer->setForeground(QColor(0, 0, 160));
         QFont font = offer->font();
         font.setUnderline(true);
         offer->setFont(font);
@@ -242,6 +260,7 @@ void RunWorkflow::Start(bool paused) {
         window_.FieldView()->FitPicture();
     }
     window_.FieldView()->update();
+    AnnouncePicture(*window_.FieldView());
 }
 
 void RunWorkflow::Stop() {
@@ -340,6 +359,7 @@ void RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& 
         item->setData(kHintColumnRole, hint.Column);
         item->setData(kHintLengthRole, hint.Length);
         item->setToolTip(HintText(item));
+        item->setData(Qt::AccessibleDescriptionRole, HintText(item));
         if (hint.Line > 0 && hint.Line <= editor->lines() && hint.Column > 0 && hint.Length > 0)
             editor->fillIndicatorRange(hint.Line - 1, hint.Column - 1, hint.Line - 1,
                                        hint.Column - 1 + hint.Length, kHintIndicator);
@@ -384,8 +404,10 @@ void RunWorkflow::SetMessageTexts() {
             item->setText(tr(kExamOffer));
         else
             item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
-        if (!HintText(item).isEmpty())
+        if (!HintText(item).isEmpty()) {
             item->setToolTip(HintText(item));
+            item->setData(Qt::AccessibleDescriptionRole, HintText(item));
+        }
     }
 }
 
@@ -399,6 +421,7 @@ void RunWorkflow::ClearTraces() {
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
     window_.Exam().ClearCounts();
+    AnnouncePicture(*window_.FieldView());
 }
 
 void RunWorkflow::TakeExamOffer(QListWidgetItem* item) {
