@@ -460,6 +460,21 @@ TEST_F(AccessibilityTest, ThePictureMovesAndZoomsFromTheKeys) {
     QTest::keyClick(view, Qt::Key_Minus);
     QTest::keyClick(view, Qt::Key_Minus);
     EXPECT_LT(view->ZoomPercent(), 100);
+    // A frame at the picture's edge shows that the keys act on it when the focus came from
+    // the keyboard; a click's focus leaves the picture as it is.
+    const QColor sky(166, 202, 240);
+    form_->Editor()->setFocus();
+    QTRY_VERIFY(form_->Editor()->hasFocus());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->grab().toImage().pixelColor(1, 1), sky);
+    QTest::keyClick(view, Qt::Key_F6);
+    ASSERT_TRUE(form_->Editor()->hasFocus());
+    QTest::keyClick(form_->Editor(), Qt::Key_F6);
+    ASSERT_TRUE(view->hasFocus());
+    const QImage framed = view->grab().toImage();
+    EXPECT_NE(framed.pixelColor(1, 1), sky);
+    EXPECT_NE(framed.pixelColor(framed.width() - 2, framed.height() / 2), sky);
 }
 
 // WCAG's relative luminance and contrast ratio of two colours.
@@ -555,6 +570,43 @@ TEST_F(AccessibilityTest, TheLineNumbersMarginFitsSevenDigits) {
         EXPECT_GE(margin, number + kNumberGap);
     }
     editor->zoomTo(0);
+}
+
+// Not a check: with KVIRTA_ACCESSIBILITY_SHOTS naming a folder, saves the window at 800x600
+// under a dark high-contrast palette (messages with a hint, the picture focused) and the
+// editor at a seven-digit line number, to be looked at.
+TEST_F(AccessibilityTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("KVIRTA_ACCESSIBILITY_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KVIRTA_ACCESSIBILITY_SHOTS names no folder";
+    const QPalette saved = QApplication::palette();
+    QPalette dark(Qt::white, Qt::black);
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, Qt::black);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, Qt::yellow);
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    dark.setColor(QPalette::Link, Qt::cyan);
+    dark.setColor(QPalette::ToolTipBase, Qt::black);
+    dark.setColor(QPalette::ToolTipText, Qt::white);
+    QApplication::setPalette(dark);
+    form_->resize(800, 600);
+    Type("опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла");
+    Run();
+    Type("опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла\nвперд 10");
+    Run();
+    form_->FieldView()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    form_->grab().save(folder + QStringLiteral("/high-contrast-800x600.png"));
+    QApplication::setPalette(saved);
+
+    QStringList lines(1'000'000, QStringLiteral("вперед 1"));
+    form_->SetEditorLines(lines);
+    form_->Editor()->setCursorPosition(999'999, 0);
+    form_->Editor()->ensureLineVisible(999'999);
+    QCoreApplication::processEvents();
+    form_->grab().save(folder + QStringLiteral("/seven-digit-lines-800x600.png"));
 }
 
 } // namespace

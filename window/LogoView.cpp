@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -640,9 +641,8 @@ void LogoView::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().color(QPalette::ToolTipText));
         painter.drawText(place, Qt::AlignCenter, text);
     }
-    if (hasFocus()) {
-        // The keys act on the picture: a frame of white under black dashes shows it on any
-        // drawing.
+    if (keyFocus_ && hasFocus()) {
+        // A frame of white under black dashes, seen on any drawing.
         const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
         painter.setPen(QPen(Qt::white, 2));
         painter.drawRect(frame);
@@ -812,8 +812,26 @@ void LogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
 // --- Input ---
 
 bool LogoView::event(QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        update(); // the focus frame
+    // The focus frame shows that the keys act on the picture: it comes with the focus from the
+    // keyboard (Tab, F6), not from a click, and stays over a change of windows.
+    if (event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            keyFocus_ = true;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            break;
+        default:
+            keyFocus_ = false;
+            break;
+        }
+        update();
+    } else if (event->type() == QEvent::FocusOut) {
+        update();
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // The zoom keys belong to the view while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);

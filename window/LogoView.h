@@ -231,6 +231,7 @@ private:
     bool panning_ = false;
     QPointF panFrom_;
     int wheelSteps_ = 0;
+    bool keyFocus_ = false; // the focus came from the keyboard: the frame shows it
 };
 
 } // namespace kvirta
