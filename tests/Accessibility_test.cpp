@@ -441,6 +441,31 @@ TEST_F(AccessibilityTest, F6GoesRoundThePanesShown) {
     form_->Exam().SetOn(false);
 }
 
+// The line a paused run waits at is marked by an arrow in the margin as well as by its
+// colour, and both go when the run ends.
+TEST_F(AccessibilityTest, TheRunningLineIsMarkedByMoreThanItsColour) {
+    QsciScintilla* editor = form_->Editor();
+    Type("опустить перо\nвперед 10\nвперед 20");
+    const int both = 1 << RunWorkflow::kRunningMarker | 1 << RunWorkflow::kRunningArrowMarker;
+    int marked = -1;
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return form_->Running().IsPaused(); },
+               [&] {
+                   for (int line = 0; line < editor->lines(); ++line) {
+                       if ((editor->markersAtLine(line) & both) == both)
+                           marked = line;
+                   }
+                   form_->Running().Stop();
+               });
+    const testing_support::SafetyNet safety([this] { form_->Running().Stop(); });
+    form_->Running().Step();
+    QTRY_VERIFY(form_->Logo().Stopped());
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(marked, 0);
+    for (int line = 0; line < editor->lines(); ++line)
+        EXPECT_EQ(editor->markersAtLine(line) & both, 0) << line;
+}
+
 // With the focus, the picture moves under the arrows and zooms with plus and minus.
 TEST_F(AccessibilityTest, ThePictureMovesAndZoomsFromTheKeys) {
     LogoView* view = form_->FieldView();
@@ -599,6 +624,15 @@ TEST_F(AccessibilityTest, Screenshots) {
     form_->FieldView()->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     form_->grab().save(folder + QStringLiteral("/high-contrast-800x600.png"));
+    // A paused step: the running line's colour and arrow.
+    Type("опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла");
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return form_->Running().IsPaused(); },
+               [&] {
+                   form_->grab().save(folder + QStringLiteral("/high-contrast-paused-800x600.png"));
+                   form_->Running().Stop();
+               });
+    form_->Running().Step();
     QApplication::setPalette(saved);
 
     QStringList lines(1'000'000, QStringLiteral("вперед 1"));

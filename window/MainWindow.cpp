@@ -389,7 +389,8 @@ void MainWindow::CreateEditor() {
     editor_->setMarginWidth(kMarkerMargin, 12);
     editor_->setMarginSensitivity(kMarkerMargin, false);
     editor_->setMarginMarkerMask(kNumberMargin, 0);
-    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker);
+    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker |
+                                                    1 << RunWorkflow::kRunningArrowMarker);
 
     editor_->setTabWidth(2);
     editor_->setIndentationsUseTabs(false);

@@ -170,6 +170,9 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    editor->markerDefine(QsciScintilla::RightArrow, kRunningArrowMarker);
+    editor->setMarkerForegroundColor(QColor(0, 0, 0), kRunningArrowMarker);
+    editor->setMarkerBackgroundColor(QColor(255, 200, 0), kRunningArrowMarker);
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // An animated step is painted after its command: the position shown is the one after it,
     // in the same paint. The window is served in the pause that follows.
@@ -449,6 +452,8 @@ void RunWorkflow::GoToMessage(QListWidgetItem* item) {
 }
 
 void RunWorkflow::ShowMarker(Marker marker, int line) {
+    if (marker == kRunningMarker)
+        ShowMarker(kRunningArrowMarker, line);
     if (markerLines_[marker] == line)
         return;
     markerLines_[marker] = line;

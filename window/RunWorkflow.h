@@ -31,6 +31,8 @@ public:
         /// The line of the command being executed, during an animated run, and the line of the
         /// command a paused run waits before.
         kRunningMarker = 2,
+        /// An arrow in the margin beside the running line: its colour is not all that tells it.
+        kRunningArrowMarker = 3,
         kMarkerCount
     };
     /// While a run without animation goes on, the status bar and the event queue are served
