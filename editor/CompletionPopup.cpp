@@ -13,6 +13,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Cp1251.h"
 
@@ -68,6 +69,24 @@ public:
     }
 };
 
+// The contrast of two colours as the accessibility guidelines measure it (1 to 21), and the
+// least that a coloured name of the list keeps.
+double RelativeLuminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kLeastContrast = 3.0;
+
 QByteArray EditorBytes(const QsciScintilla* editor, const QString& text) {
     return editor->isUtf8() ? text.toUtf8() : text.toLatin1();
 }
@@ -75,15 +94,20 @@ QByteArray EditorBytes(const QsciScintilla* editor, const QString& text) {
 } // namespace
 
 QColor DisplayTextColor(std::string_view name, const QPalette& palette) {
+    QColor colour = palette.color(QPalette::Text);
     if (name == "clNavy")
-        return QColor(0, 0, 128);
-    if (name == "clTeal")
-        return QColor(0, 128, 128);
-    if (name == "clGreen")
-        return QColor(0, 128, 0);
-    if (name == "clGray")
-        return QColor(128, 128, 128);
-    return palette.color(QPalette::Text);
+        colour = QColor(0, 0, 128);
+    else if (name == "clTeal")
+        colour = QColor(0, 128, 128);
+    else if (name == "clGreen")
+        colour = QColor(0, 128, 0);
+    else if (name == "clGray")
+        colour = QColor(128, 128, 128);
+    // A colour that would not read on the list's background (navy on a dark theme's) gives way
+    // to the palette's text.
+    if (ContrastRatio(colour, palette.color(QPalette::Base)) < kLeastContrast)
+        return palette.color(QPalette::Text);
+    return colour;
 }
 
 CompletionPopup::CompletionPopup(QsciScintilla* editor)
