@@ -13,9 +13,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "Cp1251.h"
+#include "ReadableColour.h"
 
 namespace kvirta {
 namespace {
@@ -69,24 +69,6 @@ public:
     }
 };
 
-// The contrast of two colours as the accessibility guidelines measure it (1 to 21), and the
-// least that a coloured name of the list keeps.
-double RelativeLuminance(const QColor& colour) {
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = RelativeLuminance(a);
-    const double lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-constexpr double kLeastContrast = 3.0;
-
 QByteArray EditorBytes(const QsciScintilla* editor, const QString& text) {
     return editor->isUtf8() ? text.toUtf8() : text.toLatin1();
 }
@@ -105,9 +87,7 @@ QColor DisplayTextColor(std::string_view name, const QPalette& palette) {
         colour = QColor(128, 128, 128);
     // A colour that would not read on the list's background (navy on a dark theme's) gives way
     // to the palette's text.
-    if (ContrastRatio(colour, palette.color(QPalette::Base)) < kLeastContrast)
-        return palette.color(QPalette::Text);
-    return colour;
+    return ReadableOn(colour, palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
 CompletionPopup::CompletionPopup(QsciScintilla* editor)

@@ -571,6 +571,23 @@ TEST_F(AccessibilityTest, AHighContrastPaletteReachesTheMessages) {
     ASSERT_GT(list->childCount(), 0);
     EXPECT_EQ(list->child(0)->text(QAccessible::Description), item->toolTip());
 
+    // The editor follows too: its paper and text, and its line numbers' margin.
+    QsciScintilla* editor = form_->Editor();
+    const auto style = [editor](unsigned message, int style) {
+        const long bgr = editor->SendScintilla(message, static_cast<unsigned long>(style));
+        return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+    };
+    EXPECT_EQ(style(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_DEFAULT),
+              QColor(Qt::black));
+    EXPECT_EQ(style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT),
+              QColor(Qt::white));
+    EXPECT_EQ(style(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER),
+              QColor(Qt::black));
+    EXPECT_EQ(style(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER),
+              QColor(Qt::white));
+    // Comments (style 0) would be navy on black: they are the text's colour.
+    EXPECT_GE(Contrast(style(QsciScintillaBase::SCI_STYLEGETFORE, 0), Qt::black), 3.0);
+
     QApplication::setPalette(saved);
 }
 
@@ -617,9 +634,10 @@ TEST_F(AccessibilityTest, Screenshots) {
     dark.setColor(QPalette::ToolTipText, Qt::white);
     QApplication::setPalette(dark);
     form_->resize(800, 600);
-    Type("опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла");
+    Type("{ квадрат }\nопустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла");
     Run();
-    Type("опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла\nвперд 10");
+    Type("{ квадрат }\nопустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикла\n"
+         "вперд 10");
     Run();
     form_->FieldView()->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();

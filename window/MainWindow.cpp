@@ -236,6 +236,8 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && speeds_)
         SetTexts();
+    if (event->type() == QEvent::PaletteChange && highlighter_)
+        FollowPalette();
     // Coming back to the window: the open file may have been changed meanwhile.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_ && !closing_)
         QTimer::singleShot(0, files_, &FileWorkflow::CheckFileOnDisk);
@@ -435,6 +437,22 @@ void MainWindow::CreateHighlighter() {
     editor_->setLexer(highlighter_);
     editor_->setMarginsFont(MarginFont());
     UpdateNumberMargin();
+    FollowPalette();
+}
+
+// The editor in the desktop's colours (the window's palette: the editor keeps one of its
+// own): text and background, the margins, the caret, the selection and the running line; the
+// highlighter keeps its colours where they read on them.
+void MainWindow::FollowPalette() {
+    const QPalette colours = palette();
+    highlighter_->FollowPalette(colours);
+    editor_->setMarginsBackgroundColor(colours.color(QPalette::Window));
+    editor_->setMarginsForegroundColor(colours.color(QPalette::WindowText));
+    editor_->setCaretForegroundColor(colours.color(QPalette::Text));
+    editor_->setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    editor_->setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    editor_->setMarkerBackgroundColor(RunWorkflow::RunningLineColour(colours),
+                                      RunWorkflow::kRunningMarker);
 }
 
 // Help. Every part of the window carries a help context, which F1 (for the focused part) and
@@ -519,8 +537,8 @@ void MainWindow::UpdateActions() {
     updatingActions_ = true;
     ApplyActionRules();
     speeds_->Update();
-    Action(ActionId::Pause)->setText(
-        tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
+    Action(ActionId::Pause)
+        ->setText(tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
     updatingActions_ = false;
 }
 
@@ -636,8 +654,7 @@ void MainWindow::ShowTurtleSwitch() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress &&
-        !Logo().Stopped()) {
+    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress && !Logo().Stopped()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             running_->Stop();

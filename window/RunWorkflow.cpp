@@ -29,6 +29,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ReadableColour.h"
 
 namespace kvirta {
 
@@ -91,11 +92,7 @@ public:
     // quieter than the diagnostic above and as readable as the palette makes text (a
     // high-contrast theme's too).
     static QColor HintColour(const QPalette& palette) {
-        const QColor text = palette.color(QPalette::Text);
-        const QColor base = palette.color(QPalette::Base);
-        const auto mix = [](float a, float b) { return (2 * a + b) / 3; };
-        return QColor::fromRgbF(mix(text.redF(), base.redF()), mix(text.greenF(), base.greenF()),
-                                mix(text.blueF(), base.blueF()));
+        return Mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 1.0 / 3);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -163,13 +160,21 @@ int CommandLine(const TLogo& logo, int index) {
 
 } // namespace
 
+QColor RunWorkflow::RunningLineColour(const QPalette& palette) {
+    const QColor yellow(255, 240, 160);
+    const QColor text = palette.color(QPalette::Text);
+    if (ContrastRatio(text, yellow) >= 4.5)
+        return yellow;
+    return Mixed(palette.color(QPalette::Base), text, 0.25);
+}
+
 RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window) {
     QsciScintilla* editor = window_.Editor();
     editor->markerDefine(QsciScintilla::RightTriangle, kFatalMarker);
     editor->setMarkerForegroundColor(QColor(128, 0, 0), kFatalMarker);
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
-    editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    editor->setMarkerBackgroundColor(RunningLineColour(editor->palette()), kRunningMarker);
     editor->markerDefine(QsciScintilla::RightArrow, kRunningArrowMarker);
     editor->setMarkerForegroundColor(QColor(0, 0, 0), kRunningArrowMarker);
     editor->setMarkerBackgroundColor(QColor(255, 200, 0), kRunningArrowMarker);

@@ -2,7 +2,9 @@
 // the commands on the turtle, follow the run in the status bar and the editor, stop it.
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QPoint>
 
 #include <chrono>
@@ -43,6 +45,10 @@ public:
     static constexpr int kCommandsPerClockRead = 64;
 
     /// Defines the markers in the window's editor and follows the window's turtle.
+    /// The background of the running line: a light yellow, or on a palette whose text would
+    /// not read on it, a shade between its text and its base.
+    static QColor RunningLineColour(const QPalette& palette);
+
     explicit RunWorkflow(MainWindow& window);
 
     /// Start: compile the editor's text, then run it when the compiler accepted it; paused
