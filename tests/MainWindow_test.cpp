@@ -660,7 +660,7 @@ TEST_F(MainWindowTest, TheNulByteOfAProgramThatCompilesIsTold) {
     // A click on it leads to the character.
     form_->Editor()->setCursorPosition(0, 0);
     const QRect rect = list->visualItemRect(list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
     int line = -1, index = -1, lineTo = -1, indexTo = -1;
     form_->Editor()->getSelection(&line, &index, &lineTo, &indexTo);
     EXPECT_EQ(line, 1);
@@ -762,6 +762,19 @@ TEST_F(MainWindowTest, AHintLeadsToItsSectionOfTheHelp) {
             help.ShowContents();
             entry->trigger();
             EXPECT_EQ(help.CurrentSource().fragment(), QString::fromUtf8(c.Section));
+            help.close();
+
+            // So does the link after the hint, and it leaves the editor as it was.
+            ShowActive();
+            const QRect link = form_->Running().HintLinkRect(list->item(0));
+            ASSERT_FALSE(link.isEmpty());
+            EXPECT_TRUE(list->visualItemRect(list->item(0)).contains(link));
+            help.ShowContents();
+            form_->Editor()->setCursorPosition(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, link.center());
+            EXPECT_TRUE(help.isVisible());
+            EXPECT_EQ(help.CurrentSource().fragment(), QString::fromUtf8(c.Section));
+            EXPECT_FALSE(form_->Editor()->hasSelectedText());
             help.close();
         }
     SetLanguage(Language::Russian);

@@ -955,6 +955,10 @@ Save the program so as not to lose it.</translation>
         <source>Подробнее об этой ошибке в справке</source>
         <translation>More about this mistake in the help</translation>
     </message>
+    <message>
+        <source>Подробнее (F1)</source>
+        <translation>More (F1)</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::SpeedActions</name>

@@ -67,6 +67,9 @@ constexpr int kHintIndent = 14;
 constexpr const char* kHintsPage = "hints.html";
 constexpr const char* kHintHelp =
     QT_TRANSLATE_NOOP("kvirta::RunWorkflow", "Подробнее об этой ошибке в справке");
+// The link after a hint to its section of the help.
+constexpr const char* kHintMore = QT_TRANSLATE_NOOP("kvirta::RunWorkflow", "Подробнее (F1)");
+constexpr int kLinkGap = 12;
 
 QString HintText(const QListWidgetItem* item) {
     return item->data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
@@ -88,6 +91,38 @@ public:
     static QString Hint(const QModelIndex& index) {
         return index.data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
             .toString();
+    }
+    static QFont LinkFont(const QFont& font) {
+        QFont link = font;
+        link.setBold(false);
+        link.setUnderline(true);
+        return link;
+    }
+    static QString LinkText() {
+        return QCoreApplication::translate("kvirta::RunWorkflow", kHintMore);
+    }
+
+    // Where a hint's line stands in an item's rectangle: its text, elided to leave room for
+    // the link after it, and the link to the hint's section of the help (empty without one).
+    struct HintLine {
+        QRect Line;
+        QString Text;
+        QRect Link;
+    };
+    static HintLine LayOut(const QRect& item, const QFont& font, const QString& hint,
+                           bool linked) {
+        const QFontMetrics hintMetrics(HintFont(font));
+        const int height = hintMetrics.height() + 2;
+        HintLine laid;
+        laid.Line = QRect(item.left() + kHintIndent, item.bottom() - height + 1,
+                          item.width() - kHintIndent, height);
+        const int linkWidth = linked ? QFontMetrics(LinkFont(font)).horizontalAdvance(LinkText()) : 0;
+        const int room = std::max(laid.Line.width() - (linked ? linkWidth + kLinkGap : 0), 0);
+        laid.Text = hintMetrics.elidedText(hint, Qt::ElideRight, room);
+        if (linked)
+            laid.Link = QRect(laid.Line.left() + hintMetrics.horizontalAdvance(laid.Text) + kLinkGap,
+                              laid.Line.top(), linkWidth, height);
+        return laid;
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -119,14 +154,17 @@ public:
             top.rect.setHeight(option.rect.height() - hintHeight);
             QStyledItemDelegate::paint(painter, top, index);
         }
+        const HintLine laid = LayOut(option.rect, option.font, hint,
+                                     !index.data(kHintTopicRole).toString().isEmpty());
         painter->save();
         painter->setFont(HintFont(option.font));
         painter->setPen(QColor(0, 96, 64));
-        const QRect line(option.rect.left() + kHintIndent, option.rect.bottom() - hintHeight + 1,
-                         option.rect.width() - kHintIndent, hintHeight);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(painter->font()).elidedText(hint, Qt::ElideRight,
-                                                                   line.width()));
+        painter->drawText(laid.Line, Qt::AlignLeft | Qt::AlignVCenter, laid.Text);
+        if (!laid.Link.isEmpty()) {
+            painter->setFont(LinkFont(option.font));
+            painter->setPen(QColor(0, 0, 160));
+            painter->drawText(laid.Link, Qt::AlignLeft | Qt::AlignVCenter, LinkText());
+        }
         painter->restore();
     }
 };
@@ -412,6 +450,15 @@ int RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& r
     return lastLine;
 }
 
+QRect RunWorkflow::HintLinkRect(QListWidgetItem* item) const {
+    if (!item || HintHelpTarget(item).isEmpty())
+        return {};
+    QListWidget* messages = window_.MessageList();
+    return HintDelegate::LayOut(messages->visualItemRect(item), messages->font(), HintText(item),
+                                true)
+        .Link;
+}
+
 QString RunWorkflow::HintHelpTarget(const QListWidgetItem* item) {
     const QString topic = item ? item->data(kHintTopicRole).toString() : QString();
     if (topic.isEmpty())
@@ -454,6 +501,11 @@ void RunWorkflow::GoToHint(QListWidgetItem* item) {
     const int hintHeight = QFontMetrics(HintDelegate::HintFont(messages->font())).height() + 2;
     if (!item->data(kHintOnlyRole).toBool() && at.y() < rect.bottom() - hintHeight)
         return;
+    // The link after the hint leads to its section of the help.
+    if (HintLinkRect(item).contains(at)) {
+        ShowHintHelp(item);
+        return;
+    }
     QsciScintilla* editor = window_.Editor();
     const int line = item->data(kHintLineRole).toInt();
     if (line < 1 || line > editor->lines())

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <chrono>
 #include <string>
@@ -84,6 +85,9 @@ public:
     /// A click on a diagnostic's item: on the hint under its line, the caret goes to the
     /// place the hint names (the word, selected).
     void GoToHint(QListWidgetItem* item);
+    /// Where the link after the hint of `item` stands in the message list's viewport (it
+    /// shows the hint's help section); empty for an item without one.
+    QRect HintLinkRect(QListWidgetItem* item) const;
     /// The section of the help page of common mistakes that explains the hint of `item`
     /// ("hints.html#typo"); empty for an item without a hint.
     static QString HintHelpTarget(const QListWidgetItem* item);
