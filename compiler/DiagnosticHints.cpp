@@ -794,7 +794,9 @@ const FileSpan* IncludedPlaceOf(const DiagnosticToHint& diagnostic) {
     if (!diagnostic.Files)
         return nullptr;
     const std::string expected = CompilerText(ctFatalPrefix) + CompilerText(ctExpected);
-    const auto is = [&](CompilerTextId id) { return diagnostic.Text == expected + CompilerText(id); };
+    const auto is = [&](CompilerTextId id) {
+        return diagnostic.Text == expected + CompilerText(id);
+    };
     const MessagePlace& place = diagnostic.Place;
     const FileSpan* span = &place.TokenInFile;
     if ((is(ctExpectedRepeatEnd) || is(ctExpectedSubEnd)) &&
@@ -917,7 +919,8 @@ std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
     // The texts of the included files the places name, shared by the diagnostics.
     auto files = std::make_shared<IncludedSources>();
     for (const DiagnosticToHint& diagnostic : diagnostics)
-        for (const FileSpan* span : {&diagnostic.Place.TokenInFile, &diagnostic.Place.PreviousInFile,
+        for (const FileSpan* span : {&diagnostic.Place.TokenInFile,
+                                     &diagnostic.Place.PreviousInFile,
                                      &diagnostic.Place.OpenBlockInFile}) {
             const std::vector<UnencodableChar>* unencodable = nullptr;
             if (!span->Known() || files->contains(span->File))

@@ -75,8 +75,9 @@ public:
     /// The text (Windows-1251) of an included file read by this compilation, by its path as
     /// opened, with the characters standing in it as "?" in `unencodable` when given; null
     /// for a file it did not read.
-    const std::string* IncludedFileText(const std::string& path,
-                                    const std::vector<UnencodableChar>** unencodable = nullptr) const;
+    const std::string* IncludedFileText(
+        const std::string& path,
+        const std::vector<UnencodableChar>** unencodable = nullptr) const;
 
 protected:
     int MessageLine() override;

@@ -517,7 +517,8 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsListedWithItsHintAndNothingRuns) {
         EXPECT_EQ(accept.Count(), 0);
     }
     EXPECT_TRUE(form_->MessageList()->isVisible());
-    ASSERT_EQ(ListedLines(), QStringList{QStringLiteral("'99999999999' is not a valid integer value")});
+    ASSERT_EQ(ListedLines(),
+              QStringList{QStringLiteral("'99999999999' is not a valid integer value")});
     EXPECT_EQ(form_->MessageList()->item(0)->toolTip(),
               QStringLiteral("Строка 2: число 99999999999 слишком велико; наибольшее допустимое "
                              "число — 2147483647"));
@@ -660,7 +661,8 @@ TEST_F(MainWindowTest, TheNulByteOfAProgramThatCompilesIsTold) {
     // A click on it leads to the character.
     form_->Editor()->setCursorPosition(0, 0);
     const QRect rect = list->visualItemRect(list->item(0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 40, rect.center().y()));
     int line = -1, index = -1, lineTo = -1, indexTo = -1;
     form_->Editor()->getSelection(&line, &index, &lineTo, &indexTo);
     EXPECT_EQ(line, 1);

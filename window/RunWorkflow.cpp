@@ -116,12 +116,14 @@ public:
         HintLine laid;
         laid.Line = QRect(item.left() + kHintIndent, item.bottom() - height + 1,
                           item.width() - kHintIndent, height);
-        const int linkWidth = linked ? QFontMetrics(LinkFont(font)).horizontalAdvance(LinkText()) : 0;
+        const int linkWidth =
+            linked ? QFontMetrics(LinkFont(font)).horizontalAdvance(LinkText()) : 0;
         const int room = std::max(laid.Line.width() - (linked ? linkWidth + kLinkGap : 0), 0);
         laid.Text = hintMetrics.elidedText(hint, Qt::ElideRight, room);
         if (linked)
-            laid.Link = QRect(laid.Line.left() + hintMetrics.horizontalAdvance(laid.Text) + kLinkGap,
-                              laid.Line.top(), linkWidth, height);
+            laid.Link =
+                QRect(laid.Line.left() + hintMetrics.horizontalAdvance(laid.Text) + kLinkGap,
+                      laid.Line.top(), linkWidth, height);
         return laid;
     }
 
