@@ -14,7 +14,7 @@
 namespace kvirta {
 
 /// The colours of the picture, plain RGB (0x00BBGGRR as the turtle's colours).
-inline constexpr RgbColor kReferenceShade = 0xD8D0C8;  ///< the reference, a broad pale band
+inline constexpr RgbColor kReferenceShade = 0xDCC8B4;  ///< the reference, a broad pale band
 inline constexpr RgbColor kPupilLineColor = 0x404040;  ///< the pupil's lines
 inline constexpr RgbColor kMissingLineColor = 0xA05010; ///< the missing pieces, dashed
 inline constexpr RgbColor kExtraLineColor = 0x0000E0;   ///< the extra pieces: red

@@ -204,7 +204,7 @@ TEST_F(CompareCommandTest, ThePictureShowsTheReferencePaleTheMissingDashedTheExt
     // The line is 1.5 pixels wide about x = 116, the band 7 pixels.
     EXPECT_LE(std::min(PixelAt(picture.get(), 115, 300), PixelAt(picture.get(), 116, 300)) >> 16,
               0x80u);
-    EXPECT_EQ(PixelAt(picture.get(), 118, 300), 0xC8D0D8u);
+    EXPECT_EQ(PixelAt(picture.get(), 118, 300), 0xB4C8DCu);
     // And as a drawing of vectors.
     const std::string svg = (folder / "diff.svg").string();
     EXPECT_EQ(Compare({pupil, reference, "--output", svg}).Code, 5);
