@@ -11,8 +11,8 @@
 
 #include "Cp1251.h"
 #include "DrawingComparison.h"
-#include "LogoCompiler.h"
 #include "Logo.h"
+#include "LogoCompiler.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ std::string Rosette(int rings) {
            "\nцикл 100\nвперед 3\nнаправо 7\nконец цикла\nнаправо 1\nвперед 1\nконец цикла\n";
 }
 
-template <class F>
-double Best(F&& f, int repeats = 3) {
+template <class F> double Best(F&& f, int repeats = 3) {
     double best = 1e9;
     for (int i = 0; i < repeats; ++i) {
         const auto start = Clock::now();
@@ -44,8 +43,8 @@ double Best(F&& f, int repeats = 3) {
 } // namespace
 
 int main() {
-    std::printf("%10s %10s %10s %10s %10s %10s %8s\n", "segments", "run s", "same s",
-                "reordered", "one extra", "moved", "ratio");
+    std::printf("%10s %10s %10s %10s %10s %10s %8s\n", "segments", "run s", "same s", "reordered",
+                "one extra", "moved", "ratio");
     for (const int rings : {50, 500, 1000}) {
         TLogoCompiler compiler;
         compiler.Source = Utf8ToCp1251(Rosette(rings));
@@ -76,12 +75,17 @@ int main() {
         }
         const ComparisonOptions options;
         ComparisonVerdict verdicts[4];
-        const double same = Best([&] { verdicts[0] = CompareDrawings(drawing, drawing, options).Verdict; });
-        const double again = Best([&] { verdicts[1] = CompareDrawings(reordered, drawing, options).Verdict; });
-        const double differs = Best([&] { verdicts[2] = CompareDrawings(extra, drawing, options).Verdict; });
-        const double shifted = Best([&] { verdicts[3] = CompareDrawings(moved, drawing, options).Verdict; });
-        std::printf("%10zu %10.4f %10.4f %10.4f %10.4f %10.4f %8.2f   %s %s %s %s\n", drawing.size(),
-                    run, same, again, differs, shifted, std::max({same, again, differs, shifted}) / run,
+        const double same =
+            Best([&] { verdicts[0] = CompareDrawings(drawing, drawing, options).Verdict; });
+        const double again =
+            Best([&] { verdicts[1] = CompareDrawings(reordered, drawing, options).Verdict; });
+        const double differs =
+            Best([&] { verdicts[2] = CompareDrawings(extra, drawing, options).Verdict; });
+        const double shifted =
+            Best([&] { verdicts[3] = CompareDrawings(moved, drawing, options).Verdict; });
+        std::printf("%10zu %10.4f %10.4f %10.4f %10.4f %10.4f %8.2f   %s %s %s %s\n",
+                    drawing.size(), run, same, again, differs, shifted,
+                    std::max({same, again, differs, shifted}) / run,
                     ComparisonVerdictName(verdicts[0]), ComparisonVerdictName(verdicts[1]),
                     ComparisonVerdictName(verdicts[2]), ComparisonVerdictName(verdicts[3]));
     }

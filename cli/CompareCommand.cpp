@@ -41,8 +41,8 @@ int RefuseOutput(const std::string& output, const std::vector<std::string>& prog
     }
     for (const std::string& path : included) {
         if (CheckWritableTarget(output, path).Failure == WriteFailure::SameFile) {
-            std::cerr << "kvirta: cannot write " << output
-                      << ": It is a file a program includes (" << path << ")\n";
+            std::cerr << "kvirta: cannot write " << output << ": It is a file a program includes ("
+                      << path << ")\n";
             return kExitUsage;
         }
     }
@@ -69,8 +69,8 @@ int DrawProgramFile(const CommandLineOptions& options, const std::string& path,
         code = RenderProgramme(own, std::move(commands), discard, errors, &deadline, &trail);
     }
     if (code == kExitOk && trail.Truncated()) {
-        errors << "kvirta: the drawing has more lines than can be compared ("
-               << trail.MaxSegments() << ")\n";
+        errors << "kvirta: the drawing has more lines than can be compared (" << trail.MaxSegments()
+               << ")\n";
         code = kExitRunTimeError;
     }
     switch (code) {
@@ -103,8 +103,8 @@ int RunCompareCommand(const CommandLineOptions& options) {
     LogoTrail referenceTrail;
     std::vector<std::string> included;
     // The verdict owns standard output; diagnostics and failures go to standard error.
-    if (const int code = DrawProgramFile(options, options.File, "the pupil's program",
-                                         pupilTrail, std::cerr, &included))
+    if (const int code = DrawProgramFile(options, options.File, "the pupil's program", pupilTrail,
+                                         std::cerr, &included))
         return FinishStandardOutput(code);
     if (const int code = DrawProgramFile(options, options.Reference, "the reference program",
                                          referenceTrail, std::cerr, &included))
@@ -125,8 +125,8 @@ int RunCompareCommand(const CommandLineOptions& options) {
             PictureFormatFromPath(options.Output).value_or(PictureFormat::Png);
         std::string bytes;
         std::string error;
-        if (!MakeComparisonPicture(format, pupil, reference, result, options.Width,
-                                   options.Height, bytes, error)) {
+        if (!MakeComparisonPicture(format, pupil, reference, result, options.Width, options.Height,
+                                   bytes, error)) {
             std::cerr << "kvirta: " << error << '\n';
             return FinishStandardOutput(kExitUsage);
         }

@@ -56,8 +56,8 @@ TrailView ComparisonView(const DrawingComparison& comparison, double width, doub
 }
 
 void DrawComparison(cairo_t* cr, const std::vector<TrailSegment>& pupil,
-                    const std::vector<TrailSegment>& reference,
-                    const DrawingComparison& comparison, const TrailView& view) {
+                    const std::vector<TrailSegment>& reference, const DrawingComparison& comparison,
+                    const TrailView& view) {
     cairo_save(cr);
     const Clip clip = ClipOf(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -97,8 +97,7 @@ bool MakeComparisonPicture(PictureFormat format, const std::vector<TrailSegment>
                                                              : SIZE_MAX;
     if (lines > limit) {
         error = "the picture of the comparison would hold " + std::to_string(lines) +
-                " lines; a vector file holds at most " + std::to_string(limit) +
-                ": write a PNG";
+                " lines; a vector file holds at most " + std::to_string(limit) + ": write a PNG";
         return false;
     }
     PictureLayout layout;
@@ -107,7 +106,9 @@ bool MakeComparisonPicture(PictureFormat format, const std::vector<TrailSegment>
     layout.View = ComparisonView(comparison, width, height, kMargin);
     layout.Background = kColorWhite;
     const TrailView view = layout.View;
-    layout.Overlay = [&, view](cairo_t* cr) { DrawComparison(cr, pupil, reference, comparison, view); };
+    layout.Overlay = [&, view](cairo_t* cr) {
+        DrawComparison(cr, pupil, reference, comparison, view);
+    };
     return MakePictureFile(format, LogoTrail(), layout, bytes, error);
 }
 

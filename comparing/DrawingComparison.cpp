@@ -415,8 +415,8 @@ double NormalDegrees(double degrees) {
 }
 
 // The box of the union pieces under the similarity.
-TrailBounds TransformedBounds(const std::vector<UnionPiece>& pieces, double scale,
-                              double degrees, double moveX, double moveY) {
+TrailBounds TransformedBounds(const std::vector<UnionPiece>& pieces, double scale, double degrees,
+                              double moveX, double moveY) {
     const double radians = degrees * kPi / 180;
     const double cosine = scale * std::cos(radians);
     const double sine = scale * std::sin(radians);
@@ -533,9 +533,9 @@ bool ProfilesFit(const std::vector<Direction>& pupil, const std::vector<Directio
 // longest line onto a pupil's line of the same (scaled) length.
 std::vector<double> CandidateTurns(const Compared& compared, double scale, double tolerance) {
     std::vector<double> turns{0, 90, 180, -90};
-    const auto longest =
-        std::max_element(compared.ReferenceUnion.begin(), compared.ReferenceUnion.end(),
-                         [](const UnionPiece& a, const UnionPiece& b) { return a.Length < b.Length; });
+    const auto longest = std::max_element(
+        compared.ReferenceUnion.begin(), compared.ReferenceUnion.end(),
+        [](const UnionPiece& a, const UnionPiece& b) { return a.Length < b.Length; });
     if (longest != compared.ReferenceUnion.end()) {
         const double wanted = scale * longest->Length;
         const double slack = 2 * tolerance + kRounding * wanted;
@@ -628,16 +628,15 @@ DrawingComparison CompareDrawings(const std::vector<TrailSegment>& pupil,
         if (!BoundsClose(TransformedBounds(inPlace.ReferenceUnion, scale, turn, moveX, moveY),
                          result.PupilBounds, slack))
             continue;
-        const Compared moved =
-            Comparer(tolerance, options.Style, false)
-                .Run(pupil, Transformed(reference, scale, turn, moveX, moveY));
+        const Compared moved = Comparer(tolerance, options.Style, false)
+                                   .Run(pupil, Transformed(reference, scale, turn, moveX, moveY));
         if (!moved.Matches(options.Style))
             continue;
         result.ScaleFactor = scale;
         result.TurnDegrees = turn;
         result.MoveX = moveX;
         result.MoveY = moveY;
-        result.Verdict = scale != 1   ? ComparisonVerdict::Scaled
+        result.Verdict = scale != 1  ? ComparisonVerdict::Scaled
                          : turn != 0 ? ComparisonVerdict::Turned
                                      : ComparisonVerdict::Moved;
         result.Matches = options.Anywhere && result.Verdict == ComparisonVerdict::Moved;
@@ -718,9 +717,8 @@ std::string Point(double x, double y, bool english) {
 }
 
 std::string Area(const TrailBounds& bounds, bool english) {
-    return (english ? " in the area " : " в области ") +
-           Point(bounds.MinX, bounds.MinY, english) + "–" +
-           Point(bounds.MaxX, bounds.MaxY, english);
+    return (english ? " in the area " : " в области ") + Point(bounds.MinX, bounds.MinY, english) +
+           "–" + Point(bounds.MaxX, bounds.MaxY, english);
 }
 
 std::string MoveText(const DrawingComparison& c, bool english) {
@@ -728,8 +726,8 @@ std::string MoveText(const DrawingComparison& c, bool english) {
 }
 
 std::string TurnText(double degrees, bool english) {
-    std::string text = (english ? "turned " : "повёрнуто на ") +
-                       Decimal(std::fabs(degrees), 1, english) + "°";
+    std::string text =
+        (english ? "turned " : "повёрнуто на ") + Decimal(std::fabs(degrees), 1, english) + "°";
     if (std::fabs(std::fabs(degrees) - 180) > 0.05)
         text += degrees > 0 ? (english ? " anticlockwise" : " против часовой стрелки")
                             : (english ? " clockwise" : " по часовой стрелке");
@@ -812,16 +810,16 @@ std::string ComparisonText(const DrawingComparison& c, bool english) {
                                 : "не хватает линий на " + Steps(c.MissingLength, false) +
                                       Area(c.MissingBounds, false));
     if (!c.Extra.empty())
-        parts.push_back(english ? Steps(c.ExtraLength, true) + " of lines extra" +
-                                      Area(c.ExtraBounds, true)
-                                : "лишние линии на " + Steps(c.ExtraLength, false) +
-                                      Area(c.ExtraBounds, false));
+        parts.push_back(
+            english
+                ? Steps(c.ExtraLength, true) + " of lines extra" + Area(c.ExtraBounds, true)
+                : "лишние линии на " + Steps(c.ExtraLength, false) + Area(c.ExtraBounds, false));
     if (c.StyleCompared && !c.Restyled.empty())
-        parts.push_back(english ? "another colour or width on " + Steps(c.RestyledLength, true) +
-                                      " of lines" + Area(c.RestyledBounds, true)
-                                : "другой цвет или толщина линий на " +
-                                      Steps(c.RestyledLength, false) +
-                                      Area(c.RestyledBounds, false));
+        parts.push_back(english
+                            ? "another colour or width on " + Steps(c.RestyledLength, true) +
+                                  " of lines" + Area(c.RestyledBounds, true)
+                            : "другой цвет или толщина линий на " + Steps(c.RestyledLength, false) +
+                                  Area(c.RestyledBounds, false));
     std::string text = english ? "does not match: " : "не совпадает: ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i ? "; " : "") + parts[i];
@@ -836,8 +834,8 @@ std::string ComparisonJson(const DrawingComparison& c) {
     if (c.StyleCompared)
         out += JsonLines("restyled", c.RestyledLength, c.RestyledBounds, c.Restyled) + ", ";
     out += "\"move\": [" + JsonNumber(c.MoveX) + ", " + JsonNumber(c.MoveY) +
-           "], \"turn\": " + JsonNumber(c.TurnDegrees) + ", \"scale\": " +
-           JsonNumber(c.ScaleFactor) + ", ";
+           "], \"turn\": " + JsonNumber(c.TurnDegrees) +
+           ", \"scale\": " + JsonNumber(c.ScaleFactor) + ", ";
     out += "\"pupil\": {\"length\": " + JsonNumber(c.PupilLength) +
            ", \"box\": " + JsonBounds(c.PupilBounds) + "}, ";
     out += "\"reference\": {\"length\": " + JsonNumber(c.ReferenceLength) +

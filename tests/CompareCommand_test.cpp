@@ -48,28 +48,53 @@ TEST_F(CompareCommandTest, ExitCodesSayWhetherTheyMatchAndWhichProgramFailed) {
     const std::string reference = Program("reference.logo", kSquare);
     const struct {
         const char* title;
-        std::string pupil;           // UTF-8 program text
+        std::string pupil; // UTF-8 program text
         std::vector<std::string> options;
         int code;
-        std::string out;             // standard output, exactly
-        std::string err;             // a part of standard error
+        std::string out; // standard output, exactly
+        std::string err; // a part of standard error
     } cases[] = {
         {"the same square drawn backwards",
-         "опустить перо\nнаправо 90\nцикл 4\nвперед 100\nналево 90\nконец цикла\n", {}, 0,
-         "совпадает\n", ""},
-        {"a side missing", "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n", {}, 5,
-         "не совпадает: не хватает линий на 100 шагов в области (0, 0)–(100, 0)\n", ""},
-        {"moved", "направо 90\nвперед 10\nналево 90\n" + kSquare, {}, 5,
-         "верно, но сдвинуто на (10, 0)\n", ""},
-        {"moved, anywhere", "направо 90\nвперед 10\nналево 90\n" + kSquare, {"--anywhere"}, 0,
-         "верно, но сдвинуто на (10, 0)\n", ""},
+         "опустить перо\nнаправо 90\nцикл 4\nвперед 100\nналево 90\nконец цикла\n",
+         {},
+         0,
+         "совпадает\n",
+         ""},
+        {"a side missing",
+         "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n",
+         {},
+         5,
+         "не совпадает: не хватает линий на 100 шагов в области (0, 0)–(100, 0)\n",
+         ""},
+        {"moved",
+         "направо 90\nвперед 10\nналево 90\n" + kSquare,
+         {},
+         5,
+         "верно, но сдвинуто на (10, 0)\n",
+         ""},
+        {"moved, anywhere",
+         "направо 90\nвперед 10\nналево 90\n" + kSquare,
+         {"--anywhere"},
+         0,
+         "верно, но сдвинуто на (10, 0)\n",
+         ""},
         {"a short side within a wide tolerance",
          "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\nвперед 98\n",
-         {"--tolerance", "2.5"}, 0, "совпадает\n", ""},
-        {"the pupil's program rejected", "вперед\n", {}, 1, "",
+         {"--tolerance", "2.5"},
+         0,
+         "совпадает\n",
+         ""},
+        {"the pupil's program rejected",
+         "вперед\n",
+         {},
+         1,
+         "",
          "kvirta: the pupil's program was rejected: "},
         {"the pupil's program stopped by the timeout",
-         "цикл 2000000000\nвперед 1\nконец цикла\n", {"--timeout", "0.3"}, 4, "",
+         "цикл 2000000000\nвперед 1\nконец цикла\n",
+         {"--timeout", "0.3"},
+         4,
+         "",
          "kvirta: the pupil's program was stopped by the timeout: "},
     };
     for (const auto& c : cases) {
@@ -91,8 +116,7 @@ TEST_F(CompareCommandTest, ExitCodesSayWhetherTheyMatchAndWhichProgramFailed) {
         Compare({pupil, Program("slow.logo", "цикл 2000000000\nвперед 1\nконец цикла\n"),
                  "--timeout", "0.3"});
     EXPECT_EQ(slow.Code, 4);
-    EXPECT_NE(slow.Err.find("the reference program was stopped by the timeout"),
-              std::string::npos)
+    EXPECT_NE(slow.Err.find("the reference program was stopped by the timeout"), std::string::npos)
         << slow.Err;
     const ProgramRun absent = Compare({pupil, (folder / "none.logo").string()});
     EXPECT_EQ(absent.Code, 2);
@@ -139,9 +163,9 @@ TEST_F(CompareCommandTest, TextFollowsTheLocaleAndJsonIsOneObject) {
     EXPECT_NE(json.Out.find("\"extra\": {\"length\": 141, \"box\": [0, 0, 99.702056, 99.702056]"),
               std::string::npos)
         << json.Out;
-    const ProgramRun moved = Compare(
-        {Program("moved.logo", "налево 90\nвперед 20\nнаправо 90\n" + kSquare), reference,
-         "--json", "--anywhere"});
+    const ProgramRun moved =
+        Compare({Program("moved.logo", "налево 90\nвперед 20\nнаправо 90\n" + kSquare), reference,
+                 "--json", "--anywhere"});
     EXPECT_EQ(moved.Code, 0);
     EXPECT_NE(moved.Out.find("\"verdict\": \"moved\", \"matches\": true"), std::string::npos);
     EXPECT_NE(moved.Out.find("\"move\": [-20, 0]"), std::string::npos) << moved.Out;
