@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <numbers>
 #include <utility>
 
@@ -98,30 +99,31 @@ void Extend(TrailBounds& bounds, double x, double y) {
 
 // Cuts the ascending values value(first) .. value(last - 1) into runs no wider than `span`:
 // a run ends at a gap wider than `span`, and a run that would grow wider is cut at its widest
-// gap, so that values closer than their neighbours are never parted.
+// gap (the first of equal ones), so that values closer than their neighbours are never
+// parted. The widest gap of the run is kept in a queue of falling gaps: linear time.
 template <class Value, class Emit>
 void SplitRuns(std::size_t first, std::size_t last, Value value, double span, Emit emit) {
     if (first >= last)
         return;
     std::size_t start = first;
+    std::deque<std::size_t> widest; // ends of gaps in (start, i], their gaps falling
+    const auto gap = [&value](std::size_t j) { return value(j) - value(j - 1); };
     for (std::size_t i = first + 1; i < last; ++i) {
-        if (value(i) - value(i - 1) > span) {
+        if (gap(i) > span) {
             emit(start, i);
             start = i;
+            widest.clear();
             continue;
         }
+        while (!widest.empty() && gap(widest.back()) < gap(i))
+            widest.pop_back();
+        widest.push_back(i);
         while (value(i) - value(start) > span) {
-            std::size_t cut = start + 1;
-            double widest = -1;
-            for (std::size_t j = start + 1; j <= i; ++j) {
-                const double gap = value(j) - value(j - 1);
-                if (gap > widest) {
-                    widest = gap;
-                    cut = j;
-                }
-            }
+            const std::size_t cut = widest.front();
             emit(start, cut);
             start = cut;
+            while (!widest.empty() && widest.front() <= start)
+                widest.pop_front();
         }
     }
     emit(start, last);
@@ -584,8 +586,23 @@ DrawingComparison CompareDrawings(const std::vector<TrailSegment>& pupil,
                                   const ComparisonOptions& options) {
     const double tolerance =
         std::isfinite(options.Tolerance) && options.Tolerance > 0 ? options.Tolerance : 0;
-    Compared inPlace = Comparer(tolerance, options.Style, true).Run(pupil, reference);
+    const std::vector<TrailSegment> none;
+    // Each drawing's own union, made of its own lines alone, so that its pieces do not depend
+    // on where the other drawing's lines happen to lie: lengths, boxes, centres, directions.
+    Compared inPlace = Comparer(tolerance, options.Style, false).Run(pupil, reference);
+    Compared pupilAlone = Comparer(tolerance, false, true).Run(pupil, none);
+    Compared referenceAlone = Comparer(tolerance, false, true).Run(none, reference);
+    inPlace.PupilUnion = std::move(pupilAlone.PupilUnion);
+    inPlace.PupilMomentX = pupilAlone.PupilMomentX;
+    inPlace.PupilMomentY = pupilAlone.PupilMomentY;
+    inPlace.ReferenceUnion = std::move(referenceAlone.ReferenceUnion);
+    inPlace.ReferenceMomentX = referenceAlone.ReferenceMomentX;
+    inPlace.ReferenceMomentY = referenceAlone.ReferenceMomentY;
     DrawingComparison result = std::move(inPlace.Result);
+    result.PupilLength = pupilAlone.Result.PupilLength;
+    result.PupilBounds = pupilAlone.Result.PupilBounds;
+    result.ReferenceLength = referenceAlone.Result.ReferenceLength;
+    result.ReferenceBounds = referenceAlone.Result.ReferenceBounds;
     result.Verdict = ComparisonVerdict::Same;
     result.Matches = true;
     const bool same = result.Missing.empty() && result.Extra.empty() &&

@@ -178,6 +178,27 @@ TEST(CompareDrawings, LinesAcrossTheWrapOfDirectionsAreOneLine) {
     EXPECT_EQ(CompareDrawings(pupil, reference, {}).Verdict, ComparisonVerdict::Same);
 }
 
+TEST(CompareDrawings, AMoveIsFoundAmongLinesCloserThanTheTolerance) {
+    // Lines 0.8 apart, at a tolerance of 1, chain into runs wider than the tolerance, which
+    // the comparison in place cuts wherever the lines of both drawings happen to fall; the
+    // move up by 2 is still found, to within the tolerance (the lines within it of each other
+    // are one line).
+    std::vector<TrailSegment> reference{Segment(0, 0, 0, 10)};
+    for (int i = 0; i < 6; ++i)
+        reference.push_back(Segment(7 * i, 0.8 * i, 7 * i + 20, 0.8 * i));
+    std::vector<TrailSegment> pupil = reference;
+    for (TrailSegment& s : pupil) {
+        s.Y0 += 2;
+        s.Y1 += 2;
+    }
+    ComparisonOptions wide;
+    wide.Tolerance = 1;
+    const DrawingComparison result = CompareDrawings(pupil, reference, wide);
+    EXPECT_EQ(result.Verdict, ComparisonVerdict::Moved) << ComparisonText(result, true);
+    EXPECT_NEAR(result.MoveX, 0, wide.Tolerance);
+    EXPECT_NEAR(result.MoveY, 2, wide.Tolerance);
+}
+
 TEST(CompareDrawings, TextsSayWhatDiffers) {
     const auto reference = Drawing(kSquare);
     const DrawingComparison diagonal =
