@@ -107,6 +107,12 @@ TEST_F(CompareCommandTest, ExitCodesSayWhetherTheyMatchAndWhichProgramFailed) {
         EXPECT_NE(run.Err.find(c.err), std::string::npos) << run.Err;
     }
 
+    // Both programs in exam notation: the square of the exam task is the turtle's.
+    const std::string exam = Program("exam.logo", "Повтори 4 [Вперёд 100 Направо 90]\n");
+    const ProgramRun examRun = Compare({exam, reference, "--exam"});
+    EXPECT_EQ(examRun.Code, 0) << examRun.Err;
+    EXPECT_EQ(examRun.Out, "совпадает\n");
+
     const std::string pupil = Program("pupil.logo", kSquare);
     const ProgramRun rejected = Compare({pupil, Program("bad.logo", "цикл 4\nвперед 1\n")});
     EXPECT_EQ(rejected.Code, 1);
