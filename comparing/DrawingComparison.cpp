@@ -753,7 +753,13 @@ std::string TurnText(double degrees, bool english) {
 
 std::string ScaleText(double scale, bool english) {
     const bool larger = scale >= 1;
-    const std::string factor = Decimal(larger ? scale : 1 / scale, 2, english);
+    // Hundredths, or as many more places as it takes not to say "1".
+    std::string factor;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        factor = Decimal(larger ? scale : 1 / scale, decimals, english);
+        if (factor != "1")
+            break;
+    }
     if (english)
         return (larger ? "enlarged by a factor of " : "reduced by a factor of ") + factor;
     return (larger ? "увеличено в " : "уменьшено в ") + factor + " " +

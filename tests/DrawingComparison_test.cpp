@@ -223,6 +223,13 @@ TEST(CompareDrawings, TextsSayWhatDiffers) {
         Drawing("опустить перо\nцикл 4\nвперед 150\nнаправо 90\nконец цикла\n"), reference, {});
     EXPECT_EQ(ComparisonText(scaled, false), "верно, но увеличено в 1,5 раза");
     EXPECT_EQ(ComparisonText(scaled, true), "correct, but enlarged by a factor of 1.5");
+    const DrawingComparison slightly = CompareDrawings(
+        Drawing("опустить перо\nцикл 4\nвперед 1001\nнаправо 90\nконец цикла\n"),
+        Drawing("опустить перо\nцикл 4\nвперед 1000\nнаправо 90\nконец цикла\n"), {});
+    EXPECT_EQ(ComparisonText(slightly, false), "верно, но увеличено в 1,001 раза");
+    const DrawingComparison reduced = CompareDrawings(
+        Drawing("опустить перо\nцикл 4\nвперед 20\nнаправо 90\nконец цикла\n"), reference, {});
+    EXPECT_EQ(ComparisonText(reduced, false), "верно, но уменьшено в 5 раз");
 }
 
 TEST(CompareDrawings, JsonHoldsTheVerdictAndThePieces) {
