@@ -2,7 +2,6 @@
 // differences.
 #include "CompareCommand.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "CheckCommand.h"
 #include "CommandDeadline.h"
 #include "ComparisonPicture.h"
-#include "DiagnosticHints.h"
 #include "DrawingComparison.h"
 #include "PictureExport.h"
 #include "RenderCommand.h"
@@ -18,16 +16,6 @@
 
 namespace kvirta {
 namespace {
-
-// The texts follow the process's locale, as the hints do.
-bool EnglishLocale() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return HintLanguageOfLocale(value) == HintLanguage::English;
-    }
-    return false;
-}
 
 // The output may be neither program file nor a file either of them includes.
 int RefuseOutput(const std::string& output, const std::vector<std::string>& programs,
@@ -141,7 +129,7 @@ int RunCompareCommand(const CommandLineOptions& options) {
             return FinishStandardOutput(kExitUsage);
         }
     }
-    std::cout << (options.Json ? ComparisonJson(result) : ComparisonText(result, EnglishLocale()))
+    std::cout << (options.Json ? ComparisonJson(result) : ComparisonText(result, ProcessLanguage() == HintLanguage::English))
               << '\n'
               << std::flush;
     NoteStandardOutput();

@@ -129,6 +129,28 @@ void SplitRuns(std::size_t first, std::size_t last, Value value, double span, Em
     emit(start, last);
 }
 
+// Sorts by direction (a member Angle in [0, π)) and opens the circle of directions (0 and π
+// are one) at its widest gap: the directions after the cut come first, those before it follow
+// with π added, so that directions either side of 0 lie together.
+template <class T>
+void OpenCircle(std::vector<T>& list) {
+    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.Angle < b.Angle; });
+    if (list.size() < 2)
+        return;
+    std::size_t cut = 0;
+    double widest = list.front().Angle + kPi - list.back().Angle;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const double gap = list[i].Angle - list[i - 1].Angle;
+        if (gap > widest) {
+            widest = gap;
+            cut = i;
+        }
+    }
+    for (std::size_t i = 0; i < cut; ++i)
+        list[i].Angle += kPi;
+    std::rotate(list.begin(), list.begin() + static_cast<long>(cut), list.end());
+}
+
 // A segment on its way to its line.
 struct Item {
     double Ax;
@@ -250,26 +272,7 @@ private:
         }
     }
 
-    // Sorts by direction and opens the circle of directions (0 and π are one) at its widest
-    // gap: the directions after the cut come first, those before it follow with π added.
-    void SortAngles() {
-        std::sort(items_.begin(), items_.end(),
-                  [](const Item& a, const Item& b) { return a.Angle < b.Angle; });
-        if (items_.size() < 2)
-            return;
-        std::size_t cut = 0;
-        double widest = items_.front().Angle + kPi - items_.back().Angle;
-        for (std::size_t i = 1; i < items_.size(); ++i) {
-            const double gap = items_[i].Angle - items_[i - 1].Angle;
-            if (gap > widest) {
-                widest = gap;
-                cut = i;
-            }
-        }
-        for (std::size_t i = 0; i < cut; ++i)
-            items_[i].Angle += kPi;
-        std::rotate(items_.begin(), items_.begin() + static_cast<long>(cut), items_.end());
-    }
+    void SortAngles() { OpenCircle(items_); }
 
     // The segments of one direction: placed on lines through that direction.
     void Direction(std::size_t first, std::size_t last) {
@@ -453,26 +456,6 @@ double LineAngle(const ComparedLine& line) {
     if (angle >= kPi)
         angle -= kPi;
     return angle;
-}
-
-// Sorts directions and opens their circle (0 and π are one) at its widest gap, as the lines
-// are: the values after the cut come first, those before it follow with π added.
-void OpenCircle(std::vector<Direction>& list) {
-    std::sort(list.begin(), list.end(),
-              [](const Direction& a, const Direction& b) { return a.Angle < b.Angle; });
-    if (list.size() < 2)
-        return;
-    std::size_t cut = 0;
-    double widest = list.front().Angle + kPi - list.back().Angle;
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (list[i].Angle - list[i - 1].Angle > widest) {
-            widest = list[i].Angle - list[i - 1].Angle;
-            cut = i;
-        }
-    }
-    for (std::size_t i = 0; i < cut; ++i)
-        list[i].Angle += kPi;
-    std::rotate(list.begin(), list.begin() + static_cast<long>(cut), list.end());
 }
 
 std::vector<Direction> Profile(const std::vector<UnionPiece>& pieces, bool pupil, double span) {
