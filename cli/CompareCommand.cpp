@@ -57,9 +57,9 @@ int DrawProgramFile(const CommandLineOptions& options, const std::string& path,
         code = RenderProgramme(own, std::move(commands), discard, errors, &deadline, &trail);
     }
     if (code == kExitOk && trail.Truncated()) {
-        errors << "kvirta: the drawing has more lines than can be compared (" << trail.MaxSegments()
-               << ")\n";
-        code = kExitRunTimeError;
+        errors << "kvirta: " << role << " draws more than " << trail.MaxSegments()
+               << " lines, more than can be compared: " << path << '\n';
+        return kExitRunTimeError;
     }
     switch (code) {
     case kExitOk:
@@ -89,6 +89,8 @@ int RunCompareCommand(const CommandLineOptions& options) {
     }
     LogoTrail pupilTrail;
     LogoTrail referenceTrail;
+    pupilTrail.SetMaxSegments(kMaxComparedSegments);
+    referenceTrail.SetMaxSegments(kMaxComparedSegments);
     std::vector<std::string> included;
     // The verdict owns standard output; diagnostics and failures go to standard error.
     if (const int code = DrawProgramFile(options, options.File, "the pupil's program", pupilTrail,

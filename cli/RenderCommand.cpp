@@ -122,6 +122,8 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
     logo.SetAntialiasing(options.Antialias);
     logo.SetShowLogo(options.ShowTurtle);
     logo.SetSize(options.Width, options.Height);
+    if (keptTrail)
+        logo.SetTrailLimit(keptTrail->MaxSegments());
     logo.Programme() = std::move(commands);
 
     logo.OnNotify = [&](TLogo& l) {

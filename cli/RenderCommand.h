@@ -16,7 +16,8 @@ class LogoTrail;
 /// options.Output names a file (never over options.File). `deadline`, when given, stops the
 /// whole command at the --timeout. Returns the process's exit code. The turtle takes the
 /// commands over (move them in when they are not needed after). `keptTrail`, when given,
-/// receives the trail drawn (also when the run failed or timed out).
+/// receives the trail drawn (also when the run failed or timed out), kept up to its own
+/// MaxSegments().
 int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
                     std::ostream& out, std::ostream& errors, CommandDeadline* deadline = nullptr,
                     LogoTrail* keptTrail = nullptr);
