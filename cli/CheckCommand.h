@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DiagnosticHints.h"
 #include "LogoCommands.h"
 
 namespace kvirta {
@@ -30,6 +31,10 @@ inline constexpr const char* kExamNotationHintEnglish =
 /// `included`, when given, receives the paths of the files the program includes (as opened).
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands, std::vector<std::string>* included = nullptr);
+
+/// The language of the process's locale for hints and reports: the first of LC_ALL,
+/// LC_MESSAGES and LANG that is set and not empty, as the window decides.
+HintLanguage LanguageOfProcess();
 
 /// Notes the reason of the first failed write on standard output; called right after each
 /// write, while errno still holds it.

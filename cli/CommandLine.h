@@ -8,7 +8,7 @@
 
 namespace kvirta {
 
-enum class RunMode { Window, Check, Commands, Render, Trace, Count, Help, Version };
+enum class RunMode { Window, Check, Commands, Render, Trace, Count, Gallery, Help, Version };
 
 /// What the command line asks for. Paths are as given (UTF-8, the system's file names).
 struct CommandLineOptions {
@@ -30,6 +30,9 @@ struct CommandLineOptions {
     bool Exam = false;                     ///< --exam: the program is in exam notation
     bool Json = false;                     ///< --json: --count prints one JSON object
     bool Hints = false;                    ///< --hints: a hint under each diagnostic
+    // The class's folder as one page (--gallery FOLDER; the folder is File).
+    std::string Reference;                 ///< --reference: the program the others should draw
+    int Jobs = 0;                          ///< --jobs: programs run at once; 0 for every core
 
     bool operator==(const CommandLineOptions&) const = default;
 };
@@ -57,5 +60,6 @@ std::string VersionLine();
 /// Headless modes; each returns the process's exit code.
 int RunCheckCommand(const CommandLineOptions& options);
 int RunRenderCommand(const CommandLineOptions& options);
+int RunGalleryCommand(const CommandLineOptions& options);
 
 } // namespace kvirta
