@@ -27,6 +27,9 @@ constexpr RgbColor kReferenceColor = 0xE8C8A8; // a pale blue (0x00BBGGRR)
 constexpr double kLineWidth = 1.5;             // device pixels on the picture
 constexpr double kReferenceWidth = 5;
 constexpr double kFitMargin = 6;
+constexpr RgbColor kMissingColor = 0x009FE6; // orange: what the drawing lacks
+constexpr RgbColor kExtraColor = 0x0000D0;   // red: what it has too much
+constexpr double kMarkWidth = 3;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -47,7 +50,8 @@ TrailBounds Union(TrailBounds a, const TrailBounds& b) {
 
 // The picture of a drawing: the field as the window shows it, at half its size, or the whole
 // drawing reduced into the picture when it leaves the field; the reference faintly under it.
-std::string Picture(const LogoTrail& trail, const LogoTrail* reference, bool& fitted) {
+std::string Picture(const LogoTrail& trail, const LogoTrail* reference, const DrawingMatch* match,
+                    bool& fitted) {
     TrailBounds bounds = trail.Bounds();
     if (reference != nullptr)
         bounds = Union(bounds, reference->Bounds());
@@ -66,6 +70,16 @@ std::string Picture(const LogoTrail& trail, const LogoTrail* reference, bool& fi
     if (reference != nullptr)
         DrawTrail(cr.get(), *reference, view, TrailRenderOptions{true, false, kReferenceWidth});
     DrawTrail(cr.get(), trail, view, TrailRenderOptions{true, false, kLineWidth});
+    if (match != nullptr) {
+        const auto draw = [&](const std::vector<TrailSegment>& pieces, RgbColor color, double width) {
+            LogoTrail marked;
+            for (const TrailSegment& s : pieces)
+                marked.Add(s.X0, s.Y0, s.X1, s.Y1, color, 1);
+            DrawTrail(cr.get(), marked, view, TrailRenderOptions{true, false, width});
+        };
+        draw(match->Missing, kMissingColor, kMarkWidth);
+        draw(match->Extra, kExtraColor, kMarkWidth);
+    }
     cairo_surface_flush(surface.get());
     std::string bytes;
     if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
@@ -167,6 +181,7 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     host.SetTimeout(std::max(settings.TimeoutSeconds - spent, 0.001));
     const std::uint8_t result = logo.Run();
+    std::optional<DrawingMatch> match;
     card.CommandsRun = notified > 0 ? notified - 1 : 0; // the first comes at the start
     card.Segments = logo.Trail().Count();
     card.TrailTruncated = logo.Trail().Truncated();
@@ -189,12 +204,12 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
         std::vector<TrailSegment> drawing;
         drawing.reserve(logo.Trail().Count());
         logo.Trail().ForEach([&drawing](const TrailSegment& s) { drawing.push_back(s); });
-        const DrawingMatch match = MatchDrawings(drawing, *settings.Reference,
-                                                 settings.Language == HintLanguage::English);
+        match = MatchDrawings(drawing, *settings.Reference,
+                              settings.Language == HintLanguage::English);
         card.Compared = true;
-        card.Status = match.Matches ? CardStatus::Matches : CardStatus::Differs;
-        card.MatchText = match.Text;
-        card.MatchJson = match.Json;
+        card.Status = match->Matches ? CardStatus::Matches : CardStatus::Differs;
+        card.MatchText = match->Text;
+        card.MatchJson = match->Json;
     } else {
         card.Status = CardStatus::Drawn;
     }
@@ -206,7 +221,8 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
         if (settings.Reference != nullptr)
             for (const TrailSegment& s : *settings.Reference)
                 reference.Add(s.X0, s.Y0, s.X1, s.Y1, kReferenceColor, s.Width);
-        card.Png = Picture(logo.Trail(), settings.Reference ? &reference : nullptr, card.Fitted);
+        card.Png = Picture(logo.Trail(), settings.Reference ? &reference : nullptr,
+                           match && !match->Matches ? &*match : nullptr, card.Fitted);
     }
     card.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return card;

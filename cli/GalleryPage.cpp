@@ -46,6 +46,7 @@ struct PageTexts {
     const char* Skipped;
     const char* ExamNotation;
     const char* PictureOf;
+    const char* Legend;
     std::array<const char*, kCardStatusCount> Statuses;
 };
 
@@ -80,6 +81,7 @@ constexpr PageTexts kRussian = {
     "Файлов программ сверх предела не просмотрено",
     "запись задач ЕГЭ",
     "Рисунок программы",
+    "Голубым — образец, оранжевым — чего не хватает, красным — лишнее.",
     {"совпадает", "отличается", "нарисовано", "не компилируется", "ошибка выполнения",
      "превышено время", "не прочитан", "сбой"},
 };
@@ -115,6 +117,7 @@ constexpr PageTexts kEnglish = {
     "Program files over the limit, not looked at",
     "exam task notation",
     "The picture of",
+    "Pale blue: the reference; orange: what is missing; red: what is extra.",
     {"matches", "differs", "drawn", "does not compile", "run-time error", "timed out",
      "not read", "failed"},
 };
@@ -138,7 +141,7 @@ table.list th[aria-sort="ascending"]::after { content: " \25B2"; }
 table.list th[aria-sort="descending"]::after { content: " \25BC"; }
 table.list td:first-child { word-break: break-all; }
 .meta, .note { color: #444; }
-.cards { display: flex; flex-wrap: wrap; gap: 1em; }
+.cards { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
 .card { border: 1px solid #888; border-left-width: 6px; padding: 0.6em; width: 410px;
   break-inside: avoid; page-break-inside: avoid; }
 .card img { display: block; border: 1px solid #bbb; max-width: 100%; height: auto; }
@@ -246,6 +249,8 @@ void AppendCard(std::string& page, const GalleryCard& card, const std::string& i
                 "\">\n";
     else if (ran)
         page += "<div class=\"empty\">" + HtmlEscaped(t.Empty) + "</div>\n";
+    if (card.Status == CardStatus::Differs && !card.Png.empty())
+        page += "<p class=\"note\">" + HtmlEscaped(t.Legend) + "</p>\n";
     if (card.Fitted)
         page += "<p class=\"note\">" + HtmlEscaped(t.Reduced) + "</p>\n";
     if (card.TrailTruncated)
