@@ -40,6 +40,8 @@ constexpr int kChildThrew = 87;
 // A killed child that the system has not let go after this long (stuck in a read that cannot
 // be interrupted) is given up for lost rather than waited for.
 constexpr std::chrono::seconds kReapPatience{5};
+// Looks, 0.1 ms apart, for a child that has just closed its pipe to become a zombie.
+constexpr int kBriefWaits = 200;
 
 using Clock = std::chrono::steady_clock;
 
@@ -272,9 +274,16 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
             pid_t reaped = 0;
             // A child whose pipe has ended is about to exit; a killed one exits at once.
             if (!child.Open || child.Killed) {
-                do
-                    reaped = ::waitpid(child.Pid, &status, WNOHANG);
-                while (reaped < 0 && errno == EINTR);
+                // The pipe ends when the child exits: it is a zombie a moment later. Waiting
+                // that moment here, briefly, keeps a slot from idling until the next poll.
+                for (int tries = 0; tries < kBriefWaits; ++tries) {
+                    do
+                        reaped = ::waitpid(child.Pid, &status, WNOHANG);
+                    while (reaped < 0 && errno == EINTR);
+                    if (reaped != 0)
+                        break;
+                    ::usleep(100);
+                }
             }
             const bool lost = reaped == 0 && child.Killed && now - child.KillTime > kReapPatience;
             if (reaped == child.Pid || reaped < 0 || lost) {

@@ -30,6 +30,7 @@ constexpr double kFitMargin = 6;
 constexpr RgbColor kMissingColor = 0x009FE6; // orange: what the drawing lacks
 constexpr RgbColor kExtraColor = 0x0000D0;   // red: what it has too much
 constexpr double kMarkWidth = 3;
+constexpr int kRunBufferSide = 2;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -170,7 +171,9 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
     logo.Pen().Width = 2;
     logo.SetShowLogo(false);
     logo.SetTrailLimit(kGalleryTrailLimit);
-    logo.SetSize(kFieldWidth, kFieldHeight);
+    // The picture is drawn from the kept trail, in turtle coordinates, which the turtle's size
+    // does not change: a back buffer of the field's size would only cost its pages.
+    logo.SetSize(kRunBufferSide, kRunBufferSide);
     logo.Programme() = std::move(commands);
     std::uint64_t notified = 0;
     logo.OnNotify = [&](TLogo& l) {

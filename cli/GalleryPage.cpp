@@ -131,7 +131,7 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; color: #1a1a1a; background
   margin: 1.5em; line-height: 1.35; }
 h1 { font-size: 1.5em; margin: 0 0 0.3em; }
 h2 { font-size: 1.2em; margin: 1.2em 0 0.4em; }
-h3 { font-size: 1em; margin: 0 0 0.4em; word-break: break-all; }
+h3 { font-size: 1em; margin: 0 0 0.4em; overflow-wrap: anywhere; }
 table { border-collapse: collapse; margin: 0.4em 0; }
 th, td { border: 1px solid #999; padding: 0.2em 0.6em; text-align: left; vertical-align: top; }
 th { background: #eee; }
@@ -139,7 +139,7 @@ td.n { text-align: right; }
 table.list th { cursor: pointer; }
 table.list th[aria-sort="ascending"]::after { content: " \25B2"; }
 table.list th[aria-sort="descending"]::after { content: " \25BC"; }
-table.list td:first-child { word-break: break-all; }
+table.list td:first-child { overflow-wrap: break-word; }
 .meta, .note { color: #444; }
 .cards { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
 .card { border: 1px solid #888; border-left-width: 6px; padding: 0.6em; width: 410px;
