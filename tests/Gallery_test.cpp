@@ -518,3 +518,54 @@ TEST(GalleryCommand, AFolderOrOutputThatCannotBeUsedIsExitTwo) {
 
 } // namespace
 } // namespace kvirta
+
+namespace kvirta {
+namespace {
+
+// The help's worked example, run: the reference is the program the page shows, and each
+// pupil's result is what the page says of it.
+TEST(GalleryCommand, TheHelpsExampleGivesWhatTheHelpSays) {
+    const std::string square = "{ Квадрат со стороной 100 }\nопустить перо\nцикл 4\n  вперед 100\n"
+                               "  направо 90\nконец цикла\n";
+    for (const char* page : {"gallery.html", "en/gallery.html"}) {
+        const std::string help =
+            testing_support::ReadWholeFile(fs::path(KVIRTA_SOURCE_DIR) / "data" / "Help" / page);
+        const auto begin = help.find("<pre class=\"code\">");
+        ASSERT_NE(begin, std::string::npos) << page;
+        const auto start = begin + std::string("<pre class=\"code\">").size();
+        const std::string reference = help.substr(start, help.find("</pre>", start) - start) + "\n";
+        EXPECT_EQ(reference, square) << page;
+        EXPECT_NE(help.find("kvirta --gallery 7б --reference квадрат.logo --output 7б.html"),
+                  std::string::npos);
+    }
+    TempFolder folder;
+    folder.Write("квадрат.logo", square);
+    folder.Write("7б/иванов.logo",
+                 "опустить перо\nцикл 4\n  вперед 50\n  вперед 50\n  направо 90\nконец цикла\n");
+    folder.Write("7б/кузнецова.logo",
+                 "опустить перо\nнаправо 90\nцикл 4\n  вперед 100\n  налево 90\nконец цикла\n");
+    folder.Write("7б/петрова.logo", "опустить перо\nцикл 3\n  вперед 100\n  направо 90\nконец цикла\n");
+    folder.Write("7б/сидоров.logo", "опустить перо\nцикл 4\n  вперед 100\n  направо 90\nконец цикл\n");
+    folder.Write("7б/смирнов.logo", "поднять перо\nвперед 50\n" + kSquare);
+    testing_support::RunSettings russian;
+    russian.Environment = {{"LANG", "ru_RU.UTF-8"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+    const ProgramRun run =
+        RunKvirta({"--gallery", (folder / "7б").string(), "--reference",
+                   (folder / "квадрат.logo").string(), "--output", (folder / "7б.html").string()},
+                  russian);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::map<std::string, CardSeen> cards = CardsOf(folder.Read("7б.html"));
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_EQ(cards.at("иванов.logo").Status, "matches");
+    EXPECT_EQ(cards.at("кузнецова.logo").Status, "matches");
+    EXPECT_EQ(cards.at("петрова.logo").Status, "differs");
+    EXPECT_NE(cards.at("петрова.logo")
+                  .Body.find("не совпадает: не хватает линий на 100 шагов в области (0, 0)–(100, 0)"),
+              std::string::npos);
+    EXPECT_NE(cards.at("смирнов.logo").Body.find("верно, но сдвинуто на (0, 50)"), std::string::npos);
+    EXPECT_EQ(cards.at("сидоров.logo").Status, "rejected");
+    EXPECT_NE(cards.at("сидоров.logo").Body.find("Может быть, «конец цикла»?"), std::string::npos);
+}
+
+} // namespace
+} // namespace kvirta
