@@ -110,7 +110,8 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
 } // namespace
 
 int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
-                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {
+                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline,
+                    LogoTrail* keptTrail) {
     const bool trace = options.Mode == RunMode::Trace;
     HeadlessLogoHost host(errors);
     TLogo logo(&host);
@@ -153,6 +154,8 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
         errors << "kvirta: the run was stopped after " << options.TimeoutSeconds << " seconds\n";
         code = kExitTimeout;
     }
+    if (keptTrail)
+        *keptTrail = logo.Trail();
 
     if (!options.Output.empty()) {
         std::string bytes;

@@ -1,0 +1,115 @@
+// The picture of a comparison, drawn with Cairo through the machine's picture export.
+#include "ComparisonPicture.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kvirta {
+namespace {
+
+constexpr double kMargin = 16;
+// Widths in device units, whatever the scale of the view.
+constexpr double kReferenceWidth = 7;
+constexpr double kPupilWidth = 1.5;
+constexpr double kDifferenceWidth = 2.5;
+constexpr std::array<double, 2> kDashes{7, 4};
+
+void SetColor(cairo_t* cr, RgbColor color) {
+    cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                         ((color >> 16) & 0xFF) / 255.0);
+}
+
+struct Clip {
+    double Left;
+    double Top;
+    double Right;
+    double Bottom;
+};
+
+Clip ClipOf(cairo_t* cr) {
+    Clip clip{};
+    cairo_clip_extents(cr, &clip.Left, &clip.Top, &clip.Right, &clip.Bottom);
+    return clip;
+}
+
+template <class Line>
+void Stroke(cairo_t* cr, const Clip& clip, const TrailView& view, const Line& l) {
+    StrokeDeviceSegment(cr, clip.Left, clip.Top, clip.Right, clip.Bottom, view.DeviceX(l.X0),
+                        view.DeviceY(l.Y0), view.DeviceX(l.X1), view.DeviceY(l.Y1));
+}
+
+TrailBounds Joined(const TrailBounds& a, const TrailBounds& b) {
+    if (a.Empty)
+        return b;
+    if (b.Empty)
+        return a;
+    return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX),
+            std::max(a.MaxY, b.MaxY), false};
+}
+
+} // namespace
+
+TrailView ComparisonView(const DrawingComparison& comparison, double width, double height,
+                         double margin) {
+    return FitView(Joined(comparison.PupilBounds, comparison.ReferenceBounds), 0, width, height,
+                   margin);
+}
+
+void DrawComparison(cairo_t* cr, const std::vector<TrailSegment>& pupil,
+                    const std::vector<TrailSegment>& reference, const DrawingComparison& comparison,
+                    const TrailView& view) {
+    cairo_save(cr);
+    const Clip clip = ClipOf(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, kReferenceWidth);
+    SetColor(cr, kReferenceShade);
+    for (const TrailSegment& s : reference)
+        Stroke(cr, clip, view, s);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(cr, kPupilWidth);
+    SetColor(cr, kPupilLineColor);
+    for (const TrailSegment& s : pupil)
+        Stroke(cr, clip, view, s);
+    cairo_set_line_width(cr, kDifferenceWidth);
+    SetColor(cr, kExtraLineColor);
+    for (const ComparedLine& l : comparison.Extra)
+        Stroke(cr, clip, view, l);
+    if (comparison.StyleCompared) {
+        SetColor(cr, kRestyledLineColor);
+        for (const ComparedLine& l : comparison.Restyled)
+            Stroke(cr, clip, view, l);
+    }
+    cairo_set_dash(cr, kDashes.data(), static_cast<int>(kDashes.size()), 0);
+    SetColor(cr, kMissingLineColor);
+    for (const ComparedLine& l : comparison.Missing)
+        Stroke(cr, clip, view, l);
+    cairo_restore(cr);
+}
+
+bool MakeComparisonPicture(PictureFormat format, const std::vector<TrailSegment>& pupil,
+                           const std::vector<TrailSegment>& reference,
+                           const DrawingComparison& comparison, int width, int height,
+                           std::string& bytes, std::string& error) {
+    const std::size_t lines = pupil.size() + reference.size() + comparison.Missing.size() +
+                              comparison.Extra.size() + comparison.Restyled.size();
+    const std::size_t limit = format == PictureFormat::Svg   ? kMaxSvgSegments
+                              : format == PictureFormat::Pdf ? kMaxPdfSegments
+                                                             : SIZE_MAX;
+    if (lines > limit) {
+        error = "the picture of the comparison would hold " + std::to_string(lines) +
+                " lines; a vector file holds at most " + std::to_string(limit) + ": write a PNG";
+        return false;
+    }
+    PictureLayout layout;
+    layout.Width = width;
+    layout.Height = height;
+    layout.View = ComparisonView(comparison, width, height, kMargin);
+    layout.Background = kColorWhite;
+    const TrailView view = layout.View;
+    layout.Overlay = [&, view](cairo_t* cr) {
+        DrawComparison(cr, pupil, reference, comparison, view);
+    };
+    return MakePictureFile(format, LogoTrail(), layout, bytes, error);
+}
+
+} // namespace kvirta
