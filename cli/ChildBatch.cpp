@@ -303,6 +303,8 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
     }
 }
 
+bool ChildMemoryLimited() { return !kAddressSanitizer; }
+
 int AvailableProcessors() {
     cpu_set_t set;
     CPU_ZERO(&set);

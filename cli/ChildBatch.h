@@ -52,6 +52,9 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
                    const std::function<std::string(std::size_t)>& work,
                    const std::function<void(std::size_t, ChildResult&&)>& done);
 
+/// Whether ChildLimits::MemoryBytes is applied in this build (not under AddressSanitizer).
+bool ChildMemoryLimited();
+
 /// The number of processors this process may run on (at least 1).
 int AvailableProcessors();
 

@@ -36,18 +36,6 @@ using testing_support::RunKvirta;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 const std::string kSquare = "опустить перо\nцикл 4\nвперед 100\nнаправо 90\nконец цикла\n";
 
 // --- The children ---------------------------------------------------------------------------
@@ -109,7 +97,7 @@ TEST(ChildBatch, EveryKindOfRunawayEndsAloneWithItsReason) {
     ASSERT_EQ(results.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].Title);
-        if (kAddressSanitizer && cases[i].End == ChildEnd::OutOfMemory)
+        if (!ChildMemoryLimited() && cases[i].End == ChildEnd::OutOfMemory)
             continue; // no address-space limit under the sanitizer
         EXPECT_EQ(results[i].End, cases[i].End) << results[i].Detail;
         EXPECT_EQ(results[i].Output, cases[i].Output);
