@@ -258,10 +258,16 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
         else
             ::usleep(1000);
 
+        // Only the pipes that poll found ready are read.
+        std::vector<int> ready;
+        for (const pollfd& p : polled)
+            if (p.revents != 0)
+                ready.push_back(p.fd);
         const Clock::time_point now = Clock::now();
         for (std::size_t k = 0; k < running.size();) {
             Running& child = running[k];
-            if (child.Open && !Drain(child, limits.MaxOutputBytes))
+            if (child.Open && std::find(ready.begin(), ready.end(), child.Fd) != ready.end() &&
+                !Drain(child, limits.MaxOutputBytes))
                 child.Open = false;
             if (!child.Killed && now >= child.Deadline) {
                 ::kill(child.Pid, SIGKILL);
