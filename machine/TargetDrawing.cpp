@@ -201,14 +201,16 @@ TargetParse ParseTargetDrawing(std::string_view bytes) {
             parse.Line = number;
             return false;
         };
+        const std::string_view trimmed = Trimmed(text);
+        // A file of another kind is named as such, whatever its bytes.
+        if (part == Part::Header &&
+            (trimmed.substr(0, kFormatName.size()) != kFormatName ||
+             (trimmed.size() > kFormatName.size() && !IsBlank(trimmed[kFormatName.size()]))))
+            return fail(TargetFault::NotTarget);
         if (text.find('\0') != std::string_view::npos || !IsValidUtf8(text))
             return fail(TargetFault::NotUtf8);
-        const std::string_view trimmed = Trimmed(text);
         if (part == Part::Header) {
             // Header: "Kvirta target" Version
-            if (trimmed.substr(0, kFormatName.size()) != kFormatName ||
-                (trimmed.size() > kFormatName.size() && !IsBlank(trimmed[kFormatName.size()])))
-                return fail(TargetFault::NotTarget);
             const std::string_view version = Trimmed(trimmed.substr(kFormatName.size()));
             if (version != kVersion) {
                 parse.Version = std::string(version);
