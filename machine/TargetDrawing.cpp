@@ -184,6 +184,8 @@ void AppendNumber(std::string& out, float value) {
 bool LooksLikeTargetFile(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());
+    while (!bytes.empty() && IsBlank(bytes.front()))
+        bytes.remove_prefix(1);
     return bytes.substr(0, kFormatName.size()) == kFormatName;
 }
 

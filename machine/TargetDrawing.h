@@ -89,8 +89,8 @@ struct TargetParse {
     bool Ok() const { return Fault == TargetFault::None; }
 };
 
-/// True when `bytes` begin (after an optional UTF-8 byte-order mark) with the format's name,
-/// whatever the version: such a file is read as a target, not as a program.
+/// True when `bytes` begin (after an optional UTF-8 byte-order mark and blanks) with the
+/// format's name, whatever the version: such a file is read as a target, not as a program.
 bool LooksLikeTargetFile(std::string_view bytes);
 
 /// Reads a target file's bytes. On a fault the drawing is empty.
