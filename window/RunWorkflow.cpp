@@ -232,6 +232,7 @@ void RunWorkflow::Start(bool paused) {
     window_.FieldView()->PrepareRun();
     if (exam)
         window_.Exam().ClearCounts();
+    emit RunBegun();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();
@@ -242,6 +243,8 @@ void RunWorkflow::Start(bool paused) {
         window_.FieldView()->FitPicture();
     }
     window_.FieldView()->update();
+    if (!window_.IsClosing())
+        emit RunEnded();
 }
 
 void RunWorkflow::Stop() {
@@ -399,6 +402,7 @@ void RunWorkflow::ClearTraces() {
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
     window_.Exam().ClearCounts();
+    emit TracesCleared();
 }
 
 void RunWorkflow::TakeExamOffer(QListWidgetItem* item) {
