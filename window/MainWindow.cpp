@@ -50,6 +50,7 @@
 #include "SpeedActions.h"
 #include "StatusLabel.h"
 #include "SynLogoSyn.h"
+#include "TargetWorkflow.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    target_ = new TargetWorkflow(*this);
     exam_ = new ExamMode(*this);
     view_ = new ViewWorkflow(*this);
     CreateHighlighter();
@@ -229,6 +231,7 @@ void MainWindow::SetTexts() {
         view_->SetTexts();
     if (exam_)
         exam_->SetTexts();
+    target_->SetTexts();
     NameControls(this);
 }
 
