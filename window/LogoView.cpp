@@ -552,7 +552,8 @@ void LogoView::ComposeFrame(const QRect& area) {
                                      ((segment.Color >> 8) & 0xFF) / 255.0,
                                      ((segment.Color >> 16) & 0xFF) / 255.0);
                 cairo_set_line_width(cr, examLook_ ? ExamPointStyle::kLineWidth
-                                                   : segment.Width * view.Scale);
+                                                   : DeviceLineWidth(segment.Width, view.Scale,
+                                                                     logo_.Antialiasing()));
                 StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
                                     view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
                 cairo_restore(cr);
