@@ -28,6 +28,12 @@ namespace kvirta {
 
 namespace {
 
+// Ctrl alone (Shift and the keypad aside, which '+' may need): the picture's zoom keys. With
+// Alt as well they are the editor's.
+bool PictureZoomModifiers(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier;
+}
+
 constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
     "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
 
@@ -887,7 +893,7 @@ bool LogoView::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // The zoom keys belong to the view while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::ControlModifier) {
+        if (PictureZoomModifiers(key->modifiers())) {
             switch (key->key()) {
             case Qt::Key_Equal:
             case Qt::Key_Plus:
@@ -904,7 +910,7 @@ bool LogoView::event(QEvent* event) {
 }
 
 void LogoView::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (PictureZoomModifiers(event->modifiers())) {
         switch (event->key()) {
         case Qt::Key_Equal:
         case Qt::Key_Plus:
