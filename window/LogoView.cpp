@@ -58,8 +58,8 @@ constexpr int kSpriteReach = 18;
 // The arrow to a turtle out of view: its tip this far inside the edge, its length and half its
 // width; a press this close to it counts as a click on it.
 constexpr double kArrowInset = 4;
-constexpr double kArrowLength = 22;
-constexpr double kArrowHalfWidth = 10;
+constexpr double kArrowLength = 30;
+constexpr double kArrowHalfWidth = 13;
 constexpr int kArrowGrace = 6;
 
 RgbColor FromQColor(const QColor& colour) {
