@@ -629,6 +629,23 @@ TEST_F(ZoomTest, AZoomedOutPictureKeepsSolidLines) {
     EXPECT_GE(StrongestAcross(at, middleX, top - 2, middleX, top + 2, black, kSky), 0.75);
     EXPECT_GE(StrongestAcross(at, middleX, bottom - 2, middleX, bottom + 2, black, kSky), 0.75);
     EXPECT_EQ(frame.pixel(middleX, middleY), kSky);
+    // So is the picture copied or saved as a PNG, at the view's size and at twice it, and an
+    // SVG strokes its lines as wide.
+    for (const double scale : {1.0, 2.0}) {
+        const QImage picture = view_.PictureImage(scale);
+        const auto in = [&picture](int x, int y) { return picture.pixel(x, y); };
+        const auto s = [scale](int v) { return static_cast<int>(v * scale); };
+        EXPECT_GE(StrongestAcross(in, s(left) - 2, s(middleY), s(left) + 2, s(middleY), black, kSky),
+                  0.75)
+            << scale;
+        EXPECT_GE(StrongestAcross(in, s(middleX), s(top) - 2, s(middleX), s(top) + 2, black, kSky),
+                  0.75)
+            << scale;
+    }
+    std::string svg;
+    std::string error;
+    ASSERT_TRUE(view_.PictureFile(PictureFormat::Svg, 1.0, false, svg, error)) << error;
+    EXPECT_NE(svg.find("stroke-width:1.5;"), std::string::npos);
     view_.ZoomReset();
 }
 

@@ -1011,6 +1011,14 @@ void LogoView::mouseMoveEvent(QMouseEvent* event) {
         const QPointF delta = event->position() - panFrom_;
         panFrom_ = event->position();
         SetView(zoom_, pan_ + delta);
+    } else if (!spaceHeld_) {
+        // The arrow to the turtle takes a click.
+        const bool onArrow = logo_.ShowLogo() &&
+                             ArrowRect(spriteX_, spriteY_).contains(event->position().toPoint());
+        if (onArrow)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
     }
     const TrailView view = DisplayView();
     emit PointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
