@@ -270,11 +270,15 @@ void LogoView::ZoomReset() {
 }
 
 void LogoView::FitPicture() {
+    Fit(!examLook_);
+}
+
+void LogoView::Fit(bool withTurtle) {
     const LogoTrail& trail = logo_.Trail();
     TrailBounds bounds = trail.Bounds();
     const double x = logo_.TurtleX();
     const double y = logo_.TurtleY();
-    if (logo_.ShowLogo() && std::isfinite(x) && std::isfinite(y)) {
+    if (withTurtle && logo_.ShowLogo() && std::isfinite(x) && std::isfinite(y)) {
         // The turtle is part of what is shown, wherever a move with the pen up took it; with
         // nothing drawn, so is the start point.
         if (bounds.Empty)
@@ -979,7 +983,7 @@ void LogoView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !spaceHeld_) {
         const QRect arrow = ArrowRect(spriteX_, spriteY_);
         if (logo_.ShowLogo() && arrow.contains(event->position().toPoint())) {
-            FitPicture();
+            Fit(true);
             event->accept();
             return;
         }

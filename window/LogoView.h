@@ -106,7 +106,8 @@ public slots:
     void ZoomOut();
     /// 100%, with the start point back at the centre.
     void ZoomReset();
-    /// The zoom and place that show the whole picture, and the turtle when it is shown.
+    /// The zoom and place that show the whole picture, and the turtle when it is shown; in the
+    /// view for counting, the task's figure alone (the arrow to the turtle shows it too).
     void FitPicture();
     /// Sets the zoom (a factor, clamped to the limits), keeping the point under `anchor` (in
     /// widget pixels; the centre when not given) where it is.
@@ -180,6 +181,8 @@ private:
     // Says the turtle's heading when it differs from the one said last.
     void NoteHeading();
     QRect SpriteRect(double x, double y) const;
+    // The zoom and place that show the trail, and the turtle with it when `withTurtle`.
+    void Fit(bool withTurtle);
     // The arrow to the turtle at (x, y) (widget pixels), and the area it covers.
     QPolygonF ArrowTo(double x, double y) const;
     QRect ArrowRect(double x, double y) const;
