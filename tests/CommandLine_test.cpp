@@ -114,7 +114,8 @@ const Case kCases[] = {
     {"TwoModes",
      {"--check", "--render", "p.logo"},
      nullptr,
-     "only one of --check, --commands, --render, --trace and --count may be given (--render)"},
+     "only one of --check, --commands, --render, --trace, --count and --compare may be given "
+     "(--render)"},
     {"MissingValue", {"--check", "p.logo", "--include-dir"}, nullptr,
      "option --include-dir needs a value"},
     {"MissingShortValue", {"--render", "p.logo", "-o"}, nullptr, "option -o needs a value"},
@@ -160,9 +161,39 @@ const Case kCases[] = {
     {"TimeoutZero", {"--trace", "p.logo", "--timeout", "0"}, nullptr,
      "--timeout must be a positive number of seconds: 0"},
     {"TimeoutWithCheck", {"--check", "p.logo", "--timeout", "1"}, nullptr,
-     "--timeout needs --render, --trace or --count"},
+     "--timeout needs --render, --trace, --count or --compare"},
     {"TimeoutNaN", {"--trace", "p.logo", "--timeout", "nan"}, nullptr,
      "--timeout must be a positive number of seconds: nan"},
+
+    // The comparison of two drawings.
+    {"Compare",
+     {"--compare", "pupil.logo", "model.logo", "--tolerance", "0.5", "--style", "--anywhere",
+      "--json", "--timeout", "3", "--output", "diff.svg", "--exam"},
+     [](auto& o) {
+         o.Mode = RunMode::Compare, o.File = "pupil.logo", o.Reference = "model.logo",
+         o.Tolerance = 0.5, o.Style = true, o.Anywhere = true, o.Json = true,
+         o.TimeoutSeconds = 3, o.Output = "diff.svg", o.Exam = true;
+     },
+     ""},
+    {"CompareWithZeroTolerance", {"--compare", "a.logo", "b.logo", "--tolerance", "0"},
+     [](auto& o) {
+         o.Mode = RunMode::Compare, o.File = "a.logo", o.Reference = "b.logo", o.Tolerance = 0;
+     },
+     ""},
+    {"CompareOneFile", {"--compare", "a.logo"}, nullptr,
+     "--compare needs two program files: the pupil's and the reference"},
+    {"CompareThreeFiles", {"--compare", "a.logo", "b.logo", "c.logo"}, nullptr,
+     "--compare needs two program files: the pupil's and the reference"},
+    {"CompareWithADrawingOption", {"--compare", "a.logo", "b.logo", "--fit"}, nullptr,
+     "--compare takes no drawing options but --output"},
+    {"ToleranceNegative", {"--compare", "a.logo", "b.logo", "--tolerance", "-0.1"}, nullptr,
+     "--tolerance must be a number of steps from 0 to 1000000: -0.1"},
+    {"ToleranceNaN", {"--compare", "a.logo", "b.logo", "--tolerance", "nan"}, nullptr,
+     "--tolerance must be a number of steps from 0 to 1000000: nan"},
+    {"StyleWithoutCompare", {"--count", "a.logo", "--style"}, nullptr,
+     "--tolerance, --style and --anywhere need --compare"},
+    {"JsonWithRender", {"--render", "a.logo", "-o", "x.png", "--json"}, nullptr,
+     "--json needs --count or --compare"},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {};
