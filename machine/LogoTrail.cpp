@@ -200,10 +200,10 @@ void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                 width = s.Width;
                 cairo_set_source_rgba(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                                       ((color >> 16) & 0xFF) / 255.0, 1.0);
-                cairo_set_line_width(cr, options.DeviceWidth > 0
-                                             ? options.DeviceWidth
-                                             : DeviceLineWidth(width, view.Scale,
-                                                               options.Antialias));
+                cairo_set_line_width(cr,
+                                     options.DeviceWidth > 0
+                                         ? options.DeviceWidth
+                                         : DeviceLineWidth(width, view.Scale, options.Antialias));
             }
             if (!options.JoinStrokes) {
                 StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),

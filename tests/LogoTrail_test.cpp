@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Cp1251.h"
-#include "LogoCompiler.h"
 #include "Logo.h"
+#include "LogoCompiler.h"
 #include "PenShare.h"
 #include "PictureExport.h"
 
@@ -104,11 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         RedrawCase{"Square", "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 300,
                    200, 1.0, true},
         RedrawCase{"SquareOddSizeNoAntialias",
-                   "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 509, 384,
-                   1.0, false},
-        RedrawCase{"StarScaled",
-                   "опустить перо\nцикл 50\n вперед 100\n направо 144\nконец цикла\n", 400, 300,
-                   1.5, true},
+                   "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 509, 384, 1.0,
+                   false},
+        RedrawCase{"StarScaled", "опустить перо\nцикл 50\n вперед 100\n направо 144\nконец цикла\n",
+                   400, 300, 1.5, true},
         RedrawCase{"PenLiftsAndOddAngles",
                    "цикл 36\n опустить перо\n вперед 40\n поднять перо\n вперед 7\n налево 17\n"
                    "конец цикла\n",
@@ -219,10 +218,9 @@ TEST(Trail, LinesAreNeverThinnerThanTheThinnestLine) {
         bool antialias;
         double expected;
     } cases[] = {
-        {2, 1, true, 2},       {2, 16, true, 32},     {2, 0.75, true, 1.5},
-        {2, 0.13, true, 1.5},  {2, 1e-6, true, 1.5},  {1, 1, false, 1},
-        {2, 0.13, false, 1},   {3, 25.0 / 3, false, 25}, {0, 0.5, true, 0},
-        {0, 3, false, 0},      {2, NAN, true, 1.5},
+        {2, 1, true, 2},      {2, 16, true, 32}, {2, 0.75, true, 1.5}, {2, 0.13, true, 1.5},
+        {2, 1e-6, true, 1.5}, {1, 1, false, 1},  {2, 0.13, false, 1},  {3, 25.0 / 3, false, 25},
+        {0, 0.5, true, 0},    {0, 3, false, 0},  {2, NAN, true, 1.5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DeviceLineWidth(c.width, c.scale, c.antialias), c.expected)
@@ -249,8 +247,8 @@ TEST(Trail, ZoomedOutLinesKeepThePensColour) {
                                                 << (antialias ? "" : ", aliased"));
                 const int size = static_cast<int>(5000 * scale) + 20;
                 const TrailView view{scale, 10 + shift, size - 10 - shift};
-                CairoSurfacePtr surface = AdoptCairoSurface(
-                    cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+                CairoSurfacePtr surface =
+                    AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
                 TCairoContext context(surface.get());
                 context.BrushColor = kColorSkyBlue;
                 context.FillRect(0, 0, size, size);
@@ -265,19 +263,22 @@ TEST(Trail, ZoomedOutLinesKeepThePensColour) {
                 const int middleX = (left + right) / 2 + 3;
                 const int middleY = (top + bottom) / 2 - 3;
                 const double least = antialias ? 0.75 : 1.0;
-                EXPECT_GE(StrongestAcross(at, left - 2, middleY, left + 2, middleY, penRgb,
-                                          skyRgb), least);
-                EXPECT_GE(StrongestAcross(at, right - 2, middleY, right + 2, middleY, penRgb,
-                                          skyRgb), least);
-                EXPECT_GE(StrongestAcross(at, middleX, top - 2, middleX, top + 2, penRgb,
-                                          skyRgb), least);
-                EXPECT_GE(StrongestAcross(at, middleX, bottom - 2, middleX, bottom + 2, penRgb,
-                                          skyRgb), least);
+                EXPECT_GE(StrongestAcross(at, left - 2, middleY, left + 2, middleY, penRgb, skyRgb),
+                          least);
+                EXPECT_GE(
+                    StrongestAcross(at, right - 2, middleY, right + 2, middleY, penRgb, skyRgb),
+                    least);
+                EXPECT_GE(StrongestAcross(at, middleX, top - 2, middleX, top + 2, penRgb, skyRgb),
+                          least);
+                EXPECT_GE(
+                    StrongestAcross(at, middleX, bottom - 2, middleX, bottom + 2, penRgb, skyRgb),
+                    least);
                 // The diagonal crosses the row at the middle near the middle.
                 const int centreY = (top + bottom) / 2;
                 const int centreX = static_cast<int>(view.DeviceX(view.TurtleY(centreY + 0.5)));
-                EXPECT_GE(StrongestAcross(at, centreX - 3, centreY, centreX + 3, centreY, penRgb,
-                                          skyRgb), antialias ? 0.85 : 1.0);
+                EXPECT_GE(
+                    StrongestAcross(at, centreX - 3, centreY, centreX + 3, centreY, penRgb, skyRgb),
+                    antialias ? 0.85 : 1.0);
                 // Inside the square, away from the lines: the background.
                 EXPECT_EQ(PenShare(at(right - 6, bottom - 4), penRgb, skyRgb), 0.0);
             }

@@ -635,8 +635,9 @@ TEST_F(ZoomTest, AZoomedOutPictureKeepsSolidLines) {
         const QImage picture = view_.PictureImage(scale);
         const auto in = [&picture](int x, int y) { return picture.pixel(x, y); };
         const auto s = [scale](int v) { return static_cast<int>(v * scale); };
-        EXPECT_GE(StrongestAcross(in, s(left) - 2, s(middleY), s(left) + 2, s(middleY), black, kSky),
-                  0.75)
+        EXPECT_GE(
+            StrongestAcross(in, s(left) - 2, s(middleY), s(left) + 2, s(middleY), black, kSky),
+            0.75)
             << scale;
         EXPECT_GE(StrongestAcross(in, s(middleX), s(top) - 2, s(middleX), s(top) + 2, black, kSky),
                   0.75)

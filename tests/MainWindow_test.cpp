@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -38,23 +38,23 @@
 
 #include "AboutDialog.h"
 #include "AppPaths.h"
-#include "CustomCompiler.h"
 #include "CompletionPopup.h"
-#include "DiagnosticTexts.h"
 #include "Cp1251.h"
+#include "CustomCompiler.h"
+#include "DiagnosticTexts.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainActions.h"
-#include "PenShare.h"
-#include "Settings.h"
-#include "ViewWorkflow.h"
 #include "MainWindow.h"
+#include "PenShare.h"
 #include "RunWorkflow.h"
+#include "Settings.h"
 #include "SpeedActions.h"
 #include "TestApplication.h"
+#include "ViewWorkflow.h"
 #include "WindowTesting.h"
 
 namespace kvirta {
@@ -1301,7 +1301,6 @@ TEST_F(MainWindowTest, TextZoomKeysZoomTheEditorAndTheMarginFitsTheLineNumbers) 
     EXPECT_TRUE(numbersFit("10000"));
 }
 
-
 // --- The picture's side: the View menu, the status bar, saving, the remembered state. ---
 
 namespace {
@@ -1356,14 +1355,17 @@ TEST_F(MainWindowTest, ThePictureAndTextItemsActOnTheirOwnPartWhateverHasTheFocu
     Type("вперед 10");
     LogoView* view = form_->FieldView();
     QsciScintilla* editor = form_->Editor();
-    const auto textZoom = [editor] { return editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM); };
+    const auto textZoom = [editor] {
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
+    };
     const struct {
         const char* Name;
         const char* Caption;
-    } captions[] = {{"ZoomInAction", "Рисунок: крупнее"},  {"ZoomOutAction", "Рисунок: мельче"},
-                    {"ZoomResetAction", "Рисунок: 100%"},  {"FitAction", "Рисунок: весь"},
-                    {"TextZoomInAction", "Текст: крупнее"}, {"TextZoomOutAction", "Текст: мельче"},
-                    {"TextZoomResetAction", "Текст: обычный"}};
+    } captions[] = {
+        {"ZoomInAction", "Рисунок: крупнее"},     {"ZoomOutAction", "Рисунок: мельче"},
+        {"ZoomResetAction", "Рисунок: 100%"},     {"FitAction", "Рисунок: весь"},
+        {"TextZoomInAction", "Текст: крупнее"},   {"TextZoomOutAction", "Текст: мельче"},
+        {"TextZoomResetAction", "Текст: обычный"}};
     QSet<QKeySequence> keys;
     for (const auto& c : captions) {
         EXPECT_EQ(Action(c.Name)->text(), QString::fromUtf8(c.Caption));
@@ -1433,8 +1435,8 @@ namespace {
         return shown.rect().contains(p) && qGray(shown.pixel(p)) < 40;
     };
     if (!dark(0, 50) || !dark(50, 100) || !dark(100, 50) || !dark(50, 0))
-        return ::testing::AssertionFailure() << "the square's sides are not on the screen at zoom "
-                                             << view->ZoomPercent() << "%";
+        return ::testing::AssertionFailure()
+               << "the square's sides are not on the screen at zoom " << view->ZoomPercent() << "%";
     int green = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -1458,7 +1460,8 @@ TEST_F(MainWindowTest, NotationNewAndOpenResetTheViewSoThatTheFieldIsNeverBlank)
     ASSERT_TRUE(square.open(QIODevice::WriteOnly));
     square.write(Utf8ToCp1251(kSquare).c_str());
     square.close();
-    form_->Files().SetDialogHook([&file](FileWorkflow::DialogKind, const QString&) { return file; });
+    form_->Files().SetDialogHook(
+        [&file](FileWorkflow::DialogKind, const QString&) { return file; });
 
     // An exam task's small figure fits itself to the largest zoom; the notation switched off,
     // a square opened and run is on the screen.
@@ -1527,7 +1530,8 @@ TEST_F(MainWindowTest, TheWholeOfALargePictureIsDrawnInSolidLines) {
     const int middleX = (left + right) / 2;
     const int middleY = (top + static_cast<int>(at.DeviceY(0))) / 2;
     const QRgb sky = qRgb(166, 202, 240);
-    EXPECT_GE(StrongestAcross(pixel, left - 2, middleY, left + 2, middleY, qRgb(0, 0, 0), sky), 0.75);
+    EXPECT_GE(StrongestAcross(pixel, left - 2, middleY, left + 2, middleY, qRgb(0, 0, 0), sky),
+              0.75);
     EXPECT_GE(StrongestAcross(pixel, right - 2, middleY, right + 2, middleY, qRgb(0, 0, 0), sky),
               0.75);
     EXPECT_GE(StrongestAcross(pixel, middleX, top - 2, middleX, top + 2, qRgb(0, 0, 0), sky), 0.75);

@@ -288,7 +288,8 @@ void LogoView::Fit(bool withTurtle) {
         bounds.MinY = std::min(bounds.MinY, y);
         bounds.MaxY = std::max(bounds.MaxY, y);
     }
-    if (bounds.Empty || (trail.Empty() && bounds.MinX == bounds.MaxX && bounds.MinY == bounds.MaxY)) {
+    if (bounds.Empty ||
+        (trail.Empty() && bounds.MinX == bounds.MaxX && bounds.MinY == bounds.MaxY)) {
         ZoomReset();
         return;
     }
@@ -833,8 +834,8 @@ void LogoView::CrawlFrame() {
     crawl_.Fraction = std::clamp(t, 0.0, 1.0);
     const double x = crawl_.X0 + crawl_.Fraction * (crawl_.X1 - crawl_.X0);
     const double y = crawl_.Y0 + crawl_.Fraction * (crawl_.Y1 - crawl_.Y0);
-    dirty |= SpriteRect(view.DeviceX(x), view.DeviceY(y)) |
-             ArrowRect(view.DeviceX(x), view.DeviceY(y));
+    dirty |=
+        SpriteRect(view.DeviceX(x), view.DeviceY(y)) | ArrowRect(view.DeviceX(x), view.DeviceY(y));
     if (crawl_.Drawn)
         dirty |= SegmentRect(view, crawl_.X0, crawl_.Y0, x, y, logo_.Pen().Width);
     if (crawl_.Fraction >= 1)
@@ -873,8 +874,7 @@ void LogoView::Delay(TLogo&, std::uint32_t ms) {
         crawl_.Fraction = 1;
         crawl_.Active = false;
         const TrailView view = DisplayView();
-        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1,
-                            logo_.Pen().Width) |
+        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1, logo_.Pen().Width) |
                 SpriteRect(spriteX_, spriteY_) | ArrowRect(spriteX_, spriteY_) |
                 SpriteRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)) |
                 ArrowRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)));
@@ -1017,8 +1017,8 @@ void LogoView::mouseMoveEvent(QMouseEvent* event) {
         SetView(zoom_, pan_ + delta);
     } else if (!spaceHeld_) {
         // The arrow to the turtle takes a click.
-        const bool onArrow = logo_.ShowLogo() &&
-                             ArrowRect(spriteX_, spriteY_).contains(event->position().toPoint());
+        const bool onArrow =
+            logo_.ShowLogo() && ArrowRect(spriteX_, spriteY_).contains(event->position().toPoint());
         if (onArrow)
             setCursor(Qt::PointingHandCursor);
         else

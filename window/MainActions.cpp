@@ -139,14 +139,15 @@ constexpr ActionEntry kActions[] = {
     // The picture's zoom, whatever part has the keyboard focus (a pupil's caret is nearly
     // always in the editor).
     {ActionId::ZoomIn, "ZoomInAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: крупнее"),
-     "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить рисунок"), "", "",
-     false, [](MainWindow& w) { w.FieldView()->ZoomIn(); }, nullptr, nullptr},
+     "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить рисунок"), "", "", false,
+     [](MainWindow& w) { w.FieldView()->ZoomIn(); }, nullptr, nullptr},
     {ActionId::ZoomOut, "ZoomOutAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: мельче"),
      "Ctrl+-", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить рисунок"), "", "", false,
      [](MainWindow& w) { w.FieldView()->ZoomOut(); }, nullptr, nullptr},
     {ActionId::ZoomReset, "ZoomResetAction",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: 100%"), "Ctrl+0",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок в масштабе 100%, начало пути в середине поля"),
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Рисунок в масштабе 100%, начало пути в середине поля"),
      "", "", false, [](MainWindow& w) { w.FieldView()->ZoomReset(); }, nullptr, nullptr},
     {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: весь"),
      "Ctrl+9",
