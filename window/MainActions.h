@@ -49,6 +49,9 @@ enum class ActionId {
     WhatsThis,
     LanguageRussian,
     LanguageEnglish,
+    OpenTarget,
+    SaveTarget,
+    CloseTarget,
     Count
 };
 
