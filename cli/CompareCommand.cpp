@@ -131,7 +131,8 @@ int RunCompareCommand(const CommandLineOptions& options) {
             return FinishStandardOutput(kExitUsage);
         }
     }
-    std::cout << (options.Json ? ComparisonJson(result) : ComparisonText(result, ProcessLanguage() == HintLanguage::English))
+    std::cout << (options.Json ? ComparisonJson(result)
+                               : ComparisonText(result, ProcessLanguage() == HintLanguage::English))
               << '\n'
               << std::flush;
     NoteStandardOutput();
