@@ -313,6 +313,69 @@ TEST(CompareDrawings, LengthsAgreeWithCountedUnitStepsOnRandomLatticeDrawings) {
     }
 }
 
+// A random drawing moved, turned and scaled at random is found to be the reference so
+// carried, with a similarity that indeed carries the reference onto it.
+TEST(CompareDrawings, RandomSimilaritiesAreFound) {
+    std::mt19937 random(17122026);
+    const auto real = [&random](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    const auto carried = [](std::vector<TrailSegment> drawing, double scale, double degrees,
+                            double moveX, double moveY) {
+        const double a = degrees * std::numbers::pi / 180;
+        for (TrailSegment& s : drawing) {
+            const double x0 = s.X0;
+            const double x1 = s.X1;
+            s.X0 = scale * (std::cos(a) * x0 - std::sin(a) * s.Y0) + moveX;
+            s.Y0 = scale * (std::sin(a) * x0 + std::cos(a) * s.Y0) + moveY;
+            s.X1 = scale * (std::cos(a) * x1 - std::sin(a) * s.Y1) + moveX;
+            s.Y1 = scale * (std::sin(a) * x1 + std::cos(a) * s.Y1) + moveY;
+        }
+        return drawing;
+    };
+    for (int trial = 0; trial < 100; ++trial) {
+        SCOPED_TRACE(trial);
+        // A polyline of random turns and lengths: no symmetry to speak of.
+        std::vector<TrailSegment> reference;
+        double x = 0;
+        double y = 0;
+        double heading = 0;
+        for (int i = 0; i < 8; ++i) {
+            heading += std::uniform_int_distribution<int>(20, 160)(random) * std::numbers::pi / 180;
+            const double step = real(10, 60);
+            reference.push_back(
+                Segment(x, y, x + step * std::cos(heading), y + step * std::sin(heading)));
+            x = reference.back().X1;
+            y = reference.back().Y1;
+        }
+        const int kind = trial % 3;
+        const double scale = kind == 2 ? real(0.3, 3) : 1;
+        const double degrees =
+            kind >= 1 ? std::uniform_int_distribution<int>(-179, 180)(random) : 0;
+        const double moveX = real(-80, 80);
+        const double moveY = real(-80, 80);
+        std::vector<TrailSegment> pupil = carried(reference, scale, degrees, moveX, moveY);
+        std::reverse(pupil.begin(), pupil.end());
+        const DrawingComparison result = CompareDrawings(pupil, reference, {});
+        const ComparisonVerdict expected =
+            kind == 0   ? ComparisonVerdict::Moved
+            : kind == 1 ? (degrees == 0 ? ComparisonVerdict::Moved : ComparisonVerdict::Turned)
+                        : ComparisonVerdict::Scaled;
+        ASSERT_EQ(ComparisonVerdictName(result.Verdict),
+                  std::string(ComparisonVerdictName(expected)))
+            << ComparisonText(result, true);
+        EXPECT_NEAR(result.ScaleFactor, scale, 1e-9);
+        EXPECT_NEAR(result.TurnDegrees, degrees, 1e-6);
+        EXPECT_NEAR(result.MoveX, moveX, 1e-6);
+        EXPECT_NEAR(result.MoveY, moveY, 1e-6);
+        const DrawingComparison check = CompareDrawings(
+            pupil,
+            carried(reference, result.ScaleFactor, result.TurnDegrees, result.MoveX, result.MoveY),
+            {});
+        EXPECT_EQ(check.Verdict, ComparisonVerdict::Same);
+    }
+}
+
 TEST(CompareDrawings, TextsSayWhatDiffers) {
     const auto reference = Drawing(kSquare);
     const DrawingComparison diagonal =
