@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         return RunCountCommand(*options);
     case RunMode::Compare:
         return RunCompareCommand(*options);
+    case RunMode::Gallery:
+        return RunGalleryCommand(*options);
     case RunMode::Window:
         break;
     }

@@ -17,6 +17,8 @@ constexpr double kMinScale = 1e-6;
 constexpr double kMaxScale = 1e6;
 // Each pixel costs the back buffer and the picture written, 4 bytes each: about 200 MB here.
 constexpr long long kMaxPixels = 25'000'000;
+// Programs of a gallery run at once: far more than any machine's cores.
+constexpr int kMaxJobs = 256;
 
 bool ParseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
@@ -64,6 +66,7 @@ struct ParseState {
     bool DrawingOptionGiven = false; // an option that only a run with a picture uses
     bool OutputGiven = false;
     bool TimeoutGiven = false;
+    bool GalleryOptionGiven = false; // an option that only --gallery uses
     bool ComparisonOptionGiven = false; // an option that only --compare uses
     std::vector<std::string> Files;
 };
@@ -80,8 +83,8 @@ struct Option {
 
 bool SetMode(ParseState& state, RunMode mode, const std::string& name, std::string& error) {
     if (state.ModeGiven && state.Options.Mode != mode) {
-        error = "only one of --check, --commands, --render, --trace, --count and --compare may "
-                "be given (" +
+        error = "only one of --check, --commands, --render, --trace, --count, --compare and "
+                "--gallery may be given (" +
                 name + ")";
         return false;
     }
@@ -257,6 +260,28 @@ constexpr Option kOptions[] = {
          s.ComparisonOptionGiven = true;
          return true;
      }},
+    // The class's folder as one page.
+    {"--gallery", "", false, ApplyMode<RunMode::Gallery>},
+    {"--reference", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--reference needs a program file";
+             return false;
+         }
+         s.Options.Reference = v;
+         s.GalleryOptionGiven = true;
+         return true;
+     }},
+    {"--jobs", "-j", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (!ParseInt(v, s.Options.Jobs) || s.Options.Jobs < 1 || s.Options.Jobs > kMaxJobs) {
+             error = "--jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
+                     ": " + v;
+             return false;
+         }
+         s.GalleryOptionGiven = true;
+         return true;
+     }},
     {"--timeout", "", true,
      [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
          if (!ParseDouble(v, s.Options.TimeoutSeconds) || !(s.Options.TimeoutSeconds > 0) ||
@@ -282,6 +307,19 @@ const Option* FindOption(const std::string& arg) {
 bool Validate(ParseState& state, std::string& error) {
     CommandLineOptions& options = state.Options;
     const bool headless = options.Mode != RunMode::Window;
+    const bool gallery = options.Mode == RunMode::Gallery;
+    if (gallery && state.Files.size() != 1) {
+        error = state.Files.empty() ? "--gallery needs a folder" : "only one folder may be given";
+        return false;
+    }
+    if (state.GalleryOptionGiven && !gallery) {
+        error = "--reference and --jobs need --gallery";
+        return false;
+    }
+    if (gallery && !state.OutputGiven) {
+        error = "--gallery needs --output PAGE.html";
+        return false;
+    }
     if (headless && state.Files.empty()) {
         error = "no program file given";
         return false;
@@ -308,12 +346,12 @@ bool Validate(ParseState& state, std::string& error) {
     if (!state.Files.empty())
         options.File = state.Files.front(); // the window ignores further files
     const bool runs = options.Mode == RunMode::Render || options.Mode == RunMode::Trace;
-    if (!runs && !compare && (state.DrawingOptionGiven || state.OutputGiven)) {
+    if (!runs && !compare && (state.DrawingOptionGiven || (state.OutputGiven && !gallery))) {
         error = "drawing options need --render or --trace";
         return false;
     }
-    if (state.TimeoutGiven && !runs && options.Mode != RunMode::Count && !compare) {
-        error = "--timeout needs --render, --trace, --count or --compare";
+    if (state.TimeoutGiven && !runs && options.Mode != RunMode::Count && !compare && !gallery) {
+        error = "--timeout needs --render, --trace, --count, --compare or --gallery";
         return false;
     }
     if (options.Hints && !headless) {
@@ -393,6 +431,7 @@ std::string UsageText() {
            "  or:  kvirta --trace FILE [OPTION]...\n"
            "  or:  kvirta --count FILE [--json] [--exam] [--timeout SECONDS]\n"
            "  or:  kvirta --compare PUPIL REFERENCE [--output DIFF.png] [OPTION]...\n"
+           "  or:  kvirta --gallery FOLDER --output PAGE.html [--reference FILE] [OPTION]...\n"
            "Turtle graphics for school informatics lessons, in a window or without one.\n"
            "\n"
            "Modes:\n"
@@ -407,6 +446,9 @@ std::string UsageText() {
            "                        run both programs and say whether they draw the same\n"
            "                        picture, and if not what is missing or extra and where,\n"
            "                        or that it is the reference moved, turned or scaled\n"
+           "  --gallery FOLDER      run every program file under FOLDER and write one page\n"
+           "                        (--output) with a card for each: its picture, messages,\n"
+           "                        run-time error or timeout, and the match with --reference\n"
            "\n"
            "Options:\n"
            "  --exam                the program is written as exam tasks print it; a file\n"
@@ -433,7 +475,12 @@ std::string UsageText() {
            "                        (default 0.01)\n"
            "  --style               with --compare, colours and line widths must match too\n"
            "  --anywhere            with --compare, a drawing moved as a whole matches\n"
-           "  --timeout SECONDS     stop the run or the count after this time (exit code 4)\n"
+           "  --timeout SECONDS     stop the run or the count after this time (exit code 4);\n"
+           "                        with --gallery, each program's time (default 5)\n"
+           "  --reference FILE      with --gallery: the program whose drawing the others\n"
+           "                        are compared with\n"
+           "  -j, --jobs N          with --gallery: programs run at once (default: one for\n"
+           "                        each processor)\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"

@@ -8,7 +8,9 @@
 
 namespace kvirta {
 
-enum class RunMode { Window, Check, Commands, Render, Trace, Count, Compare, Help, Version };
+enum class RunMode {
+    Window, Check, Commands, Render, Trace, Count, Compare, Gallery, Help, Version
+};
 
 /// What the command line asks for. Paths are as given (UTF-8, the system's file names).
 struct CommandLineOptions {
@@ -31,10 +33,12 @@ struct CommandLineOptions {
     bool Json = false;                     ///< --json: --count prints one JSON object
     bool Hints = false;                    ///< --hints: a hint under each diagnostic
     // --compare PUPIL REFERENCE: File is the pupil's program, Reference the model's.
-    std::string Reference;                 ///< the second program file of --compare
+    std::string Reference;                 ///< the second program file of --compare; --reference
     double Tolerance = 0.01;               ///< --tolerance, in steps
     bool Style = false;                    ///< --style: colours and widths compared too
     bool Anywhere = false;                 ///< --anywhere: a moved drawing matches
+    // --gallery FOLDER: File is the folder, Reference the program the others should draw.
+    int Jobs = 0;                          ///< --jobs: programs run at once; 0 for every core
 
     bool operator==(const CommandLineOptions&) const = default;
 };
@@ -64,5 +68,6 @@ std::string VersionLine();
 int RunCheckCommand(const CommandLineOptions& options);
 int RunRenderCommand(const CommandLineOptions& options);
 int RunCompareCommand(const CommandLineOptions& options);
+int RunGalleryCommand(const CommandLineOptions& options);
 
 } // namespace kvirta

@@ -322,10 +322,12 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
 }
 
 // The page of common mistakes shows each hint as the program gives it: every example there is
-// compiled, and its message and hint are the very lines shown, in the page's language. Each
-// kind of hint that an example can show is shown.
+// compiled, and its message and hint are the very lines shown, in the page's language, in the
+// section the hint names as its topic (where the window's F1 leads). Each kind of hint that an
+// example can show is shown, and every topic a hint can name is a section of the page.
 TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
     static const std::regex example(
+        R"re(<h2><a name="([a-z-]+)">[^<]*</a></h2>\s*)re"
         R"re(<pre class="code( exam)?">([^<]*)</pre>\s*<p class="message"><code>([^<]*)</code></p>)re"
         R"re(\s*<p class="hint">([^<]*)</p>)re");
     for (const auto& dir : kHelpDirs) {
@@ -333,9 +335,10 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
         const std::string page = ReadFile(dir / "hints.html");
         std::set<HintKind> kinds;
         for (std::sregex_iterator it(page.begin(), page.end(), example), end; it != end; ++it) {
-            const std::string program = HtmlUnescape((*it)[2]);
+            const std::string section = (*it)[1];
+            const std::string program = HtmlUnescape((*it)[3]);
             SCOPED_TRACE(dir.string() + ": " + program);
-            const bool exam = (*it)[1].matched;
+            const bool exam = (*it)[2].matched;
             const ProgramSource source = ProgramSource::FromUtf8(program);
             TLogoCompiler logoCompiler;
             ExamCompiler examCompiler;
@@ -347,14 +350,18 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
             EXPECT_EQ(result.Outcome == CompileOutcome::NumberOutOfRange
                           ? result.Message
                           : compiler.MessagesShown.back(),
-                      HtmlUnescape((*it)[3]));
+                      HtmlUnescape((*it)[4]));
             HintContext context;
             context.Exam = exam;
             context.Language = english ? HintLanguage::English : HintLanguage::Russian;
             const DiagnosticHint hint = HintForDiagnostic(source, diagnostics.back(), context);
-            EXPECT_EQ(hint.Text, HtmlUnescape((*it)[4]));
+            EXPECT_EQ(hint.Text, HtmlUnescape((*it)[5]));
+            EXPECT_EQ(hint.Topic, section);
             kinds.insert(hint.Kind);
         }
+        for (const std::string& topic : HintTopics())
+            EXPECT_NE(page.find("<a name=\"" + topic + "\">"), std::string::npos)
+                << dir / "hints.html" << " has no section \"" << topic << "\"";
         for (HintKind kind : {HintKind::LikelyWord, HintKind::YoInKeyword, HintKind::LatinLetter,
                               HintKind::LetterInNumber, HintKind::SubroutineWithoutCall,
                               HintKind::NumberTooLarge, HintKind::BlockOpen,
