@@ -16,6 +16,7 @@
 #include "CompileProgram.h"
 #include "Cp1251.h"
 #include "DiagnosticHints.h"
+#include "DrawingComparison.h"
 #include "ExamCompiler.h"
 #include "ExamNotation.h"
 #include "Logo.h"
@@ -369,6 +370,57 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
             EXPECT_EQ(kinds.count(kind), 1u)
                 << dir / "hints.html" << " shows no hint of kind " << static_cast<int>(kind);
     }
+}
+
+// Each comparison a page shows (the reference, then the pupil's program, the verdict and the
+// picture of the differences): both programs compile cleanly and the verdict shown is the one
+// the comparison gives, in the page's language.
+TEST(HelpPages, ComparisonsShowTheVerdictAsGiven) {
+    const auto between = [](const std::string& page, std::size_t& at, const std::string& open,
+                            const std::string& close) {
+        const auto begin = page.find(open, at);
+        const auto end = begin == std::string::npos ? begin : page.find(close, begin + open.size());
+        if (end == std::string::npos) {
+            at = std::string::npos;
+            return std::string();
+        }
+        at = end + close.size();
+        return page.substr(begin + open.size(), end - begin - open.size());
+    };
+    const auto drawing = [](const std::string& utf8) {
+        const CompileResult result = Compile(Utf8ToCp1251(HtmlUnescape(utf8)), kIncludeDir);
+        EXPECT_TRUE(result.Accepted);
+        EXPECT_EQ(Joined(result.Messages), "");
+        TLogo logo;
+        logo.SetSize(800, 600);
+        logo.SetProgramme(result.Commands);
+        logo.Run();
+        return TrailSegments(logo.Trail());
+    };
+    int comparisons = 0;
+    for (const auto& dir : kHelpDirs) {
+        for (const auto& path : FilesIn(dir, ".html")) {
+            const std::string page = ReadFile(path);
+            const std::string marker = "<!-- comparison: ";
+            for (auto at = page.find(marker); at != std::string::npos;
+                 at = page.find(marker, at)) {
+                const std::string name = between(page, at, marker, " ");
+                SCOPED_TRACE(path.string() + ": " + name);
+                const std::string reference = between(page, at, "<pre class=\"code\">", "</pre>");
+                const std::string pupil = between(page, at, "<pre class=\"code\">", "</pre>");
+                const std::string verdict =
+                    between(page, at, "<p class=\"verdict\"><code>", "</code></p>");
+                const std::string picture = between(page, at, "<img src=\"", "\"");
+                ASSERT_NE(at, std::string::npos) << "a comparison without its verdict and picture";
+                EXPECT_EQ(fs::path(picture).filename().string(), name + ".png");
+                const DrawingComparison result =
+                    CompareDrawings(drawing(pupil), drawing(reference), ComparisonOptions{});
+                EXPECT_EQ(ComparisonText(result, dir == kEnglishHelpDir), HtmlUnescape(verdict));
+                ++comparisons;
+            }
+        }
+    }
+    EXPECT_GE(comparisons, 2);
 }
 
 // --- The shipped programs -------------------------------------------------------------------

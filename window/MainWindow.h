@@ -34,6 +34,7 @@ class Recovery;
 class RunWorkflow;
 class Settings;
 class SpeedActions;
+class TargetWorkflow;
 class CompletionPopup;
 class TLogo;
 class LogoView;
@@ -78,6 +79,9 @@ public:
     SpeedActions& Speeds() const { return *speeds_; }
     ViewWorkflow& View() const { return *view_; }
     Recovery& Recovering() const { return *recovery_; }
+    TargetWorkflow& Target() const { return *target_; }
+    /// The panel that holds the editor and its caption.
+    QFrame* EditorPanel() const { return editorPanel_; }
     LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
@@ -183,6 +187,7 @@ private:
     ExamMode* exam_ = nullptr;
     ViewWorkflow* view_ = nullptr;
     Recovery* recovery_ = nullptr;
+    TargetWorkflow* target_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

@@ -318,6 +318,7 @@ void RunWorkflow::Start(bool paused) {
     window_.FieldView()->PrepareRun();
     if (exam)
         window_.Exam().ClearCounts();
+    emit RunBegun();
     logo.Reset();
     pauseRequested_ = paused;
     logo.Run();
@@ -328,6 +329,8 @@ void RunWorkflow::Start(bool paused) {
         window_.FieldView()->FitPicture();
     }
     window_.FieldView()->update();
+    if (!window_.IsClosing())
+        emit RunEnded();
 }
 
 void RunWorkflow::Stop() {
@@ -547,6 +550,7 @@ void RunWorkflow::ClearTraces() {
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
     window_.Exam().ClearCounts();
+    emit TracesCleared();
 }
 
 void RunWorkflow::TakeExamOffer(QListWidgetItem* item) {

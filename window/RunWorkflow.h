@@ -108,6 +108,12 @@ signals:
     void Starting();
     /// A run has paused before the command at `index`, whose line is `line`.
     void Paused(int index, int line);
+    /// The compiler accepted the program and the turtle is about to start afresh.
+    void RunBegun();
+    /// A run has ended (finished, stopped or by a run-time error); its picture is complete.
+    void RunEnded();
+    /// The turtle was reset by something other than a run (ClearTraces).
+    void TracesCleared();
 
 private:
     void CompilerMessage(const std::string& line, int sourceLine, int column);
