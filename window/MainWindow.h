@@ -166,6 +166,7 @@ private:
     void UpdateFileAssociation();
     void UpdateEditActions();
     void UpdateNumberMargin();
+    void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};
