@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -646,6 +647,40 @@ TEST_F(MainWindowTest, TheMarkerStandsWhereTheFaultIs) {
         editor->getCursorPosition(&line, &index);
         EXPECT_EQ(line, c.CompilerLine - 1);
     }
+}
+
+// A fault inside an included file: the hint names the file and its line, the marker and a
+// click on the hint go to the directive, and nothing of the program is underlined.
+TEST_F(MainWindowTest, AFaultInAnIncludedFileIsMarkedOnItsDirective) {
+    ASSERT_TRUE(QDir(appDir_.path()).mkpath(QStringLiteral("Include")));
+    QFile lib(appDir_.filePath(QStringLiteral("Include/lib.logo")));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.write(QByteArray::fromStdString(Utf8ToCp1251("вперед 10\nнаправ 90\n")));
+    lib.close();
+    Type("налево 5\n#подключить \"lib.logo\"\nвперед 1");
+    PressF9();
+    QListWidget* list = form_->MessageList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->toolTip(),
+              QStringLiteral("Файл «lib.logo», строка 2: неизвестное слово «направ». Может быть, "
+                             "«направо»? (подключён в строке 2 программы)"));
+    QsciScintilla* editor = form_->Editor();
+    EXPECT_TRUE(editor->markersAtLine(1) & (1 << RunWorkflow::kFatalMarker));
+    for (int line = 0; line < editor->lines(); ++line)
+        for (int index = 0; index < editor->lineLength(line); ++index)
+            EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                            RunWorkflow::kHintIndicator,
+                                            editor->positionFromLineIndex(line, index)),
+                      0)
+                << line << ":" << index;
+    editor->setCursorPosition(2, 3);
+    const QRect rect = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 40, rect.bottom() - 3));
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 0);
 }
 
 // A NUL byte ends the program, also one that compiles: the window says so on a line of its
