@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <sys/stat.h>
@@ -191,9 +192,9 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     QCoreApplication::processEvents();
     // Disabled at start; every other action is enabled.
     // "Показать точки" waits for exam notation.
-    const QStringList disabled = {"StopAction",  "PauseAction", "EditUndo1",
-                                  "EditCut1",    "EditCopy1",   "EditDelete1",
-                                  "EditSelectAll1", "ShowPointsAction"};
+    const QStringList disabled = {"StopAction",     "PauseAction", "EditUndo1",
+                                  "RedoAction",     "EditCut1",    "EditCopy1",
+                                  "EditDelete1",    "EditSelectAll1", "ShowPointsAction"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
         ASSERT_NE(action, nullptr);
@@ -227,12 +228,13 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     // The what's-this action keeps the toolkit's key.
     EXPECT_EQ(Action("WhatsThisAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
-    // Undo and select-all stay disabled whatever the editor holds.
-    form_->Editor()->setText(QStringLiteral("вперед 10"));
+    // Undo and select-all follow the editor's text.
+    form_->Editor()->insert(QStringLiteral("вперед 10"));
     form_->Editor()->selectAll();
     form_->UpdateActions();
-    EXPECT_FALSE(Action("EditUndo1")->isEnabled());
-    EXPECT_FALSE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_TRUE(Action("EditUndo1")->isEnabled());
+    EXPECT_TRUE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_FALSE(Action("RedoAction")->isEnabled());
 }
 
 // The entries of a menu or tool bar by object name, "-" for a separator, "[title]" for a
@@ -262,8 +264,13 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
         placed << Entries(bar[i]->menu()->actions());
     }
     EXPECT_EQ(Entries(bar[0]->menu()->actions()).join(' '),
-              QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
-                             "PrintSetup1 - FileAssAction - FileExit1"));
+              QStringLiteral("NewAction FileOpen1 [Недавние файлы] [Примеры] - SaveAction "
+                             "FileSaveAs1 - IncludeAction - PrintSetup1 PrintHandoutAction - "
+                             "FileAssAction - FileExit1"));
+    EXPECT_EQ(Entries(bar[1]->menu()->actions()).join(' '),
+              QStringLiteral("EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - "
+                             "EditSelectAll1 - FindAction FindNextAction FindPreviousAction "
+                             "ReplaceAction - [Шаблоны]"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
               QStringLiteral("RunAction StopAction - StepAction PauseAction - [Анимация] ShowLogo - ExamAction"));
 
@@ -283,6 +290,12 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
     EXPECT_EQ(languages->title(), QStringLiteral("Язык / Language"));
     EXPECT_EQ(Entries(languages->actions()).join(' '),
               QStringLiteral("LanguageRussianAction LanguageEnglishAction"));
+    // One language of two: radio items, not check boxes.
+    QActionGroup* languageGroup = Action("LanguageRussianAction")->actionGroup();
+    ASSERT_NE(languageGroup, nullptr);
+    EXPECT_TRUE(languageGroup->isExclusive());
+    EXPECT_EQ(languageGroup->actions(), languages->actions());
+    EXPECT_EQ(languageGroup->checkedAction(), Action("LanguageRussianAction"));
     placed << Entries(languages->actions());
 
     auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
@@ -381,7 +394,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [this] {
         QTimer::singleShot(0, form_.get(), [this] { form_->Running().Stop(); });
     });
-    // Every enabled action with a key that is placed somewhere; "Выход" comes last.
+    // Every enabled action with a key that is placed somewhere; "Выход" comes last. A key the
+    // editor binds to the same command itself (Ctrl+A) stays the editor's.
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
@@ -390,7 +404,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QStringList pressed;
     for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
-        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty())
+        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty() ||
+            form_->Editor()->standardCommands()->boundTo(action->shortcut()[0].toCombined()))
             continue;
         pressed << QLatin1String(entry.Name);
         ShowActive();
@@ -406,8 +421,9 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     }
     EXPECT_EQ(pressed.join(' '),
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
-                             "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
-                             "FitAction FileExit1"));
+                             "IncludeAction PrintSetup1 FindAction FindNextAction "
+                             "FindPreviousAction ReplaceAction ZoomInAction ZoomOutAction "
+                             "ZoomResetAction FitAction FileExit1"));
     EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }

@@ -33,6 +33,24 @@ long SelectionEnd(QsciScintilla* editor) {
     return editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
 }
 
+// The text to find as a pattern of the editor's C++ regular expressions that matches it in
+// either case: a letter stands for both its forms ("[вВ]"), everything else for itself. The
+// editor's plain search folds the case of Latin letters only.
+QString AnyCasePattern(const QString& text) {
+    QString pattern;
+    for (const QChar c : text) {
+        const QString lower = QString(c).toLower();
+        const QString upper = QString(c).toUpper();
+        if (lower != upper && lower.size() == 1 && upper.size() == 1)
+            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else if (c.isLetterOrNumber() || c.isSpace() || c.unicode() > 0x7F)
+            pattern += c;
+        else
+            pattern += QLatin1Char('\\') + c;
+    }
+    return pattern;
+}
+
 } // namespace
 
 FindBar::FindBar(QsciScintilla* editor, QWidget* parent) : QFrame(parent), editor_(editor) {
@@ -188,6 +206,19 @@ bool FindBar::FindPrevious() {
     return Find(false);
 }
 
+// The editor's search for the bar's text from the position `from`; a match becomes the
+// selection.
+bool FindBar::Search(bool forward, long from, bool wrap, bool show) {
+    int line = 0;
+    int index = 0;
+    editor_->lineIndexFromPosition(static_cast<int>(from), &line, &index);
+    const QString text = findEdit_->text();
+    if (caseCheck_->isChecked())
+        return editor_->findFirst(text, false, true, false, wrap, forward, line, index, show);
+    return editor_->findFirst(AnyCasePattern(text), true, true, false, wrap, forward, line, index,
+                              show, false, true);
+}
+
 // A search from the selection's end (forwards) or start (backwards) that goes round the text's
 // end, and says so.
 bool FindBar::Find(bool forward) {
@@ -197,11 +228,7 @@ bool FindBar::Find(bool forward) {
         return false;
     }
     const long from = forward ? SelectionEnd(editor_) : SelectionStart(editor_);
-    int line = 0;
-    int index = 0;
-    editor_->lineIndexFromPosition(static_cast<int>(from), &line, &index);
-    const bool found = editor_->findFirst(text, false, caseCheck_->isChecked(), false, true,
-                                          forward, line, index, true);
+    const bool found = Search(forward, from, true, true);
     if (!found) {
         noteText_ = kNotFound;
         SetNote(NoteText());
@@ -233,14 +260,13 @@ int FindBar::ReplaceAll() {
         return 0;
     int count = 0;
     editor_->beginUndoAction();
-    // From the start to the end without going round: a replacement that holds the text
-    // itself is not searched again.
-    bool found = editor_->findFirst(text, false, caseCheck_->isChecked(), false, false, true, 0, 0,
-                                    false);
-    while (found) {
-        editor_->replace(replaceEdit_->text());
+    // From the start to the end without going round, each search after the last replacement:
+    // a replacement that holds the text itself is not searched again.
+    long from = 0;
+    while (Search(true, from, false, false)) {
+        editor_->replaceSelectedText(replaceEdit_->text());
         ++count;
-        found = editor_->findNext();
+        from = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     }
     editor_->endUndoAction();
     noteText_ = count > 0 ? kReplaced : kNotFound;

@@ -53,6 +53,7 @@ protected:
 
 private:
     bool Find(bool forward);
+    bool Search(bool forward, long from, bool wrap, bool show);
     void ShowReplace(bool shown);
     void SetNote(const QString& text);
     QString NoteText() const;
