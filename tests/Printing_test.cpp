@@ -19,7 +19,9 @@
 #include "CustomCompiler.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
+#include "MainWindow.h"
 #include "Printing.h"
+#include "Settings.h"
 #include "RunProgram.h"
 #include "TestApplication.h"
 #include "WindowTesting.h"
@@ -481,6 +483,34 @@ TEST_F(HandoutTest, ALongProgramGoesOnToMorePagesAndALandscapePageHasItBeside) {
     ASSERT_FALSE(box.isEmpty());
     EXPECT_NEAR(box.width(), landscape.width() * 0.55, 4);
     EXPECT_GT(box.height(), landscape.height() * 0.8);
+}
+
+// The window's "Печать с текстом программы...": the print dialog says what it prints, and the
+// page carries the editor's lines; the plain "Печать" carries none.
+TEST_F(HandoutTest, TheWindowsHandoutEntryPrintsTheEditorsText) {
+    Settings::SetLocationOverride(Path(QStringLiteral("kvirta.ini")));
+    {
+        MainWindow window;
+        window.SetEditorLines({QStringLiteral("опустить перо"), QStringLiteral("вперед 100")});
+        const QString pdf = Path(QStringLiteral("window-handout.pdf"));
+        SetUpPrinter(WindowPrinter(&window), kDpi, pdf);
+        {
+            const testing_support::ModalAnswers answer(testing_support::ModalAnswers::Accept);
+            window.Action(ActionId::PrintHandout)->trigger();
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_EQ(answer.Title(), QStringLiteral("Печать рисунка с текстом программы"));
+        }
+        const QString text = Text(pdf, 1);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Безымянный.logo"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("вперед 100"))) << text.toStdString();
+        {
+            const testing_support::ModalAnswers answer(testing_support::ModalAnswers::Accept);
+            window.Action(ActionId::Print)->trigger();
+            EXPECT_EQ(answer.Count(), 1);
+        }
+        EXPECT_TRUE(Text(pdf, 1).trimmed().isEmpty()) << Text(pdf, 1).toStdString();
+    }
+    Settings::SetLocationOverride(QString());
 }
 
 } // namespace
