@@ -83,17 +83,18 @@ FindBar::FindBar(QsciScintilla* editor, QWidget* parent) : QFrame(parent), edito
     caseCheck_->setObjectName(QStringLiteral("FindCaseCheck"));
     findButtons->addWidget(previousButton_);
     findButtons->addWidget(nextButton_);
-    findButtons->addWidget(caseCheck_);
     findButtons->addStretch(1);
     grid->addLayout(findButtons, 1, 1, 1, 2);
+    // On a row of its own, so that the bar fits the editor's narrow panel at 800 pixels.
+    grid->addWidget(caseCheck_, 2, 1, 1, 2);
 
     replaceLabel_ = new QLabel(this);
     replaceEdit_ = new QLineEdit(this);
     replaceEdit_->setObjectName(QStringLiteral("ReplaceEdit"));
     replaceEdit_->setClearButtonEnabled(true);
     replaceLabel_->setBuddy(replaceEdit_);
-    grid->addWidget(replaceLabel_, 2, 0);
-    grid->addWidget(replaceEdit_, 2, 1, 1, 2);
+    grid->addWidget(replaceLabel_, 3, 0);
+    grid->addWidget(replaceEdit_, 3, 1, 1, 2);
     auto* replaceButtons = new QHBoxLayout;
     replaceButton_ = new QPushButton(this);
     replaceButton_->setObjectName(QStringLiteral("ReplaceButton"));
@@ -102,13 +103,13 @@ FindBar::FindBar(QsciScintilla* editor, QWidget* parent) : QFrame(parent), edito
     replaceButtons->addWidget(replaceButton_);
     replaceButtons->addWidget(replaceAllButton_);
     replaceButtons->addStretch(1);
-    grid->addLayout(replaceButtons, 3, 1, 1, 2);
+    grid->addLayout(replaceButtons, 4, 1, 1, 2);
 
     note_ = new QLabel(this);
     note_->setObjectName(QStringLiteral("FindNote"));
     note_->setWordWrap(true);
     note_->setVisible(false);
-    grid->addWidget(note_, 4, 0, 1, 3);
+    grid->addWidget(note_, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     // Buttons that take no focus leave it in the fields, where Enter goes on searching.

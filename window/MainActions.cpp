@@ -115,7 +115,7 @@ constexpr ActionEntry kActions[] = {
     {ActionId::Redo, "RedoAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить"),
      "Ctrl+Y; Ctrl+Shift+Z",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить|Вернуть то, что отменено"), "edit-redo",
-     "", false, [](MainWindow& w) { w.Editor()->redo(); },
+     "redo.png", false, [](MainWindow& w) { w.Editor()->redo(); },
      [](const MainWindow& w) { return Writable(w) && w.Editor()->isRedoAvailable(); }, nullptr},
     {ActionId::Cut, "EditCut1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "edit-cut", "cut.png", false,
