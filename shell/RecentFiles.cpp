@@ -49,6 +49,9 @@ QStringList ReadRecentFiles(const Settings& settings) {
 }
 
 void AddRecentFile(Settings& settings, const QString& path) {
+    // A value of the settings file ends at a line break: such a name could not be kept whole.
+    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+        return;
     const QString clean = CleanPath(path);
     QStringList files = ReadRecentFiles(settings);
     files.removeAll(clean);

@@ -16,7 +16,8 @@ inline constexpr int kMaxRecentFiles = 10;
 QStringList ReadRecentFiles(const Settings& settings);
 
 /// Puts `path` (made absolute and clean) first in the list, takes it out further down and lets
-/// the oldest go beyond ten. Only the keys whose value changes are written; a failed write
+/// the oldest go beyond ten. A name with a line break, which the settings file cannot hold, is
+/// not remembered. Only the keys whose value changes are written; a failed write
 /// throws UserError as Settings::WriteSetting does (the list is then held in memory).
 void AddRecentFile(Settings& settings, const QString& path);
 

@@ -234,6 +234,11 @@ TEST_F(EditorMenusTest, RecentFilesKeepTheTenLastAndDropAMissingOneWithANote) {
     expected.prepend(paths[7]);
     EXPECT_EQ(ReadRecentFiles(*form_->IniFile()), expected);
 
+    // A name the settings file cannot hold whole is not remembered.
+    const QStringList before = ReadRecentFiles(*form_->IniFile());
+    AddRecentFile(*form_->IniFile(), dir_.filePath(QStringLiteral("two\nlines.logo")));
+    EXPECT_EQ(ReadRecentFiles(*form_->IniFile()), before);
+
     // Saving under a new name remembers that name.
     const QString saved = dir_.filePath(QStringLiteral("work/новая.logo"));
     ASSERT_TRUE(form_->Files().SaveAsFile(saved));
