@@ -1113,6 +1113,10 @@ Save the program so as not to lose it.</translation>
         <translation>Close (Esc)</translation>
     </message>
     <message>
+        <source>Закрыть поиск</source>
+        <translation>Close the search</translation>
+    </message>
+    <message>
         <source>Назад</source>
         <translation>Previous</translation>
     </message>

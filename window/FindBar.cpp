@@ -135,6 +135,7 @@ FindBar::FindBar(QsciScintilla* editor, QWidget* parent) : QFrame(parent), edito
 void FindBar::SetTexts() {
     findLabel_->setText(tr("&Найти:"));
     closeButton_->setToolTip(tr("Закрыть (Esc)"));
+    closeButton_->setAccessibleName(tr("Закрыть поиск"));
     previousButton_->setText(tr("Назад"));
     previousButton_->setToolTip(tr("Найти выше по тексту (Shift+F3)"));
     nextButton_->setText(tr("Далее"));
