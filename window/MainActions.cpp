@@ -14,6 +14,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "RunWorkflow.h"
+#include "TargetWorkflow.h"
 #include "ViewWorkflow.h"
 
 namespace kvirta {
@@ -227,6 +228,26 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "English"), "", "", "", "", true,
      [](MainWindow& w) { w.ChooseLanguage(Language::English); }, nullptr,
      [](const MainWindow&) { return CurrentLanguage() == Language::English; }},
+    // The target of an exercise: a drawing drawn faintly under the picture, with which every
+    // run's picture is compared. It stays until it is closed; a new program keeps it.
+    {ActionId::OpenTarget, "OpenTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Открыть образец..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Открыть образец|Открыть рисунок-образец задания: файл образца или программу"),
+     "", "", false, [](MainWindow& w) { w.Target().Open(); }, nullptr, nullptr},
+    {ActionId::SaveTarget, "SaveTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить как образец..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Сохранить как образец|Сохранить рисунок с текстом задания как образец, "
+                       "без программы"),
+     "", "", false, [](MainWindow& w) { w.Target().SaveAs(); },
+     [](const MainWindow& w) { return w.Logo().Stopped() && !w.Logo().Trail().Empty(); },
+     nullptr},
+    {ActionId::CloseTarget, "CloseTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Закрыть образец"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Закрыть образец|Убрать образец и текст задания"), "",
+     "", false, [](MainWindow& w) { w.Target().Close(); },
+     [](const MainWindow& w) { return w.Target().HasTarget() || w.Target().Loading(); }, nullptr},
 };
 
 static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
@@ -234,6 +255,7 @@ static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
 constexpr BarEntry kMenus[] = {
     {"FileMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Файл"),
      "NewAction FileOpen1 RecentMenu ExamplesMenu - SaveAction FileSaveAs1 - IncludeAction - "
+     "OpenTargetAction SaveTargetAction CloseTargetAction - "
      "PrintSetup1 PrintHandoutAction - FileAssAction - FileExit1"},
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
      "EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1 - "

@@ -52,6 +52,9 @@ enum class ActionId {
     WhatsThis,
     LanguageRussian,
     LanguageEnglish,
+    OpenTarget,
+    SaveTarget,
+    CloseTarget,
     Count
 };
 

@@ -51,6 +51,7 @@
 #include "SpeedActions.h"
 #include "StatusLabel.h"
 #include "SynLogoSyn.h"
+#include "TargetWorkflow.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    target_ = new TargetWorkflow(*this);
     exam_ = new ExamMode(*this);
     view_ = new ViewWorkflow(*this);
     CreateHighlighter();
@@ -235,6 +237,7 @@ void MainWindow::SetTexts() {
         view_->SetTexts();
     if (exam_)
         exam_->SetTexts();
+    target_->SetTexts();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -36,6 +36,7 @@ class Recovery;
 class RunWorkflow;
 class Settings;
 class SpeedActions;
+class TargetWorkflow;
 class CompletionPopup;
 class TLogo;
 class LogoView;
@@ -83,6 +84,9 @@ public:
     EditorMenus& Menus() const { return *menus_; }
     TemplateExpander* Templates() const { return templates_; }
     Recovery& Recovering() const { return *recovery_; }
+    TargetWorkflow& Target() const { return *target_; }
+    /// The panel that holds the editor and its caption.
+    QFrame* EditorPanel() const { return editorPanel_; }
     LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
@@ -193,6 +197,7 @@ private:
     Recovery* recovery_ = nullptr;
     FindBar* finder_ = nullptr;
     EditorMenus* menus_ = nullptr;
+    TargetWorkflow* target_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;
