@@ -18,8 +18,8 @@
 #include "AppPaths.h"
 #include "Cp1251.h"
 #include "EditorMenus.h"
-#include "ExampleList.h"
 #include "ExamMode.h"
+#include "ExampleList.h"
 #include "FileWorkflow.h"
 #include "MainWindow.h"
 #include "RecentFiles.h"
@@ -53,7 +53,8 @@ protected:
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("home/.config")));
         qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home/.config"))));
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(dir_.filePath(QStringLiteral("home/.config"))));
         Put("AutoComplete.lst", "[вперед | вперед расстояние]\r\nвперед |;\r\n\r\n"
                                 "[цикл | цикл количество ... конец цикла]\r\nцикл |\r\n"
                                 "конец цикла;\r\n\r\n[пп |]\r\nподпрограмма |\r\nконец пп\r\n");
@@ -111,8 +112,7 @@ TEST_F(EditorMenusTest, TemplatesMenuListsEveryTemplateAndInsertsItAtTheCaret) {
     ShowWindow();
     QMenu* menu = Opened("TemplatesMenu");
     EXPECT_EQ(Texts(menu), (QStringList{U("вперед расстояние\tвперед"),
-                                        U("цикл количество ... конец цикла\tцикл"),
-                                        U("пп\tпп")}));
+                                        U("цикл количество ... конец цикла\tцикл"), U("пп\tпп")}));
 
     // Behind four blanks: the later lines indented as far, the caret where "|" stood.
     form_->SetEditorLines({U("налево 90"), U("    ")});
@@ -145,7 +145,8 @@ TEST_F(EditorMenusTest, TemplatesMenuListsEveryTemplateAndInsertsItAtTheCaret) {
 TEST_F(EditorMenusTest, ExamplesAreListedByTitleAndOpenAsAnUntitledCopy) {
     Put("examples/square.logo", "{ Квадрат.\n\n  Четыре стороны. }\nопустить перо\nвперед 100");
     Put("examples/bare.logo", "вперед 10");
-    Put("examples/rhombus.logo", "{ Запись задач ЕГЭ }\n{ Задача ЕГЭ: ромб }\nПовтори 4 [Вперёд 1]");
+    Put("examples/rhombus.logo",
+        "{ Запись задач ЕГЭ }\n{ Задача ЕГЭ: ромб }\nПовтори 4 [Вперёд 1]");
     Put("examples/flower.logo", "\n\n{ Цветок { из квадратов } }\nвперед 1");
     Put("examples/notes.txt", "{ Не программа }");
     ShowWindow();

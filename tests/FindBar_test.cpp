@@ -124,8 +124,7 @@ TEST_F(EditorBasicsTest, UndoRedoAndSelectAllFollowTheEditorAndWorkFromThePictur
 }
 
 TEST_F(EditorBasicsTest, FindGoesFromMatchToMatchRoundTheTextAndLeavesItAsItIs) {
-    const QStringList program = {U("вперед 10"), U("  ВПЕРЕД 20"), U("налево 90"),
-                                 U("вперед 30")};
+    const QStringList program = {U("вперед 10"), U("  ВПЕРЕД 20"), U("налево 90"), U("вперед 30")};
     form_->SetEditorLines(program);
     const QString text = Editor()->text();
     Editor()->setFocus();
@@ -219,7 +218,8 @@ TEST_F(EditorBasicsTest, ReplaceChangesOneMatchOrEveryMatchAsOneStepOfUndo) {
     Bar().ReplaceEdit()->setText(U("вперед вперед"));
     EXPECT_EQ(Bar().ReplaceAll(), 3);
     EXPECT_EQ(Bar().Note(), U("Заменено: 3"));
-    EXPECT_EQ(Editor()->text(), U("вперед вперед 10\nвперед вперед 20\nналево 90\nвперед вперед 30"));
+    EXPECT_EQ(Editor()->text(),
+              U("вперед вперед 10\nвперед вперед 20\nналево 90\nвперед вперед 30"));
     Action(ActionId::Undo)->trigger();
     EXPECT_EQ(Editor()->text(), text);
     Bar().FindEdit()->setText(U("поднять"));

@@ -1479,14 +1479,16 @@ TEST_F(MainWindowTest, PictureDialogsProposeANameAndAskSizeAndBackgroundInWords)
     // The options: sizes in words with their pixels, the background as the field, white or
     // nothing. Each answer below chooses a size and a background.
     QString chosen;
-    form_->Files().SetDialogHook([&chosen](FileWorkflow::DialogKind, const QString&) { return chosen; });
+    form_->Files().SetDialogHook(
+        [&chosen](FileWorkflow::DialogKind, const QString&) { return chosen; });
     QStringList sizes;
     bool sizeEnabled = false;
     int sizeIndex = 1;
     int background = 0;
     testing_support::ModalAnswers options([&](QDialog& dialog) {
         auto* size = dialog.findChild<QComboBox*>(QStringLiteral("PictureSize"));
-        auto* button = dialog.findChild<QRadioButton*>(QStringLiteral("PictureBackground%1").arg(background));
+        auto* button = dialog.findChild<QRadioButton*>(
+            QStringLiteral("PictureBackground%1").arg(background));
         if (!size || !button) {
             ADD_FAILURE() << "no size or background in " << dialog.windowTitle().toStdString();
             dialog.reject();

@@ -474,7 +474,8 @@ TEST_F(HandoutTest, ALongProgramGoesOnToMorePagesAndALandscapePageHasItBeside) {
     PrintHandout(utf8.constData(), dir_.filePath(QStringLiteral("длинная.logo")), pdf);
     EXPECT_EQ(Info(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
     const QString second = Text(pdf, 2);
-    EXPECT_TRUE(second.startsWith(QStringLiteral("длинная.logo, продолжение"))) << second.toStdString();
+    EXPECT_TRUE(second.startsWith(QStringLiteral("длинная.logo, продолжение")))
+        << second.toStdString();
     EXPECT_TRUE(Text(pdf, 3).contains(QStringLiteral("вперед 150 налево 90")));
 
     const QImage landscape = PrintHandout("опустить перо\nвперед 100", QString(),

@@ -69,7 +69,8 @@ void EditorMenus::Refill() {
 // "&1 квадрат.logo    /home/pupil/Документы", newest first.
 void EditorMenus::FillRecent() {
     recent_->clear();
-    const QStringList files = window_.IniFile() ? ReadRecentFiles(*window_.IniFile()) : QStringList();
+    const QStringList files =
+        window_.IniFile() ? ReadRecentFiles(*window_.IniFile()) : QStringList();
     if (files.isEmpty()) {
         AddNote(recent_, tr("Список пуст"));
         return;
@@ -77,8 +78,8 @@ void EditorMenus::FillRecent() {
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
         const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("1&0 ");
-        QAction* entry = recent_->addAction(number + MenuText(info.fileName()) +
-                                            QLatin1Char('\t') + MenuText(ShownFolder(info.path())));
+        QAction* entry = recent_->addAction(number + MenuText(info.fileName()) + QLatin1Char('\t') +
+                                            MenuText(ShownFolder(info.path())));
         entry->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
         entry->setToolTip(QDir::toNativeSeparators(files[i]));
         entry->setStatusTip(QDir::toNativeSeparators(files[i]));
@@ -99,8 +100,8 @@ void EditorMenus::OpenRecent(const QString& path) {
         // Said once the menu has closed, which would clear the status bar's message.
         const QString note = tr("Файл «%1» не найден: он убран из списка недавних.")
                                  .arg(QDir::toNativeSeparators(path));
-        QTimer::singleShot(0, &window_,
-                           [this, note] { window_.statusBar()->showMessage(note, kMissingNoteMs); });
+        QTimer::singleShot(
+            0, &window_, [this, note] { window_.statusBar()->showMessage(note, kMissingNoteMs); });
         return;
     }
     window_.Files().OpenFile(path);
@@ -123,7 +124,8 @@ void EditorMenus::FillExamples() {
                 examplesMenu_->addSeparator();
         }
         QAction* entry = examplesMenu_->addAction(MenuText(example.Title));
-        entry->setObjectName(QStringLiteral("Example_") + QFileInfo(example.Path).completeBaseName());
+        entry->setObjectName(QStringLiteral("Example_") +
+                             QFileInfo(example.Path).completeBaseName());
         entry->setToolTip(QFileInfo(example.Path).fileName());
         const QString path = example.Path;
         connect(entry, &QAction::triggered, this,
@@ -145,11 +147,12 @@ void EditorMenus::FillTemplates() {
         const QString keyword = QString::fromStdString(Cp1251ToUtf8(list[i].Keyword));
         const QString description =
             QString::fromStdString(Cp1251ToUtf8(list[i].Description)).trimmed();
-        QAction* entry = templates_->addAction(
-            MenuText(description.isEmpty() ? keyword : description) + QLatin1Char('\t') +
-            MenuText(keyword));
+        QAction* entry =
+            templates_->addAction(MenuText(description.isEmpty() ? keyword : description) +
+                                  QLatin1Char('\t') + MenuText(keyword));
         entry->setObjectName(QStringLiteral("Template%1").arg(i + 1));
-        entry->setToolTip(tr("Вставить шаблон «%1» (или наберите %1 и нажмите Ctrl+J)").arg(keyword));
+        entry->setToolTip(
+            tr("Вставить шаблон «%1» (или наберите %1 и нажмите Ctrl+J)").arg(keyword));
         entry->setEnabled(writable);
         connect(entry, &QAction::triggered, this, [this, i] {
             window_.Templates()->Insert(i);

@@ -84,9 +84,9 @@ std::vector<ExampleProgram> ListExamples(const QString& folder) {
         const QString path = dir.filePath(name);
         try {
             const ProgramText text = ReadProgramFile(path);
-            examples.push_back({path, ExampleTitle(text.Lines, name),
-                                DeclaresExamNotationUtf8(
-                                    text.Lines.join(QLatin1Char('\n')).toStdString())});
+            examples.push_back(
+                {path, ExampleTitle(text.Lines, name),
+                 DeclaresExamNotationUtf8(text.Lines.join(QLatin1Char('\n')).toStdString())});
         } catch (const UserError&) {
             // An example that cannot be read is not offered.
         }

@@ -113,10 +113,9 @@ FindBar::FindBar(QsciScintilla* editor, QWidget* parent) : QFrame(parent), edito
     grid->setColumnStretch(1, 1);
 
     // Buttons that take no focus leave it in the fields, where Enter goes on searching.
-    for (QWidget* button : {static_cast<QWidget*>(previousButton_),
-                            static_cast<QWidget*>(nextButton_),
-                            static_cast<QWidget*>(replaceButton_),
-                            static_cast<QWidget*>(replaceAllButton_)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(previousButton_), static_cast<QWidget*>(nextButton_),
+          static_cast<QWidget*>(replaceButton_), static_cast<QWidget*>(replaceAllButton_)})
         button->setFocusPolicy(Qt::TabFocus);
     connect(previousButton_, &QPushButton::clicked, this, [this] { FindPrevious(); });
     connect(nextButton_, &QPushButton::clicked, this, [this] { FindNext(); });
@@ -171,9 +170,9 @@ void FindBar::SetNote(const QString& text) {
 }
 
 void FindBar::ShowReplace(bool shown) {
-    for (QWidget* part : {static_cast<QWidget*>(replaceLabel_), static_cast<QWidget*>(replaceEdit_),
-                          static_cast<QWidget*>(replaceButton_),
-                          static_cast<QWidget*>(replaceAllButton_)})
+    for (QWidget* part :
+         {static_cast<QWidget*>(replaceLabel_), static_cast<QWidget*>(replaceEdit_),
+          static_cast<QWidget*>(replaceButton_), static_cast<QWidget*>(replaceAllButton_)})
         part->setVisible(shown);
 }
 
@@ -248,9 +247,8 @@ void FindBar::ReplaceOne() {
     if (text.isEmpty() || editor_->isReadOnly())
         return;
     const QString selected = editor_->selectedText();
-    const bool match = caseCheck_->isChecked()
-                           ? selected == text
-                           : selected.compare(text, Qt::CaseInsensitive) == 0;
+    const bool match = caseCheck_->isChecked() ? selected == text
+                                               : selected.compare(text, Qt::CaseInsensitive) == 0;
     if (match)
         editor_->replaceSelectedText(replaceEdit_->text());
     Find(true);

@@ -224,8 +224,8 @@ void DrawHandout(QPainter& painter, QPrinter& printer, const LogoTrail& trail,
     painter.drawRect(box);
     painter.save();
     painter.setClipRect(box);
-    DrawTrailOnPage(painter, trail, HandoutView(trail, box, resolution, kHandoutPictureMarginMm * mm),
-                    box);
+    const TrailView view = HandoutView(trail, box, resolution, kHandoutPictureMarginMm * mm);
+    DrawTrailOnPage(painter, trail, view, box);
     painter.restore();
 
     // The lines, numbered, wrapped at the text's width (the font is fixed-width).

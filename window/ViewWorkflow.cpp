@@ -192,13 +192,15 @@ std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureForm
     const QSize view = window_.FieldView()->size();
     for (std::size_t i = 0; i < std::size(kOfferedScales); ++i) {
         const int percent = kOfferedScales[i];
-        const int width = std::max(1, static_cast<int>(std::lround(view.width() * percent / 100.0)));
+        const int width =
+            std::max(1, static_cast<int>(std::lround(view.width() * percent / 100.0)));
         const int height =
             std::max(1, static_cast<int>(std::lround(view.height() * percent / 100.0)));
         size->addItem(tr("%1 (%2 × %3 точек)").arg(tr(kScaleWords[i])).arg(width).arg(height),
                       percent);
     }
-    const int chosen = size->findData(format == PictureFormat::Png ? lastOptions_.ScalePercent : 100);
+    const int chosen =
+        size->findData(format == PictureFormat::Png ? lastOptions_.ScalePercent : 100);
     size->setCurrentIndex(chosen >= 0 ? chosen : 1);
     size->setEnabled(format == PictureFormat::Png);
     auto* sizeLabel = new QLabel(tr("&Размер:"), &dialog);
