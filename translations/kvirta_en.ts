@@ -1275,4 +1275,59 @@ Save the program so as not to lose it.</translation>
         <translation>Background:</translation>
     </message>
 </context>
+<context>
+    <name>kvirta::Accessibility</name>
+    <message>
+        <source>Текст программы</source>
+        <translation>Program text</translation>
+    </message>
+    <message>
+        <source>Редактор программы. F9 запускает её, F6 переходит к следующей части окна</source>
+        <translation>The program editor. F9 runs the program, F6 goes to the next part of the window</translation>
+    </message>
+    <message>
+        <source>Рисунок</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Сообщения</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Сообщения о программе. Enter на сообщении переходит к его строке</source>
+        <translation>Messages about the program. Enter on a message goes to its line</translation>
+    </message>
+    <message>
+        <source>Подсчёт</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Что сосчитано на рисунке в записи задач ЕГЭ</source>
+        <translation>What was counted in the picture in exam task notation</translation>
+    </message>
+    <message>
+        <source>Текст справки</source>
+        <translation>Help text</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение</source>
+        <translation>Licence agreement</translation>
+    </message>
+    <message>
+        <source>Несохранённые программы</source>
+        <translation>Unsaved programs</translation>
+    </message>
+    <message>
+        <source>Нарисовано линий: %1. Квирта в точке X = %2, Y = %3, курс %4°.</source>
+        <translation>Lines drawn: %1. The turtle is at X = %2, Y = %3, heading %4°.</translation>
+    </message>
+    <message>
+        <source>больше %1</source>
+        <translation>more than %1</translation>
+    </message>
+</context>
 </TS>

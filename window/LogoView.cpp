@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -172,7 +173,8 @@ struct LogoView::Redraw {
 LogoView::LogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab and F6 reach the picture too: it pans and zooms from the keys.
+    setFocusPolicy(Qt::StrongFocus);
     InstallPaletteColours(this);
     logo_.Brush().Color = kBackground;
     logo_.Pen().Width = kPenWidth;
@@ -653,9 +655,17 @@ void LogoView::paintEvent(QPaintEvent* event) {
         const QString text = Tr(kTooLargeToRedraw);
         const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -4, 6, 4);
         const QRect place = box.translated(8 - box.left(), 8 - box.top());
-        painter.fillRect(place, QColor(255, 255, 224));
-        painter.setPen(Qt::black);
+        painter.fillRect(place, palette().color(QPalette::ToolTipBase));
+        painter.setPen(palette().color(QPalette::ToolTipText));
         painter.drawText(place, Qt::AlignCenter, text);
+    }
+    if (keyFocus_ && hasFocus()) {
+        // A frame of white under black dashes, seen on any drawing.
+        const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        painter.drawRect(frame);
     }
     NoteHeading();
 }
@@ -820,6 +830,26 @@ void LogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
 // --- Input ---
 
 bool LogoView::event(QEvent* event) {
+    // The focus frame shows that the keys act on the picture: it comes with the focus from the
+    // keyboard (Tab, F6), not from a click, and stays over a change of windows.
+    if (event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            keyFocus_ = true;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            break;
+        default:
+            keyFocus_ = false;
+            break;
+        }
+        update();
+    } else if (event->type() == QEvent::FocusOut) {
+        update();
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // The zoom keys belong to the view while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -851,6 +881,36 @@ void LogoView::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_0:
             ZoomReset();
+            return;
+        default:
+            break;
+        }
+    }
+    // The arrows look further that way (the picture moves the other way); with Shift, by half
+    // the view. Plus and minus zoom.
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const double step = (event->modifiers() & Qt::ShiftModifier)
+                                ? std::max(width(), height()) / 2.0
+                                : kKeyPanStep;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            SetView(zoom_, pan_ + QPointF(step, 0));
+            return;
+        case Qt::Key_Right:
+            SetView(zoom_, pan_ - QPointF(step, 0));
+            return;
+        case Qt::Key_Up:
+            SetView(zoom_, pan_ + QPointF(0, step));
+            return;
+        case Qt::Key_Down:
+            SetView(zoom_, pan_ - QPointF(0, step));
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            ZoomIn();
+            return;
+        case Qt::Key_Minus:
+            ZoomOut();
             return;
         default:
             break;

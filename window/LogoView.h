@@ -56,6 +56,8 @@ public:
     static constexpr int kMaxZoomPercent = 3200;
     /// During a run without animation the picture on the screen follows the run this often.
     static constexpr std::chrono::milliseconds kRunFrameInterval{40};
+    /// How far an arrow key moves the picture, in pixels.
+    static constexpr double kKeyPanStep = 40;
 
     /// Creates the turtle with the window's colours: sky-blue background, black trail 2 pixels
     /// wide, scale 1. Animation, speed and the sprite keep the turtle's own defaults.
@@ -250,6 +252,7 @@ private:
     bool panning_ = false;
     QPointF panFrom_;
     int wheelSteps_ = 0;
+    bool keyFocus_ = false; // the focus came from the keyboard: the frame shows it
 };
 
 } // namespace kvirta

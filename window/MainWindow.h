@@ -174,6 +174,7 @@ private:
     void UpdateEditActions();
     void UpdateTextActions();
     void UpdateNumberMargin();
+    void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};
