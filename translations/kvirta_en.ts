@@ -877,40 +877,64 @@ Save the program so as not to lose it.</translation>
         <translation>Continue</translation>
     </message>
     <message>
-        <source>Увеличить</source>
-        <translation>Zoom In</translation>
+        <source>Рисунок: крупнее</source>
+        <translation>Picture: Larger</translation>
     </message>
     <message>
-        <source>Увеличить масштаб</source>
-        <translation>Zoom in</translation>
+        <source>Увеличить рисунок</source>
+        <translation>Zoom the picture in</translation>
     </message>
     <message>
-        <source>Уменьшить</source>
-        <translation>Zoom Out</translation>
+        <source>Рисунок: мельче</source>
+        <translation>Picture: Smaller</translation>
     </message>
     <message>
-        <source>Уменьшить масштаб</source>
-        <translation>Zoom out</translation>
+        <source>Уменьшить рисунок</source>
+        <translation>Zoom the picture out</translation>
     </message>
     <message>
-        <source>Обычный размер</source>
-        <translation>Normal Size</translation>
+        <source>Рисунок: 100%</source>
+        <translation>Picture: 100%</translation>
     </message>
     <message>
-        <source>Масштаб 100%</source>
-        <translation>Zoom 100%</translation>
+        <source>Рисунок в масштабе 100%, начало пути в середине поля</source>
+        <translation>The picture at 100%, with the start point in the middle of the field</translation>
+    </message>
+    <message>
+        <source>Рисунок: весь</source>
+        <translation>Picture: Whole</translation>
+    </message>
+    <message>
+        <source>Весь рисунок|Уместить весь рисунок и Квирту в окне</source>
+        <translation>Whole picture|Fit the whole picture and Kvirta into the window</translation>
+    </message>
+    <message>
+        <source>Текст: крупнее</source>
+        <translation>Text: Larger</translation>
+    </message>
+    <message>
+        <source>Крупнее текст программы</source>
+        <translation>Make the program's text larger</translation>
+    </message>
+    <message>
+        <source>Текст: мельче</source>
+        <translation>Text: Smaller</translation>
+    </message>
+    <message>
+        <source>Мельче текст программы</source>
+        <translation>Make the program's text smaller</translation>
+    </message>
+    <message>
+        <source>Текст: обычный</source>
+        <translation>Text: Normal</translation>
+    </message>
+    <message>
+        <source>Текст программы обычного размера</source>
+        <translation>The program's text at its normal size</translation>
     </message>
     <message>
         <source>Вид</source>
         <translation>View</translation>
-    </message>
-    <message>
-        <source>Весь рисунок</source>
-        <translation>Whole Picture</translation>
-    </message>
-    <message>
-        <source>Уместить весь рисунок в окне</source>
-        <translation>Fit the whole picture into the window</translation>
     </message>
     <message>
         <source>Сетка</source>

@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "UserTexts.h"
 #include "Versions.h"
+#include "ViewWorkflow.h"
 
 namespace kvirta {
 
@@ -134,11 +135,14 @@ void FileWorkflow::SetFileName(const QString& name) {
 }
 
 void FileWorkflow::OpenAtStart() {
+    // The view starts as the settings left it.
+    starting_ = true;
     New();
     if (!startupFile_.isEmpty()) {
         openDialogName_ = startupFile_;
         OpenFile(startupFile_);
     }
+    starting_ = false;
 }
 
 // A new untitled program from the template (in exam notation, the exam template), or an
@@ -151,6 +155,8 @@ void FileWorkflow::New() {
         window_.Running().Stop();
     window_.Logo().Programme().Clear();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
 
@@ -253,6 +259,8 @@ void FileWorkflow::Remember(const QString& fileName) {
 bool FileWorkflow::Load(const QString& fileName, bool remember) {
     window_.Running().Stop();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));

@@ -417,7 +417,7 @@ void MainWindow::CreateEditor() {
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
-    // The zoom keys belong to the window's zoom actions, which act on the focused part.
+    // The zoom keys belong to the window's zoom actions of the picture and of the text.
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
         while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
             if (command->key() == key.toCombined())
@@ -693,24 +693,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::Zoom(int step) {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == editor_ || editor_->isAncestorOf(focused))) {
-        if (step > 0)
-            editor_->zoomIn();
-        else if (step < 0)
-            editor_->zoomOut();
-        else
-            editor_->zoomTo(0);
-    } else if (step > 0) {
-        logoView_->ZoomIn();
-    } else if (step < 0) {
-        logoView_->ZoomOut();
-    } else {
-        logoView_->ZoomReset();
-    }
 }
 
 // The line numbers' margin is as wide as the largest line number at the editor's zoom, and a

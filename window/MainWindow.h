@@ -137,9 +137,6 @@ public:
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
-    /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
-    /// normal size (0).
-    void Zoom(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

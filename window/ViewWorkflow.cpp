@@ -173,6 +173,14 @@ void ViewWorkflow::ShowExamGrid(bool exam) {
     window_.FieldView()->SetGridVisible(exam || gridChosen_);
 }
 
+void ViewWorkflow::ResetView() {
+    LogoView* view = window_.FieldView();
+    if (window_.Exam().On())
+        view->FitPicture();
+    else
+        view->ZoomReset();
+}
+
 // The size in words and in pixels, the background and the grid. SVG and PDF are drawings made
 // of lines: their size is the view's, and they enlarge without loss.
 std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureFormat format) {
