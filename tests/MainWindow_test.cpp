@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <sys/stat.h>
@@ -197,9 +200,10 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     QCoreApplication::processEvents();
     // Disabled at start; every other action is enabled.
     // "Показать точки" waits for exam notation.
-    const QStringList disabled = {"StopAction",  "PauseAction", "EditUndo1",
-                                  "EditCut1",    "EditCopy1",   "EditDelete1",
-                                  "EditSelectAll1", "ShowPointsAction"};
+    const QStringList disabled = {"StopAction",     "PauseAction", "EditUndo1",
+                                  "RedoAction",     "EditCut1",    "EditCopy1",
+                                  "EditDelete1",    "EditSelectAll1", "ShowPointsAction",
+                                  "SaveTargetAction", "CloseTargetAction"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
         ASSERT_NE(action, nullptr);
@@ -233,12 +237,13 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     // The what's-this action keeps the toolkit's key.
     EXPECT_EQ(Action("WhatsThisAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
-    // Undo and select-all stay disabled whatever the editor holds.
-    form_->Editor()->setText(QStringLiteral("вперед 10"));
+    // Undo and select-all follow the editor's text.
+    form_->Editor()->insert(QStringLiteral("вперед 10"));
     form_->Editor()->selectAll();
     form_->UpdateActions();
-    EXPECT_FALSE(Action("EditUndo1")->isEnabled());
-    EXPECT_FALSE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_TRUE(Action("EditUndo1")->isEnabled());
+    EXPECT_TRUE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_FALSE(Action("RedoAction")->isEnabled());
 }
 
 // The entries of a menu or tool bar by object name, "-" for a separator, "[title]" for a
@@ -268,8 +273,14 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
         placed << Entries(bar[i]->menu()->actions());
     }
     EXPECT_EQ(Entries(bar[0]->menu()->actions()).join(' '),
-              QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
-                             "PrintSetup1 - FileAssAction - FileExit1"));
+              QStringLiteral("NewAction FileOpen1 [Недавние файлы] [Примеры] - SaveAction "
+                             "FileSaveAs1 - IncludeAction - OpenTargetAction SaveTargetAction "
+                             "CloseTargetAction - PrintSetup1 PrintHandoutAction - "
+                             "FileAssAction - FileExit1"));
+    EXPECT_EQ(Entries(bar[1]->menu()->actions()).join(' '),
+              QStringLiteral("EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - "
+                             "EditSelectAll1 - FindAction FindNextAction FindPreviousAction "
+                             "ReplaceAction - [Шаблоны]"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
               QStringLiteral("RunAction StopAction - StepAction PauseAction - [Анимация] ShowLogo - ExamAction"));
 
@@ -289,6 +300,12 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
     EXPECT_EQ(languages->title(), QStringLiteral("Язык / Language"));
     EXPECT_EQ(Entries(languages->actions()).join(' '),
               QStringLiteral("LanguageRussianAction LanguageEnglishAction"));
+    // One language of two: radio items, not check boxes.
+    QActionGroup* languageGroup = Action("LanguageRussianAction")->actionGroup();
+    ASSERT_NE(languageGroup, nullptr);
+    EXPECT_TRUE(languageGroup->isExclusive());
+    EXPECT_EQ(languageGroup->actions(), languages->actions());
+    EXPECT_EQ(languageGroup->checkedAction(), Action("LanguageRussianAction"));
     placed << Entries(languages->actions());
 
     auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
@@ -387,7 +404,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [this] {
         QTimer::singleShot(0, form_.get(), [this] { form_->Running().Stop(); });
     });
-    // Every enabled action with a key that is placed somewhere; "Выход" comes last.
+    // Every enabled action with a key that is placed somewhere; "Выход" comes last. A key the
+    // editor binds to the same command itself (Ctrl+A) stays the editor's.
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
@@ -396,7 +414,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QStringList pressed;
     for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
-        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty())
+        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty() ||
+            form_->Editor()->standardCommands()->boundTo(action->shortcut()[0].toCombined()))
             continue;
         pressed << QLatin1String(entry.Name);
         ShowActive();
@@ -412,9 +431,10 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     }
     EXPECT_EQ(pressed.join(' '),
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
-                             "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
-                             "FitAction TextZoomInAction TextZoomOutAction TextZoomResetAction "
-                             "FileExit1"));
+                             "IncludeAction PrintSetup1 FindAction FindNextAction "
+                             "FindPreviousAction ReplaceAction ZoomInAction ZoomOutAction "
+                             "ZoomResetAction FitAction TextZoomInAction TextZoomOutAction "
+                             "TextZoomResetAction FileExit1"));
     EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }
@@ -1655,6 +1675,126 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
     // Copy puts the picture at the view's size on the clipboard.
     Action("CopyPictureAction")->trigger();
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(509, 384));
+}
+
+TEST_F(MainWindowTest, PictureDialogsProposeANameAndAskSizeAndBackgroundInWords) {
+    // A home of the test's own, without the desktop's folder names.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = appDir_.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+
+    // The name proposed: the program's, in the pictures folder, or at home without one.
+    EXPECT_EQ(form_->View().ProposedPictureName(), home + QStringLiteral("/Безымянный.png"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Pictures")));
+    EXPECT_EQ(form_->View().ProposedPictureName(),
+              home + QStringLiteral("/Pictures/Безымянный.png"));
+    const QString program = appDir_.filePath(QStringLiteral("квадрат.logo"));
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Utf8ToCp1251("опустить перо\r\nвперед 50\r\nналево 90\r\nвперед 50").c_str());
+    }
+    form_->Files().OpenFile(program);
+    EXPECT_EQ(form_->View().ProposedPictureName(), home + QStringLiteral("/Pictures/квадрат.png"));
+    PressF9();
+
+    // The file dialog itself says what it saves.
+    {
+        const testing_support::ModalAnswers reject(testing_support::ModalAnswers::Reject);
+        form_->View().SavePicture();
+        EXPECT_EQ(reject.Count(), 1);
+        EXPECT_EQ(reject.Title(), QStringLiteral("Сохранить рисунок"));
+    }
+
+    // The options: sizes in words with their pixels, the background as the field, white or
+    // nothing. Each answer below chooses a size and a background.
+    QString chosen;
+    form_->Files().SetDialogHook(
+        [&chosen](FileWorkflow::DialogKind, const QString&) { return chosen; });
+    QStringList sizes;
+    bool sizeEnabled = false;
+    int sizeIndex = 1;
+    int background = 0;
+    testing_support::ModalAnswers options([&](QDialog& dialog) {
+        auto* size = dialog.findChild<QComboBox*>(QStringLiteral("PictureSize"));
+        auto* button = dialog.findChild<QRadioButton*>(
+            QStringLiteral("PictureBackground%1").arg(background));
+        if (!size || !button) {
+            ADD_FAILURE() << "no size or background in " << dialog.windowTitle().toStdString();
+            dialog.reject();
+            return;
+        }
+        sizes.clear();
+        for (int i = 0; i < size->count(); ++i)
+            sizes << size->itemText(i);
+        sizeEnabled = size->isEnabled();
+        size->setCurrentIndex(sizeIndex);
+        button->setChecked(true);
+        dialog.accept();
+    });
+
+    const QPoint empty(20, 20); // a point of the field far from the drawing
+    chosen = appDir_.filePath(QStringLiteral("out/double.png"));
+    ASSERT_TRUE(QDir().mkpath(appDir_.filePath(QStringLiteral("out"))));
+    sizeIndex = 2;
+    background = static_cast<int>(PictureBackground::Transparent);
+    form_->View().SavePicture();
+    EXPECT_EQ(options.Title(), QStringLiteral("Сохранить рисунок"));
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("вдвое меньше (255 × 192 точек)"),
+                                  QStringLiteral("как на экране (509 × 384 точек)"),
+                                  QStringLiteral("вдвое больше (1018 × 768 точек)"),
+                                  QStringLiteral("втрое больше (1527 × 1152 точек)"),
+                                  QStringLiteral("вчетверо больше (2036 × 1536 точек)")}));
+    EXPECT_TRUE(sizeEnabled);
+    QImage image(chosen);
+    EXPECT_EQ(image.size(), QSize(1018, 768));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(image.pixel(empty * 2)), 0);
+    // The line is there, opaque: the first segment goes up from the start point.
+    EXPECT_EQ(qAlpha(image.pixel(509, 384 - 40)), 255);
+    EXPECT_LT(qGray(image.pixel(509, 384 - 40)), 64);
+    // The next picture is proposed in the folder just used.
+    EXPECT_EQ(form_->View().ProposedPictureName(),
+              appDir_.filePath(QStringLiteral("out/квадрат.png")));
+
+    chosen = appDir_.filePath(QStringLiteral("out/white.png"));
+    sizeIndex = 1;
+    background = static_cast<int>(PictureBackground::White);
+    form_->View().SavePicture();
+    image = QImage(chosen);
+    EXPECT_EQ(image.size(), QSize(509, 384));
+    EXPECT_EQ(image.pixel(empty), qRgb(255, 255, 255));
+
+    chosen = appDir_.filePath(QStringLiteral("out/field.png"));
+    background = static_cast<int>(PictureBackground::Field);
+    form_->View().SavePicture();
+    EXPECT_EQ(QImage(chosen).pixel(empty), qRgb(166, 202, 240));
+
+    // A drawing of lines keeps the view's size: the size is not asked. Without a background
+    // it has no filled rectangle.
+    chosen = appDir_.filePath(QStringLiteral("out/lines.svg"));
+    background = static_cast<int>(PictureBackground::Transparent);
+    form_->View().SavePicture();
+    EXPECT_FALSE(sizeEnabled);
+    QFile svg(chosen);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("M 254.5 192 L 254.5 142")) << svgText.toStdString();
+    const QByteArray fieldFill = "rgb(65.098039%,79.215686%,94.117647%)";
+    EXPECT_FALSE(svgText.contains(fieldFill)) << svgText.toStdString();
+    chosen = appDir_.filePath(QStringLiteral("out/field.svg"));
+    background = static_cast<int>(PictureBackground::Field);
+    form_->View().SavePicture();
+    QFile fieldSvg(chosen);
+    ASSERT_TRUE(fieldSvg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fieldSvg.readAll().contains(fieldFill));
+    EXPECT_EQ(options.Count(), 5);
+
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {

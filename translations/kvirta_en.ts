@@ -1073,12 +1073,230 @@ Save the program so as not to lose it.</translation>
         <translation>Save Picture</translation>
     </message>
     <message>
-        <source>Размер против окна:</source>
-        <translation>Size against the window:</translation>
-    </message>
-    <message>
         <source>С сеткой</source>
         <translation>With the grid</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta</name>
+    <message>
+        <source>Печать рисунка с текстом программы</source>
+        <translation>Print the Drawing with the Program</translation>
+    </message>
+    <message>
+        <source>%s, продолжение</source>
+        <translation>%s, continued</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::EditorMenus</name>
+    <message>
+        <source>Список пуст</source>
+        <translation>No files yet</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не найден: он убран из списка недавних.</source>
+        <translation>The file “%1” was not found: it has been taken off the recent files.</translation>
+    </message>
+    <message>
+        <source>Примеров нет</source>
+        <translation>No examples</translation>
+    </message>
+    <message>
+        <source>Шаблонов нет</source>
+        <translation>No templates</translation>
+    </message>
+    <message>
+        <source>Вставить шаблон «%1» (или наберите %1 и нажмите Ctrl+J)</source>
+        <translation>Insert the template “%1” (or type %1 and press Ctrl+J)</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::FileWorkflow</name>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save Picture</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::FindBar</name>
+    <message>
+        <source>Не найдено</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Дошли до конца: поиск продолжен с начала</source>
+        <translation>Reached the end: searching on from the start</translation>
+    </message>
+    <message>
+        <source>Дошли до начала: поиск продолжен с конца</source>
+        <translation>Reached the start: searching on from the end</translation>
+    </message>
+    <message>
+        <source>Заменено: %1</source>
+        <translation>Replaced: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Найти:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Закрыть (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>Закрыть поиск</source>
+        <translation>Close the search</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Найти выше по тексту (Shift+F3)</source>
+        <translation>Find further up (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Найти дальше по тексту (F3, Enter)</source>
+        <translation>Find further down (F3, Enter)</translation>
+    </message>
+    <message>
+        <source>Учитывать регистр</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Различать большие и маленькие буквы</source>
+        <translation>Tell capital and small letters apart</translation>
+    </message>
+    <message>
+        <source>&amp;Заменить на:</source>
+        <translation>&amp;Replace with:</translation>
+    </message>
+    <message>
+        <source>Заменить</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Заменить все</source>
+        <translation>Replace All</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::MainWindow</name>
+    <message>
+        <source>Печать с текстом программы...</source>
+        <translation>Print with the Program...</translation>
+    </message>
+    <message>
+        <source>Печать с текстом|Напечатать рисунок вместе с текстом и именем программы</source>
+        <translation>Print with the program|Print the drawing together with the program’s text and name</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Повторить|Вернуть то, что отменено</source>
+        <translation>Redo|Brings back what was undone</translation>
+    </message>
+    <message>
+        <source>Найти...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>Найти|Найти слово в тексте программы</source>
+        <translation>Find|Find a word in the program</translation>
+    </message>
+    <message>
+        <source>Найти далее</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>Найти далее|Найти то же слово дальше по тексту</source>
+        <translation>Find next|Find the same word further down</translation>
+    </message>
+    <message>
+        <source>Найти назад</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>Найти назад|Найти то же слово выше по тексту</source>
+        <translation>Find previous|Find the same word further up</translation>
+    </message>
+    <message>
+        <source>Заменить...</source>
+        <translation>Replace...</translation>
+    </message>
+    <message>
+        <source>Заменить|Заменить слово в тексте программы</source>
+        <translation>Replace|Replace a word in the program</translation>
+    </message>
+    <message>
+        <source>Недавние файлы</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Примеры</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>Шаблоны</source>
+        <translation>Templates</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::ViewWorkflow</name>
+    <message>
+        <source>вдвое меньше</source>
+        <translation>half the size</translation>
+    </message>
+    <message>
+        <source>как на экране</source>
+        <translation>as on the screen</translation>
+    </message>
+    <message>
+        <source>вдвое больше</source>
+        <translation>twice as large</translation>
+    </message>
+    <message>
+        <source>втрое больше</source>
+        <translation>three times as large</translation>
+    </message>
+    <message>
+        <source>вчетверо больше</source>
+        <translation>four times as large</translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3 точек)</source>
+        <translation>%1 (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>&amp;Размер:</source>
+        <translation>&amp;Size:</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG и PDF состоит из линий: его можно увеличивать без потери чёткости.</source>
+        <translation>An SVG or PDF picture is made of lines: it can be enlarged without losing sharpness.</translation>
+    </message>
+    <message>
+        <source>как поле (голубой)</source>
+        <translation>as the field (light blue)</translation>
+    </message>
+    <message>
+        <source>белый</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>прозрачный</source>
+        <translation>transparent</translation>
+    </message>
+    <message>
+        <source>Фон:</source>
+        <translation>Background:</translation>
     </message>
 </context>
 <context>

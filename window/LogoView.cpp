@@ -658,9 +658,12 @@ QImage LogoView::PictureImage(double scale, bool grid) const {
 }
 
 bool LogoView::PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
-                            std::string& error) const {
-    return MakePictureFile(format, logo_.Trail(),
-                           Layout(format == PictureFormat::Png ? scale : 1.0, grid), bytes, error);
+                            std::string& error, PictureBackground background) const {
+    PictureLayout layout = Layout(format == PictureFormat::Png ? scale : 1.0, grid);
+    if (background == PictureBackground::White)
+        layout.Background = kColorWhite;
+    layout.Transparent = background == PictureBackground::Transparent;
+    return MakePictureFile(format, logo_.Trail(), layout, bytes, error);
 }
 
 void LogoView::CopyPicture(bool grid) {

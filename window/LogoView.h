@@ -100,9 +100,11 @@ public:
     /// drawn from the trail; with the grid only when `grid` is true.
     QImage PictureImage(double scale = 1.0, bool grid = false) const;
     /// The picture as the view frames it, as a file of `format` (SVG and PDF: vectors, one
-    /// point per pixel of the view; PNG: `scale` times the view's size).
+    /// point per pixel of the view; PNG: `scale` times the view's size), on the field's colour,
+    /// on white or on nothing, as `background` says.
     bool PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
-                     std::string& error) const;
+                     std::string& error,
+                     PictureBackground background = PictureBackground::Field) const;
 
     /// Called by the window's run workflow while a run without animation serves the window:
     /// the growing picture is shown at most every kRunFrameInterval.

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "ExamMode.h"
+#include "FindBar.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -33,8 +34,8 @@ bool HasSelection(const MainWindow& window) {
     return window.HasSelection();
 }
 
-bool Never(const MainWindow&) {
-    return false;
+bool Writable(const MainWindow& window) {
+    return !window.Editor()->isReadOnly();
 }
 
 // The captions, hints and titles are translated in the context of the main window
@@ -88,6 +89,12 @@ constexpr ActionEntry kActions[] = {
     {ActionId::Print, "PrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"), "Ctrl+P",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "document-print", "print.png", false,
      [](MainWindow& w) { w.Print(); }, nullptr, nullptr},
+    // The same with the program's text and file name beside or under the drawing: a handout.
+    {ActionId::PrintHandout, "PrintHandoutAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать с текстом программы..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Печать с текстом|Напечатать рисунок вместе с текстом и именем программы"),
+     "", "", false, [](MainWindow& w) { w.PrintHandout(); }, nullptr, nullptr},
     // The page dialog, then the print. Placed nowhere, so its Ctrl+P is not live.
     {ActionId::PageSetupPrint, "FilePrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"),
      "Ctrl+P", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "", "", false,
@@ -100,11 +107,17 @@ constexpr ActionEntry kActions[] = {
     {ActionId::Exit, "FileExit1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выход"), "Alt+F4",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выйти из программы Квирта"), "application-exit",
      "exit.png", false, [](MainWindow& w) { w.close(); }, nullptr, nullptr},
-    // Undo and select-all act only on the toolkit's plain text boxes, of which this window has
-    // none: the editor has its own keys for both.
-    {ActionId::Undo, "EditUndo1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Отменить"), "",
+    // Undo, redo and select-all act on the program editor, whatever part has the focus; the
+    // editor's own keys do the same inside it.
+    {ActionId::Undo, "EditUndo1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Отменить"), "Ctrl+Z",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Undo|Reverts the last action"), "edit-undo",
-     "undo.png", false, [](MainWindow&) {}, Never, nullptr},
+     "undo.png", false, [](MainWindow& w) { w.Editor()->undo(); },
+     [](const MainWindow& w) { return Writable(w) && w.Editor()->isUndoAvailable(); }, nullptr},
+    {ActionId::Redo, "RedoAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить"),
+     "Ctrl+Y; Ctrl+Shift+Z",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить|Вернуть то, что отменено"), "edit-redo",
+     "redo.png", false, [](MainWindow& w) { w.Editor()->redo(); },
+     [](const MainWindow& w) { return Writable(w) && w.Editor()->isRedoAvailable(); }, nullptr},
     {ActionId::Cut, "EditCut1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "edit-cut", "cut.png", false,
      [](MainWindow& w) { w.Editor()->cut(); },
@@ -125,8 +138,30 @@ constexpr ActionEntry kActions[] = {
      },
      HasSelection, nullptr},
     {ActionId::SelectAll, "EditSelectAll1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выделить все"),
-     "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Select All|Selects the entire document"), "", "",
-     false, [](MainWindow&) {}, Never, nullptr},
+     "Ctrl+A", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Select All|Selects the entire document"),
+     "edit-select-all", "", false,
+     [](MainWindow& w) {
+         w.Editor()->selectAll();
+         w.Editor()->setFocus();
+     },
+     [](const MainWindow& w) { return w.Editor()->length() > 0; }, nullptr},
+    // Find and replace in the program, in a bar under the editor that leaves the text as it is.
+    {ActionId::Find, "FindAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти..."), "Ctrl+F",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти|Найти слово в тексте программы"),
+     "edit-find", "", false, [](MainWindow& w) { w.Finder().Open(false); }, nullptr, nullptr},
+    {ActionId::FindNext, "FindNextAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти далее"),
+     "F3",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти далее|Найти то же слово дальше по тексту"),
+     "", "", false, [](MainWindow& w) { w.Finder().FindNext(); }, nullptr, nullptr},
+    {ActionId::FindPrevious, "FindPreviousAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти назад"), "Shift+F3",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти назад|Найти то же слово выше по тексту"), "",
+     "", false, [](MainWindow& w) { w.Finder().FindPrevious(); }, nullptr, nullptr},
+    {ActionId::Replace, "ReplaceAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Заменить..."),
+     "Ctrl+H",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Заменить|Заменить слово в тексте программы"),
+     "edit-find-replace", "", false, [](MainWindow& w) { w.Finder().Open(true); }, Writable,
+     nullptr},
     {ActionId::ShowTurtle, "ShowLogo", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Показывать Квирту"),
      "", "", "", "", true, [](MainWindow& w) { w.ShowTurtleSwitch(); }, nullptr,
      [](const MainWindow& w) { return w.Logo().ShowLogo(); }},
@@ -238,11 +273,12 @@ static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
 
 constexpr BarEntry kMenus[] = {
     {"FileMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Файл"),
-     "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
+     "NewAction FileOpen1 RecentMenu ExamplesMenu - SaveAction FileSaveAs1 - IncludeAction - "
      "OpenTargetAction SaveTargetAction CloseTargetAction - "
-     "PrintSetup1 - FileAssAction - FileExit1"},
+     "PrintSetup1 PrintHandoutAction - FileAssAction - FileExit1"},
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
-     "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
+     "EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1 - "
+     "FindAction FindNextAction FindPreviousAction ReplaceAction - TemplatesMenu"},
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
      "RunAction StopAction - StepAction PauseAction - AnimationMenu ShowLogo - ExamAction"},
     {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
@@ -254,14 +290,17 @@ constexpr BarEntry kMenus[] = {
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
 
-// The animation speeds are one radio group (SpeedActions); the languages are checked by their
-// update rules.
+// The animation speeds are one radio group (SpeedActions), and so are the languages. The
+// menus without entries are filled each time they open (EditorMenus).
 constexpr BarEntry kSubmenus[] = {
     {"AnimationMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Анимация"),
      "AnimationAction Action3 Action4 Action5 Action6 Action7"},
     // Named in both languages, so that either reader finds it.
     {"LanguageMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Язык / Language"),
      "LanguageRussianAction LanguageEnglishAction"},
+    {"RecentMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Недавние файлы"), ""},
+    {"ExamplesMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Примеры"), ""},
+    {"TemplatesMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаблоны"), ""},
 };
 
 constexpr BarEntry kToolBar = {"ToolBar1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стандартная"),

@@ -37,9 +37,11 @@
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "EditorMenus.h"
 #include "ExamMode.h"
 #include "FileAssociation.h"
 #include "FileWorkflow.h"
+#include "FindBar.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoView.h"
@@ -132,6 +134,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateHelp();
     CreateTemplates();
     CreateCompletion();
+    menus_ = new EditorMenus(*this);
     ConnectSignals();
     ApplyActionRules();
     recovery_ = new Recovery(*this);
@@ -188,6 +191,12 @@ void MainWindow::CreateActions() {
         }
         actions_[static_cast<std::size_t>(entry.Id)] = action;
     }
+    // The languages are one choice of two.
+    auto* languages = new QActionGroup(this);
+    languages->setObjectName(QStringLiteral("LanguageGroup"));
+    languages->setExclusive(true);
+    languages->addAction(Action(ActionId::LanguageRussian));
+    languages->addAction(Action(ActionId::LanguageEnglish));
     SetActionTexts();
     speeds_ = new SpeedActions(Logo(), this);
 }
@@ -223,6 +232,7 @@ void MainWindow::SetTexts() {
     }
     editorLabel_->setText(tr(kEditorCaption));
     editor_->setWhatsThis(tr(kEditorWhatsThis));
+    finder_->SetTexts();
     QApplication::setApplicationName(Tr(texts::kProductName));
     if (shown_)
         files_->SetFileName(files_->FileName());
@@ -422,6 +432,9 @@ void MainWindow::CreateEditor() {
 
     static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(editor_, 1);
     editorLabel_->setBuddy(editor_);
+    // Find and replace, under the editor while in use.
+    finder_ = new FindBar(editor_, editorPanel_);
+    static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(finder_);
 }
 
 // The turtle in the drawing panel, and the workflows that use it.
@@ -513,6 +526,8 @@ void MainWindow::ConnectSignals() {
     connect(findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
             &MainWindow::UpdateFileAssociation);
     connect(editor_, &QsciScintilla::selectionChanged, this, &MainWindow::UpdateEditActions);
+    // Undo, redo and select-all follow every change of the text.
+    connect(editor_, &QsciScintilla::textChanged, this, &MainWindow::UpdateTextActions);
     // The clipboard is asked only when it changes: asking can mean a round trip to another
     // program, too slow for the updates during a run.
     const auto clipboardChanged = [this] {
@@ -559,6 +574,12 @@ void MainWindow::ApplyActionRules() {
 
 void MainWindow::UpdateEditActions() {
     for (ActionId id : {ActionId::Cut, ActionId::Copy, ActionId::Paste, ActionId::Delete})
+        Action(id)->setEnabled(ActionOf(id).Enabled(*this));
+    UpdateTextActions();
+}
+
+void MainWindow::UpdateTextActions() {
+    for (ActionId id : {ActionId::Undo, ActionId::Redo, ActionId::SelectAll, ActionId::Replace})
         Action(id)->setEnabled(ActionOf(id).Enabled(*this));
 }
 
@@ -616,6 +637,8 @@ void MainWindow::SetEditorLines(const QStringList& lines) {
     editor_->setReadOnly(readOnly);
     editor_->setModified(false);
     running_->ShowMarker(RunWorkflow::kFatalMarker, 0);
+    // The history went with the old text.
+    UpdateTextActions();
 }
 
 bool MainWindow::IsModified() const {
@@ -638,6 +661,11 @@ void MainWindow::Print() {
 
 void MainWindow::PageSetupPrint() {
     PrintWithPageSetup(this, EditorProgram(), FileName());
+}
+
+void MainWindow::PrintHandout() {
+    const QStringList lines = EditorLines();
+    PrintWithDialog(this, EditorProgram(), FileName(), &lines);
 }
 
 // "Ассоциация файлов" switches the association of .logo files over.
