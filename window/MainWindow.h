@@ -130,9 +130,6 @@ public:
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
-    /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
-    /// normal size (0).
-    void Zoom(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +163,7 @@ private:
     void UpdateFileAssociation();
     void UpdateEditActions();
     void UpdateNumberMargin();
+    void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};
