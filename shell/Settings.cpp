@@ -124,14 +124,14 @@ const char* SettingKey(int index) {
                                                      "Template", "Language",
                                                      "ExamNotation", "ViewZoom", "Grid",
                                                      "EditorZoom", "Speed",
-                                                     "CountPanelWidth"};
+                                                     "CountPanelWidth", "Projector"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
                                                          "./Default.logo", "", "", "", "", "", "",
-                                                         ""};
+                                                         "", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 

@@ -418,11 +418,11 @@ QStringList Captions(const MainWindow& window) {
 const QStringList kRussianCaptions = {
     "Файл",     "Правка",          "Запуск",     "Вид",        "Справка",    "Старт",
     "Стоп",     "Новая программа", "Выход",      "Нормально",  "Запуск программы",
-    "Анимация", "Команда:",        "Положение:", "Программа:", "Стандартная"};
+    "Анимация", "Команда:",        "Черепаха:",  "Программа:", "Стандартная"};
 const QStringList kEnglishCaptions = {
     "File",      "Edit",        "Run",       "View",     "Help",     "Start",
     "Stop",      "New program", "Exit",      "Normal",   "Run the program",
-    "Animation", "Command:",    "Position:", "Program:", "Standard"};
+    "Animation", "Command:",    "Turtle:",   "Program:", "Standard"};
 
 class WindowLanguageTest : public LanguageTest {
 protected:

@@ -111,6 +111,13 @@ protected:
 
     TLogo& Logo() { return form_->Logo(); }
 
+    // The turtle's place on the field in pixels from its top left corner ("X = 254, Y = 192"),
+    // as the position panel's tool tip gives it.
+    QString FieldPosition() const {
+        return testing_support::FieldPositionIn(form_->StatusTip(MainWindow::kPositionPanel));
+    }
+    QString TurtlePosition() const { return form_->StatusText(MainWindow::kPositionPanel); }
+
     void Type(const char* program) {
         form_->SetEditorLines(QString::fromUtf8(program).split('\n'));
     }
@@ -172,7 +179,7 @@ protected:
 
 TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandCaption), QStringLiteral("Команда:"));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionCaption), QStringLiteral("Положение:"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionCaption), QStringLiteral("Черепаха:"));
     EXPECT_FALSE(form_->MessageList()->isVisible());
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     EXPECT_FALSE(Action("StopAction")->isEnabled());
@@ -308,8 +315,8 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
     const Case panels[] = {
         {"Команда:", 80, false},
         {"", 200, true},
-        {"Положение:", 100, false},
-        {"X = 254, Y = 192", 50, true},
+        {"Черепаха:", 100, false},
+        {"X = 0, Y = 0", 50, true},
     };
     for (int i = 0; i < 4; ++i) {
         auto* panel =
@@ -320,6 +327,9 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
         EXPECT_EQ(panel->maximumWidth() == panels[i].Width, i < 3) << i;
         EXPECT_EQ(panel->frameShape() != QFrame::NoFrame, panels[i].Frame) << i;
     }
+    // The field's pixels, from its top left corner, are the position's tool tip.
+    EXPECT_TRUE(form_->StatusTip(MainWindow::kPositionPanel).contains(QStringLiteral("Положение")));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"));
     auto* statusBar = form_->statusBar();
     auto* last = statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
     // It runs up to the picture's own panels at the right end.
@@ -371,7 +381,7 @@ TEST_F(MainWindowTest, RunPanelsChangeTextWithoutLayingOutTheStatusBar) {
     EXPECT_EQ(watch.Paints, 0);
     EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"))->geometry(), before);
     EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("HeadingPanel"))->text(),
-              QStringLiteral("Курс: 17°"));
+              QStringLiteral("Курс: 343°"));
 }
 
 TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
@@ -416,13 +426,19 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
     struct Case {
         const char* Program;
         const char* Command;
-        const char* Position;
+        const char* Position; // on the field, in pixels from its top left corner
+        const char* Turtle;   // in the turtle's units from the start, Y up
     };
     const Case cases[] = {
-        {kSquareCorner, "вперед 100", "X = 154, Y = 92"},
-        {"вперед 100", "вперед 100", "X = 254, Y = 92"},
+        {kSquareCorner, "вперед 100", "X = 154, Y = 92", "X = -100, Y = 100"},
+        {"вперед 100", "вперед 100", "X = 254, Y = 92", "X = 0, Y = 100"},
         // Long enough for the status bar to be served only now and then during the run.
-        {"цикл 200000\nвперед 1\nназад 1\nконец цикла\nналево 5", "налево 5", "X = 254, Y = 192"},
+        {"цикл 200000\nвперед 1\nназад 1\nконец цикла\nналево 5", "налево 5", "X = 254, Y = 192",
+         "X = 0, Y = 0"},
+        // Tenths where the turtle has them; never "-0".
+        {"направо 45\nвперед 10", "вперед 10", "X = 261, Y = 184", "X = 7.1, Y = 7.1"},
+        {"налево 90\nвперед 10\nнаправо 180\nвперед 10", "вперед 10", "X = 254, Y = 192",
+         "X = 0, Y = 0"},
     };
     for (const Case& c : cases) {
         Type(c.Program);
@@ -430,8 +446,8 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
         EXPECT_TRUE(Logo().Stopped()) << c.Program;
         EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString::fromUtf8(c.Command))
             << c.Program;
-        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QString::fromUtf8(c.Position))
-            << c.Program;
+        EXPECT_EQ(FieldPosition(), QString::fromUtf8(c.Position)) << c.Program;
+        EXPECT_EQ(TurtlePosition(), QString::fromUtf8(c.Turtle)) << c.Program;
         EXPECT_FALSE(form_->MessageList()->isVisible()) << c.Program;
     }
 
@@ -442,14 +458,15 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
     ASSERT_DOUBLE_EQ(Logo().X(), -0.5);
     ASSERT_NEAR(Logo().Y(), 192.0, 1e-9);
     const int y = static_cast<int>(Logo().Y()); // 191 or 192, as the turn's rounding gives
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 0, Y = %1").arg(y));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 0, Y = %1").arg(y));
+    EXPECT_EQ(TurtlePosition(), QStringLiteral("X = -255, Y = 0"));
 
     // An empty programme leaves the command shown before.
     Type("");
     PressF9();
     EXPECT_TRUE(Logo().Programme().Empty());
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QStringLiteral("вперед 255"));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"));
 }
 
 TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRun) {
@@ -465,7 +482,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_FALSE(ListedLines().isEmpty());
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 8);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 182"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 182"));
 
     // Back to the square corner, then a rejected program: the picture, the position and the
     // programme stay those of the square corner.
@@ -480,7 +497,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(BackBufferCopy(), drawing);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
 
     // A clean compilation hides the list again.
     Type(kSquareCorner);
@@ -495,7 +512,7 @@ TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
     QStringList seen;
     QObject::connect(form_->FieldView(), &LogoView::PauseBegun, form_.get(), [&] {
         seen << form_->StatusText(MainWindow::kCommandPanel) + QStringLiteral(": ") +
-                    form_->StatusText(MainWindow::kPositionPanel);
+                    FieldPosition();
     });
     PressF9();
     const std::string all = seen.join('|').toStdString();
@@ -515,7 +532,7 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
         EXPECT_EQ(accept.Text(), QStringLiteral("'99999999999' is not a valid integer value"));
     }
     EXPECT_EQ(Logo().Programme().Count(), 4);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     // The next Start is not refused.
     ShowActive();
@@ -943,7 +960,7 @@ TEST_F(MainWindowTest, StepsVisitTheCommandsInOrderWithTheirLinesMarked) {
     // The run has ended as a run does: nothing marked, the turtle where the program left it.
     for (int line = 0; line < form_->Editor()->lines(); ++line)
         EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kRunningMarker));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 172"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 172"));
     EXPECT_EQ(Action("PauseAction")->text(), QStringLiteral("Пауза"));
     EXPECT_FALSE(Action("PauseAction")->isEnabled());
 }
@@ -1047,7 +1064,7 @@ TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
         for (int line = 0; line < form_->Editor()->lines(); ++line)
             EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kFatalMarker));
         EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString()) << int(id);
-        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"))
+        EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"))
             << int(id);
     }
 }
@@ -1061,7 +1078,7 @@ TEST_F(MainWindowTest, ARejectedProgramShowsNoCommand) {
     Type(kRejected);
     PressF9();
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString());
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
 }
 
 // Ctrl+= / Ctrl+- / Ctrl+0 in the editor zoom its text (and type nothing); the line numbers'
@@ -1111,25 +1128,40 @@ QString PanelText(const MainWindow& window, const char* name) {
 TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
               QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
-                             "ShowPointsAction - SavePictureAction CopyPictureAction"));
-    Type("направо 90");
-    PressF9();
-    QCoreApplication::processEvents();
-    form_->FieldView()->repaint();
-    EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QStringLiteral("Курс: 270°"));
+                             "ShowPointsAction - SavePictureAction CopyPictureAction - ProjectorAction"));
+    // The heading reads as a compass: 0 up, growing clockwise.
+    struct Turn {
+        const char* Program;
+        const char* Heading;
+    };
+    for (const Turn& turn : {Turn{"направо 90", "Курс: 90°"}, Turn{"налево 90", "Курс: 270°"},
+                             Turn{"направо 450\nналево 45", "Курс: 45°"},
+                             Turn{"налево 360", "Курс: 0°"}}) {
+        Type(turn.Program);
+        PressF9();
+        QCoreApplication::processEvents();
+        form_->FieldView()->repaint();
+        EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QString::fromUtf8(turn.Heading))
+            << turn.Program;
+    }
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 100%"));
+
+    // The turtle and the pointer over it have the same coordinates.
+    Type("направо 90\nвперед 30\nналево 90\nвперед 20");
+    PressF9();
+    EXPECT_EQ(TurtlePosition(), QStringLiteral("X = 30, Y = 20"));
 
     // The view is 509 x 384 and the start point at its centre (254.5, 192): turtle coordinates
     // have Y up, one unit per pixel at 100%, whole units; tenths once zoomed to 400%.
     LogoView* view = form_->FieldView();
     QTest::mouseMove(view, QPoint(254 + 30, 192 - 20));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 30, Y = 20"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = 30, Y = 20"));
     QTest::mouseMove(view, QPoint(254 - 3, 192 + 100));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = -4, Y = -100"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = -4, Y = -100"));
     view->SetZoom(4.0);
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 400%"));
     QTest::mouseMove(view, QPoint(254 + 10, 192));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 2.4, Y = 0.0"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = 2.4, Y = 0.0"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QString());

@@ -12,6 +12,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProjectorMode.h"
 #include "RunWorkflow.h"
 #include "ViewWorkflow.h"
 
@@ -59,12 +60,15 @@ constexpr ActionEntry kActions[] = {
      [](const MainWindow& w) { return Running(w) || w.Exam().Counting(); }, nullptr},
     // While idle, starts a run paused before its first command.
     {ActionId::Step, "StepAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаг"), "F8",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"), "", "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"),
+     "media-skip-forward", "step.png",
      false, [](MainWindow& w) { w.Running().Step(); },
      [](const MainWindow& w) { return !w.Running().IsCompiling(); }, nullptr},
-    // Its caption is ContinueCaption() while the run is paused.
-    {ActionId::Pause, "PauseAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пауза"), "",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Приостановить или продолжить выполнение"), "", "",
+    // Its caption is ContinueCaption() and its icon Start's while the run is paused.
+    {ActionId::Pause, "PauseAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пауза"),
+     "F7; Pause",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Приостановить или продолжить выполнение"),
+     "media-playback-pause", "pause.png",
      false, [](MainWindow& w) { w.Running().PauseOrContinue(); }, Running, nullptr},
     {ActionId::New, "NewAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Новая программа"),
      "Ctrl+N", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Начать новую программу"), "document-new",
@@ -148,10 +152,12 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Масштаб 100%"), "", "", false,
      [](MainWindow& w) { w.Zoom(0); }, nullptr, nullptr},
     {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок"),
-     "Ctrl+9", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уместить весь рисунок в окне"), "", "",
+     "Ctrl+9", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уместить весь рисунок в окне"),
+     "zoom-fit-best", "fit.png",
      false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
     {ActionId::Grid, "GridAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка"), "",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"),
+     "view-grid", "grid.png",
      true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
      [](const MainWindow& w) { return w.FieldView()->GridVisible(); }},
     // In exam notation: colours the points the counts took, inside and on the boundary.
@@ -194,6 +200,15 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "English"), "", "", "", "", true,
      [](MainWindow& w) { w.ChooseLanguage(Language::English); }, nullptr,
      [](const MainWindow&) { return CurrentLanguage() == Language::English; }},
+    // Large text and thick lines for a class that reads the screen from afar; kept in the
+    // settings.
+    {ActionId::Projector, "ProjectorAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Для проектора"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Для проектора|Крупный текст, толстые линии и широкий редактор, чтобы "
+                       "было видно с последней парты"),
+     "", "", true, [](MainWindow& w) { w.Projector().Switch(); }, nullptr,
+     [](const MainWindow& w) { return w.Projector().On(); }},
 };
 
 static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
@@ -209,7 +224,7 @@ constexpr BarEntry kMenus[] = {
     {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
      "ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction ShowPointsAction - "
      "SavePictureAction "
-     "CopyPictureAction"},
+     "CopyPictureAction - ProjectorAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
@@ -226,7 +241,8 @@ constexpr BarEntry kSubmenus[] = {
 
 constexpr BarEntry kToolBar = {"ToolBar1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стандартная"),
                                "NewAction FileOpen1 SaveAction - EditCut1 EditCopy1 EditPaste1 - "
-                               "RunAction StopAction - WhatsThisAction"};
+                               "RunAction StepAction PauseAction StopAction SpeedBoxAction - "
+                               "FitAction GridAction - WhatsThisAction"};
 
 } // namespace
 

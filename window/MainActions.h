@@ -46,6 +46,7 @@ enum class ActionId {
     WhatsThis,
     LanguageRussian,
     LanguageEnglish,
+    Projector,
     Count
 };
 
@@ -80,7 +81,8 @@ const char* ContinueCaption();
 
 /// A menu of the menu bar, or a tool bar: its object name, title and entries. Entries are
 /// object names separated by blanks, "-" standing for a separator; the name of a submenu
-/// places the submenu.
+/// places the submenu. The tool bar's "SpeedBoxAction" is the drop-down of the speeds
+/// (SpeedActions).
 struct BarEntry {
     const char* Name;
     const char* Title;

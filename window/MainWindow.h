@@ -30,6 +30,8 @@ namespace kvirta {
 
 class ExamMode;
 class FileWorkflow;
+class ProjectorMode;
+class StatusLabel;
 class Recovery;
 class RunWorkflow;
 class Settings;
@@ -77,6 +79,7 @@ public:
     ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
     ViewWorkflow& View() const { return *view_; }
+    ProjectorMode& Projector() const { return *projector_; }
     Recovery& Recovering() const { return *recovery_; }
     LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
@@ -84,12 +87,18 @@ public:
     QListWidget* MessageList() const { return messageList_; }
     /// The splitter between the field and the editor.
     QSplitter* Splitter() const { return splitter_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    /// The status bar's note that a run is paused, shown only then.
+    QLabel* PausedNote() const;
     Settings* IniFile() const { return settings_.get(); }
     /// The current program file's full path; empty for an untitled program.
     const QString& FileName() const;
 
     QString StatusText(StatusPanel panel) const;
     void SetStatusText(StatusPanel panel, const QString& text);
+    /// The panel's tool tip.
+    QString StatusTip(StatusPanel panel) const;
+    void SetStatusTip(StatusPanel panel, const QString& text);
 
     /// The editor's text as the compiler gets it: the lines, less trailing blanks, joined by
     /// CR LF, in Windows-1251.
@@ -129,6 +138,9 @@ public:
     /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
     /// normal size (0).
     void Zoom(int step);
+    /// Sets the text of the editor, the messages, the status bar, the menus and the tool bar
+    /// to `scale` times its normal size (1: the desktop's own fonts again).
+    void SetTextScale(double scale);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,12 +174,17 @@ private:
     void UpdateFileAssociation();
     void UpdateEditActions();
     void UpdateNumberMargin();
+    void FitStatusPanels();
+    void ShowPausedState();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};
     SpeedActions* speeds_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+    StatusLabel* pausedNote_ = nullptr;
+    bool showsPaused_ = false;
+    double textScale_ = 1.0;
     QListWidget* messageList_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* turtlePanel_ = nullptr;
@@ -183,6 +200,7 @@ private:
     ExamMode* exam_ = nullptr;
     ViewWorkflow* view_ = nullptr;
     Recovery* recovery_ = nullptr;
+    ProjectorMode* projector_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

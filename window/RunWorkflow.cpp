@@ -125,6 +125,26 @@ long long TruncatedCoordinate(double value) {
     return static_cast<long long>(std::trunc(value));
 }
 
+// A coordinate of the turtle as people read it: whole units, or tenths where it has them;
+// never "-0".
+QString TurtleCoordinate(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (std::fabs(value) >= 1e9)
+        return QString::number(value, 'g', 6);
+    const double tenths = std::round(value * 10) / 10;
+    if (tenths == 0)
+        return QStringLiteral("0");
+    if (tenths == std::trunc(tenths))
+        return QString::number(static_cast<long long>(tenths));
+    return QString::number(tenths, 'f', 1);
+}
+
+constexpr const char* kFieldPositionTip = QT_TRANSLATE_NOOP(
+    "kvirta::RunWorkflow",
+    "Черепаха от начала пути: X вправо, Y вверх.\nПоложение на поле: %1 (в точках от его "
+    "левого верхнего угла, Y вниз)");
+
 // An exception's text for a message box: diagnostics are Windows-1251, the shell's own
 // failures UTF-8.
 QString ExceptionText(const char* what) {
@@ -151,6 +171,9 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
     editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    editor->markerDefine(QsciScintilla::RightArrow, kRunningArrowMarker);
+    editor->setMarkerForegroundColor(QColor(0, 60, 0), kRunningArrowMarker);
+    editor->setMarkerBackgroundColor(QColor(40, 160, 40), kRunningArrowMarker);
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // An animated step is painted after its command: the position shown is the one after it,
     // in the same paint. The window is served in the pause that follows.
@@ -387,6 +410,7 @@ void RunWorkflow::SetMessageTexts() {
         if (!HintText(item).isEmpty())
             item->setToolTip(HintText(item));
     }
+    ShowPosition(window_.Logo());
 }
 
 void RunWorkflow::ClearTraces() {
@@ -426,6 +450,8 @@ void RunWorkflow::GoToMessage(QListWidgetItem* item) {
 }
 
 void RunWorkflow::ShowMarker(Marker marker, int line) {
+    if (marker == kRunningMarker)
+        ShowMarker(kRunningArrowMarker, line);
     if (markerLines_[marker] == line)
         return;
     markerLines_[marker] = line;
@@ -479,7 +505,11 @@ void RunWorkflow::Notify(TLogo& logo) {
     if (running && !logo.Programme().Empty()) {
         statusPending_ = false;
         ShowCommand(logo, logo.CommandIndex());
-        ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
+        // An animated run marks the line of its command and keeps it in view.
+        const int line = logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0;
+        if (line != markerLines_[kRunningMarker] && line > 0)
+            window_.Editor()->ensureLineVisible(line - 1);
+        ShowMarker(kRunningMarker, line);
         if (!logo.Animation())
             window_.FieldView()->ShowRunProgress();
         if (started || !logo.Animation() || AnimatedPumpDue())
@@ -515,10 +545,18 @@ bool RunWorkflow::AnimatedPumpDue() {
     return true;
 }
 
+// The turtle in its own units, from the start point with Y up; in the tool tip, its place on
+// the field in pixels from the top left corner, truncated toward zero.
 void RunWorkflow::ShowPosition(const TLogo& logo) {
-    window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
-                                                          .arg(TruncatedCoordinate(logo.X()))
-                                                          .arg(TruncatedCoordinate(logo.Y())));
+    window_.SetStatusText(MainWindow::kPositionPanel,
+                          QStringLiteral("X = %1, Y = %2")
+                              .arg(TurtleCoordinate(logo.TurtleX()),
+                                   TurtleCoordinate(logo.TurtleY())));
+    window_.SetStatusTip(MainWindow::kPositionPanel,
+                         tr(kFieldPositionTip)
+                             .arg(QStringLiteral("X = %1, Y = %2")
+                                      .arg(TruncatedCoordinate(logo.X()))
+                                      .arg(TruncatedCoordinate(logo.Y()))));
 }
 
 void RunWorkflow::ShowCommand(const TLogo& logo, int index) {

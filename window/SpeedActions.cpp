@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QWidgetAction>
 
 #include "Logo.h"
 
@@ -39,13 +41,51 @@ SpeedActions::SpeedActions(TLogo& logo, QObject* parent) : QObject(parent), logo
         action->setChecked(qstrcmp(entry.Name, kCheckedAtStart) == 0);
         group_->addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { Choose(action); });
+        // However the check moves (a choice, the update rule), the drop-down follows it.
+        connect(action, &QAction::toggled, this, [this](bool checked) {
+            if (checked)
+                ShowInBox();
+        });
     }
+
+    box_ = new QComboBox();
+    box_->setObjectName(QStringLiteral("SpeedBox"));
+    box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box_->setFocusPolicy(Qt::TabFocus);
+    for (const Entry& entry : kSpeeds)
+        box_->addItem(tr(entry.Caption), entry.Speed);
+    connect(box_, &QComboBox::activated, this, [this](int index) {
+        const QList<QAction*> actions = group_->actions();
+        if (index >= 0 && index < actions.size())
+            actions[index]->trigger();
+    });
+    boxAction_ = new QWidgetAction(parent);
+    boxAction_->setObjectName(QStringLiteral("SpeedBoxAction"));
+    boxAction_->setDefaultWidget(box_);
+    ShowInBox();
+    SetTexts();
 }
 
 void SpeedActions::SetTexts() {
     const QList<QAction*> actions = group_->actions();
-    for (qsizetype i = 0; i < actions.size(); ++i)
+    for (qsizetype i = 0; i < actions.size(); ++i) {
         actions[i]->setText(tr(kSpeeds[i].Caption));
+        box_->setItemText(static_cast<int>(i), tr(kSpeeds[i].Caption));
+    }
+    const QString tip = tr("Скорость анимации");
+    box_->setToolTip(tip);
+    box_->setAccessibleName(tip);
+    boxAction_->setText(tip);
+}
+
+void SpeedActions::ShowInBox() {
+    if (!box_)
+        return;
+    const QList<QAction*> actions = group_->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i]->isChecked())
+            box_->setCurrentIndex(static_cast<int>(i));
+    }
 }
 
 void SpeedActions::Choose(QAction* action) {

@@ -54,6 +54,10 @@ StatusLabelBox::StatusLabelBox(StatusLabel* label, QWidget* parent)
     setFixedHeight(label_->minimumHeight());
 }
 
+void StatusLabelBox::FitToLabel() {
+    setFixedHeight(label_->minimumHeight());
+}
+
 QSize StatusLabelBox::sizeHint() const {
     return label_->sizeHint();
 }
