@@ -369,7 +369,13 @@ void MainWindow::FitStatusPanels() {
     for (int i = 0; i < kStatusPanelCount - 1; ++i)
         statusPanels_[i]->setFixedWidth(
             static_cast<int>(std::lround(kStatusPanels[i].Width * textScale_)));
-    if (auto* box = qobject_cast<StatusLabelBox*>(statusPanels_[kStatusPanelCount - 1]->parent()))
+    // The turtle's caption is as wide as its word: at 800 pixels the coordinates need the room.
+    static_cast<StatusLabel*>(statusPanels_[kPositionCaption])
+        ->FitWidthTo({statusPanels_[kPositionCaption]->text()});
+    QLabel* position = statusPanels_[kPositionPanel];
+    position->setMinimumWidth(
+        static_cast<int>(std::lround(kStatusPanels[kPositionPanel].Width * textScale_)));
+    if (auto* box = qobject_cast<StatusLabelBox*>(position->parent()))
         box->FitToLabel();
     pausedNote_->FitWidthTo({pausedNote_->text()});
 }
@@ -745,25 +751,26 @@ void MainWindow::Zoom(int step) {
     }
 }
 
-void MainWindow::SetTextScale(double scale) {
-    if (!(scale > 0) || !std::isfinite(scale))
+void MainWindow::SetTextScale(double scale, double readingScale) {
+    if (!(scale > 0) || !std::isfinite(scale) || !(readingScale > 0) ||
+        !std::isfinite(readingScale))
         return;
     textScale_ = scale;
     // The editor: every style of the highlighter (bold and italic kept), the line numbers and
     // the markers' margin. The editor's own zoom stays on top of it.
-    highlighter_->setDefaultFont(Scaled(editor_->font(), scale));
+    highlighter_->setDefaultFont(Scaled(editor_->font(), readingScale));
     for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
         if (!highlighter_->description(style).isEmpty())
             highlighter_->setFont(highlighter_->defaultFont(style), style);
     }
-    editor_->setMarginsFont(MarginFont(scale));
+    editor_->setMarginsFont(MarginFont(readingScale));
     editor_->setMarginWidth(kMarkerMargin,
-                            static_cast<int>(std::lround(kMarkerMarginWidth * scale)));
+                            static_cast<int>(std::lround(kMarkerMarginWidth * readingScale)));
     UpdateNumberMargin();
     SetScaledFont(editorLabel_, scale);
 
-    // The messages: larger, and more of them in view.
-    messageList_->setFont(MessageFont(scale));
+    // The messages: larger, the list as much higher as the rest of the text.
+    messageList_->setFont(MessageFont(readingScale));
     messageList_->setFixedHeight(static_cast<int>(std::lround(kMessageListHeight * scale)));
 
     // The menus (each a window of its own, which takes no font from the bar), the tool bar

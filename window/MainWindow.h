@@ -138,9 +138,10 @@ public:
     /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
     /// normal size (0).
     void Zoom(int step);
-    /// Sets the text of the editor, the messages, the status bar, the menus and the tool bar
-    /// to `scale` times its normal size (1: the desktop's own fonts again).
-    void SetTextScale(double scale);
+    /// Sets the text of the status bar, the menus, the tool bar and the counts to `scale` times
+    /// its normal size, and that of the editor and the messages, which are read from afar, to
+    /// `readingScale` times (1 and 1: the desktop's own fonts again).
+    void SetTextScale(double scale, double readingScale);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

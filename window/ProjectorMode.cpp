@@ -39,7 +39,7 @@ void ProjectorMode::SetOn(bool on) {
 }
 
 void ProjectorMode::Apply() {
-    window_.SetTextScale(Scale());
+    window_.SetTextScale(Scale(), on_ ? kReadingScale : 1.0);
     window_.FieldView()->SetLineScale(Scale());
     ShareSplitter();
 }

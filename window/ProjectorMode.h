@@ -15,8 +15,11 @@ class ProjectorMode : public QObject {
     Q_OBJECT
 
 public:
-    /// How much larger the text and the lines on the screen are with the switch on.
+    /// How much larger the text and the lines on the screen are with the switch on...
     static constexpr double kScale = 2.0;
+    /// ... and the text of the editor and the messages, which the class reads: 20 lines of a
+    /// program and a diagnostic fit one above the other at 1920 x 1080.
+    static constexpr double kReadingScale = 2.5;
     /// The least share of the splitter's width that the switch gives the editor.
     static constexpr double kEditorShare = 0.45;
 

@@ -55,6 +55,7 @@ StatusLabelBox::StatusLabelBox(StatusLabel* label, QWidget* parent)
 }
 
 void StatusLabelBox::FitToLabel() {
+    setMinimumWidth(label_->minimumWidth());
     setFixedHeight(label_->minimumHeight());
 }
 

@@ -40,7 +40,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    /// Takes the label's height again, after its font has changed.
+    /// Takes the label's minimum width and height again (after its font has changed).
     void FitToLabel();
 
 protected:

@@ -52,7 +52,7 @@ constexpr const char* kHeadingText = QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "
 // The pointer panel's text, and the widest it usually gets.
 constexpr const char* kPointerText =
     QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "Указатель: X = %1, Y = %2");
-constexpr const char* kWidePointerCoordinate = "-888.8";
+constexpr const char* kWidePointerCoordinate = "-88";
 
 // A heading of the turtle (degrees counter-clockwise from up) as a compass gives it: 0 up,
 // growing clockwise, so that a right turn of 90 from the start reads 90.
@@ -73,16 +73,21 @@ ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(windo
         bar->addPermanentWidget(label);
         return label;
     };
-    // The pointer's panel grows with its text (from the width of a usual one, set with the
-    // texts); the heading changes at every turn of a run, so its panel keeps one width.
+    // The pointer's panel is there while the pointer is over the picture, as wide as a usual
+    // text of it (set with the texts) or wider, so that the turtle's coordinates have the room
+    // otherwise; the heading changes at every turn of a run, so its panel keeps one width.
     pointer_ = addLabel(new QLabel(bar), "PointerPanel");
+    pointer_->hide();
     heading_ = new StatusLabel(QFrame::StyledPanel | QFrame::Sunken, QString(), bar);
     addLabel(heading_, "HeadingPanel");
     zoom_ = addLabel(new QLabel(bar), "ZoomPanel");
 
     LogoView* view = window.FieldView();
     connect(view, &LogoView::PointerMoved, this, &ViewWorkflow::ShowPointer);
-    connect(view, &LogoView::PointerLeft, this, [this] { pointer_->clear(); });
+    connect(view, &LogoView::PointerLeft, this, [this] {
+        pointer_->clear();
+        pointer_->hide();
+    });
     connect(view, &LogoView::HeadingChanged, this, &ViewWorkflow::ShowHeading);
     connect(view, &LogoView::ZoomChanged, this, &ViewWorkflow::ShowZoom);
     connect(view, &LogoView::GridVisibleChanged, &window, &MainWindow::UpdateActions);
@@ -160,6 +165,7 @@ void ViewWorkflow::SetTexts() {
 void ViewWorkflow::ShowPointer(double x, double y) {
     const int zoom = window_.FieldView()->ZoomPercent();
     pointer_->setText(tr(kPointerText).arg(Coordinate(x, zoom), Coordinate(y, zoom)));
+    pointer_->show();
 }
 
 void ViewWorkflow::ShowHeading(int degrees) {
