@@ -7,6 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -311,11 +312,12 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
         int Width; // the last panel's is its least width: it runs to the window's edge
         bool Frame;
     };
-    // At start no command has run; the position is the turtle's, at the centre.
+    // At start no command has run; the position is the turtle's, at the start. The turtle's
+    // caption is as wide as its word (0 below), so that its coordinates have the room.
     const Case panels[] = {
         {"Команда:", 80, false},
         {"", 200, true},
-        {"Черепаха:", 100, false},
+        {"Черепаха:", 0, false},
         {"X = 0, Y = 0", 50, true},
     };
     for (int i = 0; i < 4; ++i) {
@@ -323,6 +325,13 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
             form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
         ASSERT_NE(panel, nullptr) << i;
         EXPECT_EQ(panel->text(), QString::fromUtf8(panels[i].Text)) << i;
+        if (panels[i].Width == 0) {
+            EXPECT_EQ(panel->minimumWidth(), panel->maximumWidth()) << i;
+            EXPECT_GE(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(panel->text()))
+                << i;
+            EXPECT_LT(panel->minimumWidth(), 100) << i;
+            continue;
+        }
         EXPECT_EQ(panel->minimumWidth(), panels[i].Width) << i;
         EXPECT_EQ(panel->maximumWidth() == panels[i].Width, i < 3) << i;
         EXPECT_EQ(panel->frameShape() != QFrame::NoFrame, panels[i].Frame) << i;
@@ -1292,6 +1301,157 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
     EXPECT_EQ(form_->FieldView()->ZoomPercent(), LogoView::kMaxZoomPercent);
     EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), -10);
     EXPECT_FALSE(form_->FieldView()->GridVisible());
+}
+
+// --- The lesson's flow: the tool bar, the speed drop-down, the pause key, the running line. ---
+
+TEST_F(MainWindowTest, TheToolBarHoldsTheLessonButtonsAllReachableAt800By600) {
+    QToolBar* toolBar = form_->ToolBar();
+    const QStringList entries = Entries(toolBar->actions());
+    for (const char* name : {"StepAction", "PauseAction", "SpeedBoxAction", "FitAction",
+                             "GridAction"}) {
+        EXPECT_TRUE(entries.contains(QLatin1String(name))) << name;
+        EXPECT_FALSE(Action(name)->icon().isNull() && qstrcmp(name, "SpeedBoxAction") != 0)
+            << name;
+    }
+    EXPECT_EQ(entries.last(), QStringLiteral("WhatsThisAction"));
+
+    form_->FieldView()->setMinimumSize(0, 0);
+    form_->FieldView()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form_->resize(800, 600);
+    QTRY_COMPARE(form_->width(), 800);
+    QCoreApplication::processEvents();
+    // Every entry is on the bar, or the bar's extension button is there to reach it.
+    auto* extension = toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    const bool extended = extension && extension->isVisible();
+    for (QAction* action : toolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* widget = toolBar->widgetForAction(action);
+        ASSERT_NE(widget, nullptr) << action->objectName().toStdString();
+        const bool onBar = widget->isVisible() && toolBar->rect().contains(widget->geometry());
+        EXPECT_TRUE(onBar || extended) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, TheSpeedDropDownAndTheAnimationMenuAreOneChoice) {
+    auto* box = form_->findChild<QComboBox*>(QStringLiteral("SpeedBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), static_cast<int>(SpeedActions::Table().size()));
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_EQ(box->itemText(i), QString::fromUtf8(SpeedActions::Table()[i].Caption)) << i;
+    // At start the turtle does not animate.
+    EXPECT_EQ(box->currentText(), QStringLiteral("Без анимации"));
+
+    // Chosen in the drop-down: the menu's entry is checked and the turtle animates.
+    box->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Медленно"));
+    EXPECT_TRUE(Action("Action6")->isChecked());
+    EXPECT_EQ(Logo().Speed(), 300);
+    EXPECT_TRUE(Logo().Animation());
+
+    // Chosen in the menu: the drop-down follows.
+    ChooseSpeed("Action3");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Очень быстро"));
+    ChooseSpeed("AnimationAction");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Без анимации"));
+    EXPECT_FALSE(Logo().Animation());
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_TRUE(Action("Action3")->isChecked());
+    EXPECT_EQ(Logo().Speed(), 950);
+}
+
+TEST_F(MainWindowTest, F7PausesARunAndThePausedStateIsShownNotByColourAlone) {
+    EXPECT_EQ(QKeySequence::listToString(Action("PauseAction")->shortcuts(),
+                                         QKeySequence::PortableText),
+              QStringLiteral("F7; Pause"));
+    // No other entry has these keys.
+    for (const ActionEntry& entry : ActionTable()) {
+        if (entry.Id == ActionId::Pause)
+            continue;
+        for (const QKeySequence& key : form_->Action(entry.Id)->shortcuts()) {
+            EXPECT_NE(key, QKeySequence(Qt::Key_F7)) << entry.Name;
+            EXPECT_NE(key, QKeySequence(Qt::Key_Pause)) << entry.Name;
+        }
+    }
+    QLabel* note = form_->PausedNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    const QImage pauseIcon = Action("PauseAction")->icon().pixmap(16).toImage();
+    const QImage runIcon = Action("RunAction")->icon().pixmap(16).toImage();
+    ASSERT_NE(pauseIcon, runIcon);
+
+    ChooseSpeed("Action3");
+    Type(kEndless);
+    struct Seen {
+        bool NoteShown = false;
+        QString NoteText;
+        QString Caption;
+        bool RunIcon = false;
+        bool NoteHiddenAfter = false;
+    } seen;
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return Going(); },
+               [this] { QTest::keyClick(form_->Editor(), Qt::Key_F7); })
+        .Then([this] { return form_->Running().IsPaused(); },
+              [&] {
+                  seen.NoteShown = note->isVisible();
+                  seen.NoteText = note->text();
+                  seen.Caption = Action("PauseAction")->text();
+                  seen.RunIcon = Action("PauseAction")->icon().pixmap(16).toImage() == runIcon;
+                  QTest::keyClick(form_->Editor(), Qt::Key_Pause);
+              })
+        .Then([this] { return !form_->Running().IsPaused(); },
+              [&] {
+                  seen.NoteHiddenAfter = !note->isVisible();
+                  form_->Running().Stop();
+              });
+    EXPECT_TRUE(RunWithSteps(steps));
+    EXPECT_TRUE(acted_);
+    EXPECT_TRUE(seen.NoteShown);
+    EXPECT_EQ(seen.NoteText, QStringLiteral("Пауза"));
+    EXPECT_EQ(seen.Caption, QStringLiteral("Продолжить"));
+    EXPECT_TRUE(seen.RunIcon);
+    EXPECT_TRUE(seen.NoteHiddenAfter);
+    EXPECT_EQ(Action("PauseAction")->text(), QStringLiteral("Пауза"));
+    EXPECT_EQ(Action("PauseAction")->icon().pixmap(16).toImage(), pauseIcon);
+    EXPECT_FALSE(note->isVisible());
+}
+
+// An animated run scrolls the editor to the line of the command it runs, and marks that line
+// with a background and an arrow in the margin.
+TEST_F(MainWindowTest, AnimatedRunsKeepTheRunningLineInViewAndMarkIt) {
+    QStringList lines = {QStringLiteral("опустить перо")};
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("{ строка %1 }").arg(i + 2);
+    lines << QStringLiteral("вперед 10") << QStringLiteral("вперед 10");
+    form_->SetEditorLines(lines);
+    QsciScintilla* editor = form_->Editor();
+    editor->setFirstVisibleLine(0);
+    const int target = static_cast<int>(lines.size()) - 2; // the first "вперед 10", from 0
+    const auto onScreen = [editor] {
+        return static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    };
+    ASSERT_GT(target, editor->firstVisibleLine() + onScreen());
+    ChooseSpeed("Action3");
+    bool inView = false;
+    int markers = 0;
+    QObject::connect(form_->FieldView(), &LogoView::PauseBegun, form_.get(), [&] {
+        if (form_->StatusText(MainWindow::kCommandPanel) != QStringLiteral("вперед 10") || inView)
+            return;
+        const int first = editor->firstVisibleLine();
+        inView = first <= target && target < first + onScreen();
+        markers = editor->markersAtLine(target);
+    });
+    PressF9();
+    EXPECT_TRUE(inView);
+    EXPECT_TRUE(markers & (1 << RunWorkflow::kRunningMarker));
+    EXPECT_TRUE(markers & (1 << RunWorkflow::kRunningArrowMarker));
+    // The marks go when the run ends.
+    EXPECT_EQ(editor->markersAtLine(target), 0);
+    EXPECT_EQ(editor->markersAtLine(target + 1), 0);
 }
 
 } // namespace

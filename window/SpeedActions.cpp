@@ -41,11 +41,6 @@ SpeedActions::SpeedActions(TLogo& logo, QObject* parent) : QObject(parent), logo
         action->setChecked(qstrcmp(entry.Name, kCheckedAtStart) == 0);
         group_->addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { Choose(action); });
-        // However the check moves (a choice, the update rule), the drop-down follows it.
-        connect(action, &QAction::toggled, this, [this](bool checked) {
-            if (checked)
-                ShowInBox();
-        });
     }
 
     box_ = new QComboBox();
@@ -78,14 +73,15 @@ void SpeedActions::SetTexts() {
     boxAction_->setText(tip);
 }
 
+// The drop-down shows what the turtle does: with animation off, "Без анимации" even before the
+// first update has moved the menu's check there.
 void SpeedActions::ShowInBox() {
     if (!box_)
         return;
-    const QList<QAction*> actions = group_->actions();
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (actions[i]->isChecked())
-            box_->setCurrentIndex(static_cast<int>(i));
-    }
+    const int speed = logo_.Animation() ? logo_.Speed() : 1000;
+    const int index = box_->findData(speed);
+    if (index >= 0)
+        box_->setCurrentIndex(index);
 }
 
 void SpeedActions::Choose(QAction* action) {
@@ -112,6 +108,7 @@ void SpeedActions::Update() {
         logo_.SetSpeed(1000);
     for (QAction* action : group_->actions())
         action->setChecked(logo_.Speed() == action->data().toInt());
+    ShowInBox();
 }
 
 } // namespace kvirta
