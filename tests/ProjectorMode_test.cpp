@@ -158,14 +158,14 @@ TEST_F(ProjectorModeTest, OneSwitchEnlargesEveryPartAndSwitchingBackRestoresThem
     EXPECT_TRUE(on.KeywordBold);
     EXPECT_GE(on.EditorLineHeight, before.EditorLineHeight * 2);
     EXPECT_DOUBLE_EQ(on.MessagePoints, before.MessagePoints * reading);
-    EXPECT_GE(on.MessageHeight, before.MessageHeight * 2);
+    EXPECT_GE(on.MessageHeight, before.MessageHeight * k);
     EXPECT_DOUBLE_EQ(on.StatusPoints, before.StatusPoints * k);
-    EXPECT_GE(on.CommandPanelWidth, before.CommandPanelWidth * 2);
+    EXPECT_GE(on.CommandPanelWidth, before.CommandPanelWidth * k);
     EXPECT_DOUBLE_EQ(on.MenuBarPoints, before.MenuBarPoints * k);
     EXPECT_DOUBLE_EQ(on.MenuPoints, before.MenuPoints * k);
-    EXPECT_EQ(on.ToolBarIcon, before.ToolBarIcon * 2);
+    EXPECT_EQ(on.ToolBarIcon, static_cast<int>(before.ToolBarIcon * k));
     EXPECT_DOUBLE_EQ(on.CountsPoints, before.CountsPoints * k);
-    EXPECT_DOUBLE_EQ(on.LineScale, k);
+    EXPECT_DOUBLE_EQ(on.LineScale, ProjectorMode::kLineScale);
     EXPECT_GE(on.EditorShare, ProjectorMode::kEditorShare - 0.01);
     EXPECT_GT(on.EditorShare, before.EditorShare);
     // The status bar's panels keep one line of the larger text.

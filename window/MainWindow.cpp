@@ -782,6 +782,9 @@ void MainWindow::SetTextScale(double scale, double readingScale) {
     const int icon = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, toolBar_);
     toolBar_->setIconSize(scale == 1.0 ? QSize()
                                        : QSize(icon, icon) * scale);
+    // A passing note of the status bar goes first: the panels it hides would come up through
+    // it once they are laid out again.
+    statusBar()->clearMessage();
     SetScaledFont(statusBar(), scale);
     FitStatusPanels();
     view_->SetTexts();

@@ -39,8 +39,8 @@ void ProjectorMode::SetOn(bool on) {
 }
 
 void ProjectorMode::Apply() {
-    window_.SetTextScale(Scale(), on_ ? kReadingScale : 1.0);
-    window_.FieldView()->SetLineScale(Scale());
+    window_.SetTextScale(Scale(), ReadingScale());
+    window_.FieldView()->SetLineScale(LineScale());
     ShareSplitter();
 }
 
