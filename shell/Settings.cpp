@@ -120,18 +120,16 @@ bool FolderWritable(const QString& folder) {
 } // namespace
 
 const char* SettingKey(int index) {
-    static const char* const kKeys[kSettingCount] = {"AutoCompleteList", "CompleteList",
-                                                     "Template", "Language",
-                                                     "ExamNotation", "ViewZoom", "Grid",
-                                                     "EditorZoom", "Speed",
-                                                     "CountPanelWidth", "Projector"};
+    static const char* const kKeys[kSettingCount] = {
+        "AutoCompleteList", "CompleteList", "Template",   "Language", "ExamNotation",
+        "ViewZoom",         "Grid",         "EditorZoom", "Speed",    "CountPanelWidth",
+        "Projector"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
-    static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
-                                                         "./Default.logo", "", "", "", "", "", "",
-                                                         "", ""};
+    static const char* const kDefaults[kSettingCount] = {
+        "./AutoComplete.lst", "./Complete.lst", "./Default.logo", "", "", "", "", "", "", "", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 

@@ -22,7 +22,7 @@ enum SettingIndex : int {
     kEditorZoom = 7,       ///< "EditorZoom": the editor's font zoom in points; no default
     kSpeed = 8,            ///< "Speed": the animation speed (1000: none); no default
     kCountPanelWidth = 9,  ///< "CountPanelWidth": the counts panel's width in pixels; no default
-    kProjector = 10,       ///< "Projector": "1" while the window is set for the projector; no default
+    kProjector = 10,       ///< "Projector": "1" while set for the projector; no default
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.

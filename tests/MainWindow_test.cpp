@@ -1073,8 +1073,7 @@ TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
         for (int line = 0; line < form_->Editor()->lines(); ++line)
             EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kFatalMarker));
         EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString()) << int(id);
-        EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"))
-            << int(id);
+        EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192")) << int(id);
     }
 }
 
@@ -1135,17 +1134,18 @@ QString PanelText(const MainWindow& window, const char* name) {
 } // namespace
 
 TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
-    EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
-              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
-                             "ShowPointsAction - SavePictureAction CopyPictureAction - ProjectorAction"));
+    EXPECT_EQ(
+        Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
+        QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
+                       "ShowPointsAction - SavePictureAction CopyPictureAction - ProjectorAction"));
     // The heading reads as a compass: 0 up, growing clockwise.
     struct Turn {
         const char* Program;
         const char* Heading;
     };
-    for (const Turn& turn : {Turn{"направо 90", "Курс: 90°"}, Turn{"налево 90", "Курс: 270°"},
-                             Turn{"направо 450\nналево 45", "Курс: 45°"},
-                             Turn{"налево 360", "Курс: 0°"}}) {
+    for (const Turn& turn :
+         {Turn{"направо 90", "Курс: 90°"}, Turn{"налево 90", "Курс: 270°"},
+          Turn{"направо 450\nналево 45", "Курс: 45°"}, Turn{"налево 360", "Курс: 0°"}}) {
         Type(turn.Program);
         PressF9();
         QCoreApplication::processEvents();
@@ -1308,11 +1308,10 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
 TEST_F(MainWindowTest, TheToolBarHoldsTheLessonButtonsAllReachableAt800By600) {
     QToolBar* toolBar = form_->ToolBar();
     const QStringList entries = Entries(toolBar->actions());
-    for (const char* name : {"StepAction", "PauseAction", "SpeedBoxAction", "FitAction",
-                             "GridAction"}) {
+    for (const char* name :
+         {"StepAction", "PauseAction", "SpeedBoxAction", "FitAction", "GridAction"}) {
         EXPECT_TRUE(entries.contains(QLatin1String(name))) << name;
-        EXPECT_FALSE(Action(name)->icon().isNull() && qstrcmp(name, "SpeedBoxAction") != 0)
-            << name;
+        EXPECT_FALSE(Action(name)->icon().isNull() && qstrcmp(name, "SpeedBoxAction") != 0) << name;
     }
     EXPECT_EQ(entries.last(), QStringLiteral("WhatsThisAction"));
 
@@ -1364,9 +1363,9 @@ TEST_F(MainWindowTest, TheSpeedDropDownAndTheAnimationMenuAreOneChoice) {
 }
 
 TEST_F(MainWindowTest, F7PausesARunAndThePausedStateIsShownNotByColourAlone) {
-    EXPECT_EQ(QKeySequence::listToString(Action("PauseAction")->shortcuts(),
-                                         QKeySequence::PortableText),
-              QStringLiteral("F7; Pause"));
+    EXPECT_EQ(
+        QKeySequence::listToString(Action("PauseAction")->shortcuts(), QKeySequence::PortableText),
+        QStringLiteral("F7; Pause"));
     // No other entry has these keys.
     for (const ActionEntry& entry : ActionTable()) {
         if (entry.Id == ActionId::Pause)
@@ -1393,8 +1392,7 @@ TEST_F(MainWindowTest, F7PausesARunAndThePausedStateIsShownNotByColourAlone) {
         bool NoteHiddenAfter = false;
     } seen;
     testing_support::ConditionSteps steps;
-    steps.Then([this] { return Going(); },
-               [this] { QTest::keyClick(form_->Editor(), Qt::Key_F7); })
+    steps.Then([this] { return Going(); }, [this] { QTest::keyClick(form_->Editor(), Qt::Key_F7); })
         .Then([this] { return form_->Running().IsPaused(); },
               [&] {
                   seen.NoteShown = note->isVisible();

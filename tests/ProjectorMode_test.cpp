@@ -107,7 +107,8 @@ protected:
             form_->Editor()->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
         look.MessagePoints = Points(form_->MessageList());
         look.MessageHeight = form_->MessageList()->height();
-        look.StatusPoints = Points(form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel0")));
+        look.StatusPoints =
+            Points(form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel0")));
         look.CommandPanelWidth =
             form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"))->width();
         look.MenuBarPoints = Points(form_->menuBar());
@@ -203,7 +204,8 @@ TEST_F(ProjectorModeTest, LinesOnTheScreenAreThickerAndThePictureSavedIsNot) {
     // Zoomed, the widened line still follows the zoom.
     view->SetZoom(2.0);
     view->FinishRedraw();
-    const QList<int> runs = DarkRuns(view->Frame().convertToFormat(QImage::Format_RGB32), 150 - 100);
+    const QList<int> runs =
+        DarkRuns(view->Frame().convertToFormat(QImage::Format_RGB32), 150 - 100);
     ASSERT_FALSE(runs.isEmpty());
     EXPECT_EQ(runs.last(), 4 * normal);
     Switch()->trigger();

@@ -203,8 +203,8 @@ TrailView LogoView::DisplayView() const {
 
 bool LogoView::Direct() const {
     return zoom_ == 1.0 && pan_.isNull() && !grid_ && !examLook_ && lineScale_ == 1.0 &&
-           logo_.Width() == width() &&
-           logo_.Height() == height() && logo_.BackBuffer().Data() != nullptr;
+           logo_.Width() == width() && logo_.Height() == height() &&
+           logo_.BackBuffer().Data() != nullptr;
 }
 
 void LogoView::SetView(double zoom, QPointF pan) {
@@ -565,8 +565,8 @@ void LogoView::ComposeFrame(const QRect& area) {
                                      ((segment.Color >> 8) & 0xFF) / 255.0,
                                      ((segment.Color >> 16) & 0xFF) / 255.0);
                 const double screenWidth = ScreenLineWidth();
-                cairo_set_line_width(cr, screenWidth > 0 ? screenWidth
-                                                         : segment.Width * view.Scale);
+                cairo_set_line_width(cr,
+                                     screenWidth > 0 ? screenWidth : segment.Width * view.Scale);
                 StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
                                     view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
                 cairo_restore(cr);

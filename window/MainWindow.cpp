@@ -6,8 +6,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
-#include <QDockWidget>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -23,10 +23,10 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QStyle>
 #include <QWhatsThis>
 
 #include <Qsci/qscicommand.h>
@@ -605,8 +605,9 @@ void MainWindow::ShowPausedState() {
         return;
     showsPaused_ = paused;
     const ActionEntry& run = ActionOf(ActionId::Run);
-    Action(ActionId::Pause)->setIcon(paused ? ThemeIcon(run.ThemeIcon, run.BundledIcon)
-                                            : ThemeIcon(pause.ThemeIcon, pause.BundledIcon));
+    Action(ActionId::Pause)
+        ->setIcon(paused ? ThemeIcon(run.ThemeIcon, run.BundledIcon)
+                         : ThemeIcon(pause.ThemeIcon, pause.BundledIcon));
     pausedNote_->setVisible(paused);
 }
 
@@ -780,8 +781,7 @@ void MainWindow::SetTextScale(double scale, double readingScale) {
         SetScaledFont(menu, scale);
     SetScaledFont(toolBar_, scale);
     const int icon = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, toolBar_);
-    toolBar_->setIconSize(scale == 1.0 ? QSize()
-                                       : QSize(icon, icon) * scale);
+    toolBar_->setIconSize(scale == 1.0 ? QSize() : QSize(icon, icon) * scale);
     // A passing note of the status bar goes first: the panels it hides would come up through
     // it once they are laid out again.
     statusBar()->clearMessage();

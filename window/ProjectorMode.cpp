@@ -54,8 +54,7 @@ void ProjectorMode::ShareSplitter() {
     const int total = sizes[0] + sizes[1];
     if (on_) {
         normalSizes_ = sizes;
-        const int editor =
-            std::max(sizes[1], static_cast<int>(std::lround(total * kEditorShare)));
+        const int editor = std::max(sizes[1], static_cast<int>(std::lround(total * kEditorShare)));
         splitter->setSizes({total - editor, editor});
         splitter->setStretchFactor(1, 1);
         return;

@@ -548,10 +548,9 @@ bool RunWorkflow::AnimatedPumpDue() {
 // The turtle in its own units, from the start point with Y up; in the tool tip, its place on
 // the field in pixels from the top left corner, truncated toward zero.
 void RunWorkflow::ShowPosition(const TLogo& logo) {
-    window_.SetStatusText(MainWindow::kPositionPanel,
-                          QStringLiteral("X = %1, Y = %2")
-                              .arg(TurtleCoordinate(logo.TurtleX()),
-                                   TurtleCoordinate(logo.TurtleY())));
+    window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
+                                                          .arg(TurtleCoordinate(logo.TurtleX()),
+                                                               TurtleCoordinate(logo.TurtleY())));
     window_.SetStatusTip(MainWindow::kPositionPanel,
                          tr(kFieldPositionTip)
                              .arg(QStringLiteral("X = %1, Y = %2")

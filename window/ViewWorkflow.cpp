@@ -151,11 +151,13 @@ void ViewWorkflow::Remember() {
 void ViewWorkflow::SetTexts() {
     pointer_->setToolTip(tr("Точка под указателем мыши: X вправо, Y вверх от начала пути"));
     const QString widePointer =
-        tr(kPointerText).arg(QLatin1String(kWidePointerCoordinate), QLatin1String(kWidePointerCoordinate));
+        tr(kPointerText)
+            .arg(QLatin1String(kWidePointerCoordinate), QLatin1String(kWidePointerCoordinate));
     pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(widePointer) +
-                              pointer_->frameWidth() * 2 + pointer_->fontMetrics().averageCharWidth());
-    heading_->setToolTip(
-        tr("Курс черепахи в градусах, как по компасу: 0 вверх, по часовой стрелке (направо 90 — 90°)"));
+                              pointer_->frameWidth() * 2 +
+                              pointer_->fontMetrics().averageCharWidth());
+    heading_->setToolTip(tr("Курс черепахи в градусах, как по компасу: 0 вверх, по часовой стрелке "
+                            "(направо 90 — 90°)"));
     zoom_->setToolTip(tr("Масштаб рисунка"));
     heading_->FitWidthTo({tr(kHeadingText).arg(888)});
     ShowHeading(headingDegrees_);

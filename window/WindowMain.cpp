@@ -57,14 +57,14 @@ void ScheduleScreenshot(MainWindow& form, const QString& path) {
     if (const int pauses = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ANIMATE"); pauses > 0) {
         form.findChild<QAction*>(QStringLiteral("Action3"))->trigger();
         auto seen = std::make_shared<int>(0);
-        QObject::connect(form.FieldView(), &LogoView::PauseBegun, &form, [&form, path, pauses,
-                                                                          seen] {
-            if (++*seen != pauses)
-                return;
-            SaveScreenshot(form, path);
-            form.Running().Stop();
-            QCoreApplication::quit();
-        });
+        QObject::connect(form.FieldView(), &LogoView::PauseBegun, &form,
+                         [&form, path, pauses, seen] {
+                             if (++*seen != pauses)
+                                 return;
+                             SaveScreenshot(form, path);
+                             form.Running().Stop();
+                             QCoreApplication::quit();
+                         });
         QTimer::singleShot(500, &form, [&form] { form.Action(ActionId::Run)->trigger(); });
         return;
     }
