@@ -162,10 +162,14 @@ QString FileNameFromBytes(std::string_view bytes) {
 }
 
 ProgramText ReadProgramFile(const QString& path) {
-    const FileBytes file = ReadFileBytes(FileSystemName(path), kMaxProgramFileBytes);
+    return ParseProgramBytes(ReadWholeFile(path, kMaxProgramFileBytes));
+}
+
+QByteArray ReadWholeFile(const QString& path, std::size_t limit) {
+    const FileBytes file = ReadFileBytes(FileSystemName(path), limit);
     if (!file.Ok())
-        FailOpen(path, ReadReason(file, kMaxProgramFileBytes));
-    return ParseProgramBytes(QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size())));
+        FailOpen(path, ReadReason(file, limit));
+    return QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()));
 }
 
 void WriteProgramFile(const QString& path, const QStringList& lines, LineEnd style,

@@ -47,6 +47,11 @@ inline void WriteProgramFile(const QString& path, const ProgramText& text) {
     WriteProgramFile(path, text.Lines, text.Style, text.Encoding);
 }
 
+/// Reads the whole file at `path` (ReadFileBytes: a regular file of at most `limit` bytes,
+/// bounded in time). On failure throws UserError "Cannot open file \"<full path>\". <reason>",
+/// as ReadProgramFile does.
+QByteArray ReadWholeFile(const QString& path, std::size_t limit);
+
 /// Replaces the content of the file at `path` with `bytes` by WriteFileSafely: either the whole
 /// new content is in place or the old content is untouched; owner, mode and links stay.
 /// Returns an empty string on success, otherwise the reason as the user sees it.

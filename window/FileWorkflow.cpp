@@ -29,6 +29,10 @@ constexpr int kNotationNoteMs = 10000;
 
 /// Filter of the open and save dialogs: description, bar, pattern.
 constexpr const char* kOpenFilter = QT_TRANSLATE_NOOP("kvirta", "Logo file|*.logo");
+/// Filters of the dialogs that open and save the target of an exercise.
+constexpr const char* kOpenTargetFilter = QT_TRANSLATE_NOOP(
+    "kvirta", "Образцы и программы|*.kvtarget;*.logo|Образцы|*.kvtarget|Все файлы (*.*)|*.*");
+constexpr const char* kSaveTargetFilter = QT_TRANSLATE_NOOP("kvirta", "Образцы|*.kvtarget");
 /// Asked before a text that Windows-1251 cannot hold is saved; %s lists the characters.
 constexpr const char* kUnencodable =
     QT_TRANSLATE_NOOP("kvirta", "Эти знаки нельзя сохранить в кодировке Windows-1251: %s.\n\n"
@@ -449,6 +453,16 @@ QString FileWorkflow::ShowFileDialog(DialogKind kind, const QString& initialName
         dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
                                QStringLiteral("PDF (*.pdf)")});
         dialog.setDefaultSuffix(QStringLiteral("png"));
+        break;
+    case DialogKind::OpenTarget:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(DialogFilter(Tr(kOpenTargetFilter)));
+        break;
+    case DialogKind::SaveTarget:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(DialogFilter(Tr(kSaveTargetFilter)));
+        dialog.setDefaultSuffix(QStringLiteral("kvtarget"));
         break;
     }
     if (!initialName.isEmpty()) {

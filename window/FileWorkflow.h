@@ -19,7 +19,7 @@ class FileWorkflow : public QObject {
 
 public:
     /// The file dialogs of the window.
-    enum class DialogKind { Open, SaveAs, Include, Picture };
+    enum class DialogKind { Open, SaveAs, Include, Picture, OpenTarget, SaveTarget };
     /// Shows a file dialog that starts at `initialName` and returns the chosen file's full
     /// path, or an empty string when the dialog was cancelled.
     using DialogHook = std::function<QString(DialogKind kind, const QString& initialName)>;

@@ -131,20 +131,25 @@ void DrawSegments(QImage& image, const LogoTrail& trail, const TrailView& view, 
 }
 
 // What the view for counting adds to a picture: the lattice under the lines, and the
-// counted points over them.
+// counted points over them; and a workflow's layer under and over them.
 struct ExamLayers {
     bool Lattice = false;
     std::shared_ptr<const ExamRegionModel> Points; // null when they are not shown
+    std::shared_ptr<const PictureLayer> Layer;     // null for none
 };
 
 void DrawLatticeLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Lattice)
         DrawLatticeDots(cr, layout.View, layout.Width, layout.Height);
+    if (layers.Layer)
+        layers.Layer->DrawUnder(cr, layout.View, layout.Width, layout.Height);
 }
 
 void DrawPointsLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Points)
         DrawCountedPoints(cr, layout.View, layout.Width, layout.Height, *layers.Points);
+    if (layers.Layer)
+        layers.Layer->DrawOver(cr, layout.View, layout.Width, layout.Height);
 }
 
 // Copies the pixels of `area` from one image of the same size and depth to another.
@@ -202,8 +207,8 @@ TrailView LogoView::DisplayView() const {
 }
 
 bool LogoView::Direct() const {
-    return zoom_ == 1.0 && pan_.isNull() && !grid_ && !examLook_ && lineScale_ == 1.0 &&
-           logo_.Width() == width() && logo_.Height() == height() &&
+    return zoom_ == 1.0 && pan_.isNull() && !grid_ && !examLook_ && !layer_ &&
+           lineScale_ == 1.0 && logo_.Width() == width() && logo_.Height() == height() &&
            logo_.BackBuffer().Data() != nullptr;
 }
 
@@ -296,6 +301,13 @@ void LogoView::SetCountedPoints(std::shared_ptr<const ExamRegionModel> model) {
         LookChanged();
 }
 
+void LogoView::SetPictureLayer(std::shared_ptr<const PictureLayer> layer) {
+    if (layer == layer_)
+        return;
+    layer_ = std::move(layer);
+    LookChanged();
+}
+
 void LogoView::SetPointsShown(bool shown) {
     if (pointsShown_ == shown)
         return;
@@ -356,7 +368,7 @@ void LogoView::StartRedraw() {
     PictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
     const double lineWidth = ScreenLineWidth();
-    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr};
+    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_};
     redraw->Thread = std::thread([this, job, trail, layout, cancel, lineWidth, layers] {
         QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
@@ -431,7 +443,9 @@ void LogoView::SyncPicture(const QRect& area) {
     const std::size_t count = trail.Count();
     // After a resize the old picture is kept while the preview of a large one is made from it.
     const bool resized = picture_.size() != size();
-    if (resized && (Direct() || count <= backgroundThreshold_ || !pictureValid_)) {
+    // A layer costs as much as a trail of as many lines.
+    const std::size_t cost = count + (layer_ ? layer_->Lines() : 0);
+    if (resized && (Direct() || cost <= backgroundThreshold_ || !pictureValid_)) {
         picture_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         pictureValid_ = false;
     }
@@ -469,11 +483,11 @@ void LogoView::SyncPicture(const QRect& area) {
     // The segment being crawled along is drawn by the frames, not into the picture.
     const std::size_t upTo = count - (crawl_.Active && crawl_.Drawn && count > 0 ? 1 : 0);
     if (!fresh || resized || !SameView(pictureView_, view) || pictureGrid_ != grid_) {
-        if (count <= backgroundThreshold_) {
+        if (cost <= backgroundThreshold_) {
             CancelRedraw();
             const PictureLayout layout = Layout(1.0, grid_);
             const ExamLayers layers{examLook_,
-                                    examLook_ && pointsShown_ ? countedPoints_ : nullptr};
+                                    examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_};
             {
                 // The background, the grid and the lattice...
                 CairoSurfacePtr surface = SurfaceOver(picture_);
@@ -483,7 +497,7 @@ void LogoView::SyncPicture(const QRect& area) {
             }
             // ... under the trail, and the counted points over it.
             DrawSegments(picture_, trail, view, logo_.Antialiasing(), ScreenLineWidth(), 0, upTo);
-            if (layers.Points) {
+            if (layers.Points || layers.Layer) {
                 CairoSurfacePtr surface = SurfaceOver(picture_);
                 CairoContextPtr cr = AdoptCairoContext(cairo_create(surface.get()));
                 DrawPointsLayer(cr.get(), layers, layout);

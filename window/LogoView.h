@@ -25,6 +25,20 @@ class QTimer;
 
 namespace kvirta {
 
+/// What a workflow adds to the picture, in the view's transform: drawn under the trail and
+/// over it whenever the picture is drawn, also by the thread that draws large pictures in the
+/// background. A layer given to the view never changes; a new look is a new layer.
+class PictureLayer {
+public:
+    virtual ~PictureLayer() = default;
+    /// Draws onto `cr`, a picture of width x height device pixels, through `view`.
+    virtual void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
+    virtual void DrawOver(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
+    /// About how many lines the layer draws, so that a large one is drawn in the background
+    /// as a large trail is.
+    virtual std::size_t Lines() const = 0;
+};
+
 /// The turtle control: a widget over a TLogo. A paint shows the picture with exactly one
 /// sprite on top. At 100% without a grid the picture is the turtle's back buffer itself;
 /// zoomed, moved or with the grid it is drawn from the trail (in the background for large
@@ -119,6 +133,10 @@ public slots:
     void SetPointsShown(bool shown);
     /// Copies the picture as the view frames it to the clipboard as an image.
     void CopyPicture(bool grid = false);
+    /// The layer drawn with the picture on the screen (not into saved or copied pictures);
+    /// null for none.
+    void SetPictureLayer(std::shared_ptr<const PictureLayer> layer);
+    const std::shared_ptr<const PictureLayer>& Layer() const { return layer_; }
 
 signals:
     void ZoomChanged(int percent);
@@ -201,6 +219,7 @@ private:
     bool examLook_ = false;
     bool pointsShown_ = false;
     std::shared_ptr<const ExamRegionModel> countedPoints_;
+    std::shared_ptr<const PictureLayer> layer_;
 
     // What picture_ holds.
     bool pictureValid_ = false;

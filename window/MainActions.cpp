@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "ProjectorMode.h"
 #include "RunWorkflow.h"
+#include "TargetWorkflow.h"
 #include "ViewWorkflow.h"
 
 namespace kvirta {
@@ -197,6 +198,26 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "English"), "", "", "", "", true,
      [](MainWindow& w) { w.ChooseLanguage(Language::English); }, nullptr,
      [](const MainWindow&) { return CurrentLanguage() == Language::English; }},
+    // The target of an exercise: a drawing drawn faintly under the picture, with which every
+    // run's picture is compared. It stays until it is closed; a new program keeps it.
+    {ActionId::OpenTarget, "OpenTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Открыть образец..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Открыть образец|Открыть рисунок-образец задания: файл образца или программу"),
+     "", "", false, [](MainWindow& w) { w.Target().Open(); }, nullptr, nullptr},
+    {ActionId::SaveTarget, "SaveTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сохранить как образец..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Сохранить как образец|Сохранить рисунок с текстом задания как образец, "
+                       "без программы"),
+     "", "", false, [](MainWindow& w) { w.Target().SaveAs(); },
+     [](const MainWindow& w) { return w.Logo().Stopped() && !w.Logo().Trail().Empty(); },
+     nullptr},
+    {ActionId::CloseTarget, "CloseTargetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Закрыть образец"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Закрыть образец|Убрать образец и текст задания"), "",
+     "", false, [](MainWindow& w) { w.Target().Close(); },
+     [](const MainWindow& w) { return w.Target().HasTarget() || w.Target().Loading(); }, nullptr},
     // Large text and thick lines for a class that reads the screen from afar; kept in the
     // settings.
     {ActionId::Projector, "ProjectorAction",
@@ -212,8 +233,9 @@ static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
 
 constexpr BarEntry kMenus[] = {
     {"FileMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Файл"),
-     "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - PrintSetup1 - "
-     "FileAssAction - FileExit1"},
+     "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
+     "OpenTargetAction SaveTargetAction CloseTargetAction - "
+     "PrintSetup1 - FileAssAction - FileExit1"},
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
      "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),

@@ -46,6 +46,9 @@ enum class ActionId {
     WhatsThis,
     LanguageRussian,
     LanguageEnglish,
+    OpenTarget,
+    SaveTarget,
+    CloseTarget,
     Projector,
     Count
 };

@@ -53,6 +53,7 @@
 #include "SpeedActions.h"
 #include "StatusLabel.h"
 #include "SynLogoSyn.h"
+#include "TargetWorkflow.h"
 #include "TemplateExpander.h"
 #include "UserTexts.h"
 #include "Versions.h"
@@ -159,6 +160,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    target_ = new TargetWorkflow(*this);
     exam_ = new ExamMode(*this);
     view_ = new ViewWorkflow(*this);
     CreateHighlighter();
@@ -265,6 +267,7 @@ void MainWindow::SetTexts() {
         view_->SetTexts();
     if (exam_)
         exam_->SetTexts();
+    target_->SetTexts();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

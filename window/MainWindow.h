@@ -36,6 +36,7 @@ class Recovery;
 class RunWorkflow;
 class Settings;
 class SpeedActions;
+class TargetWorkflow;
 class CompletionPopup;
 class TLogo;
 class LogoView;
@@ -81,6 +82,9 @@ public:
     ViewWorkflow& View() const { return *view_; }
     ProjectorMode& Projector() const { return *projector_; }
     Recovery& Recovering() const { return *recovery_; }
+    TargetWorkflow& Target() const { return *target_; }
+    /// The panel that holds the editor and its caption.
+    QFrame* EditorPanel() const { return editorPanel_; }
     LogoView* FieldView() const { return logoView_; }
     TLogo& Logo() const;
     QsciScintilla* Editor() const { return editor_; }
@@ -201,6 +205,7 @@ private:
     ExamMode* exam_ = nullptr;
     ViewWorkflow* view_ = nullptr;
     Recovery* recovery_ = nullptr;
+    TargetWorkflow* target_ = nullptr;
     ProjectorMode* projector_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
