@@ -21,12 +21,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <Qsci/qsciscintilla.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -37,22 +39,23 @@
 
 #include "AboutDialog.h"
 #include "AppPaths.h"
-#include "CustomCompiler.h"
 #include "CompletionPopup.h"
-#include "DiagnosticTexts.h"
 #include "Cp1251.h"
+#include "CustomCompiler.h"
+#include "DiagnosticTexts.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainActions.h"
-#include "Settings.h"
-#include "ViewWorkflow.h"
 #include "MainWindow.h"
+#include "PenShare.h"
 #include "RunWorkflow.h"
+#include "Settings.h"
 #include "SpeedActions.h"
 #include "TestApplication.h"
+#include "ViewWorkflow.h"
 #include "WindowTesting.h"
 
 namespace kvirta {
@@ -428,7 +431,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     EXPECT_EQ(pressed.join(' '),
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
                              "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
-                             "FitAction FileExit1"));
+                             "FitAction TextZoomInAction TextZoomOutAction TextZoomResetAction "
+                             "FileExit1"));
     EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }
@@ -1285,9 +1289,9 @@ TEST_F(MainWindowTest, ARejectedProgramShowsNoCommand) {
     EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
 }
 
-// Ctrl+= / Ctrl+- / Ctrl+0 in the editor zoom its text (and type nothing); the line numbers'
-// margin grows with the zoom and with the number of lines.
-TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumbers) {
+// Ctrl+Alt+= / Ctrl+Alt+- / Ctrl+Alt+0 in the editor zoom its text (and type nothing); the
+// line numbers' margin grows with the zoom and with the number of lines.
+TEST_F(MainWindowTest, TextZoomKeysZoomTheEditorAndTheMarginFitsTheLineNumbers) {
     QsciScintilla* editor = form_->Editor();
     Type("вперед 10");
     editor->setFocus();
@@ -1300,14 +1304,19 @@ TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumber
     const int normal = editor->marginWidth(0);
     EXPECT_TRUE(numbersFit("9999"));
 
-    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
+    const Qt::KeyboardModifiers text = Qt::ControlModifier | Qt::AltModifier;
+    QTest::keyClick(editor, Qt::Key_Equal, text);
+    QTest::keyClick(editor, Qt::Key_Equal, text);
     EXPECT_EQ(zoom(), 2);
     EXPECT_GT(editor->marginWidth(0), normal);
     EXPECT_TRUE(numbersFit("9999"));
-    QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Minus, text);
     EXPECT_EQ(zoom(), 1);
+    // The picture's keys leave the text as it is.
+    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 1);
+    QTest::keyClick(editor, Qt::Key_0, text);
     EXPECT_EQ(zoom(), 0);
     EXPECT_EQ(editor->marginWidth(0), normal);
     EXPECT_EQ(editor->text(), QStringLiteral("вперед 10"));
@@ -1316,7 +1325,6 @@ TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumber
     EXPECT_GT(editor->marginWidth(0), normal);
     EXPECT_TRUE(numbersFit("10000"));
 }
-
 
 // --- The picture's side: the View menu, the status bar, saving, the remembered state. ---
 
@@ -1330,10 +1338,11 @@ QString PanelText(const MainWindow& window, const char* name) {
 } // namespace
 
 TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
-    EXPECT_EQ(
-        Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
-        QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
-                       "ShowPointsAction - SavePictureAction CopyPictureAction - ProjectorAction"));
+    EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
+              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - "
+                             "TextZoomInAction TextZoomOutAction TextZoomResetAction - GridAction "
+                             "ShowPointsAction - SavePictureAction CopyPictureAction - "
+                             "ProjectorAction"));
     // The heading reads as a compass: 0 up, growing clockwise.
     struct Turn {
         const char* Program;
@@ -1377,6 +1386,196 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(view->ZoomPercent(), 100);
     QTest::keySequence(view, Action("ZoomInAction")->shortcut());
     EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+// "Вид" says what each item acts on: the picture's items zoom the picture and the text's items
+// the editor, whichever of the two has the focus, from the menu and from their keys; Ctrl and
+// the wheel zoom the part under the pointer, keeping the point under it in place.
+TEST_F(MainWindowTest, ThePictureAndTextItemsActOnTheirOwnPartWhateverHasTheFocus) {
+    ShowActive();
+    Type("вперед 10");
+    LogoView* view = form_->FieldView();
+    QsciScintilla* editor = form_->Editor();
+    const auto textZoom = [editor] {
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
+    };
+    const struct {
+        const char* Name;
+        const char* Caption;
+    } captions[] = {
+        {"ZoomInAction", "Рисунок: крупнее"},     {"ZoomOutAction", "Рисунок: мельче"},
+        {"ZoomResetAction", "Рисунок: 100%"},     {"FitAction", "Рисунок: весь"},
+        {"TextZoomInAction", "Текст: крупнее"},   {"TextZoomOutAction", "Текст: мельче"},
+        {"TextZoomResetAction", "Текст: обычный"}};
+    QSet<QKeySequence> keys;
+    for (const auto& c : captions) {
+        EXPECT_EQ(Action(c.Name)->text(), QString::fromUtf8(c.Caption));
+        ASSERT_FALSE(Action(c.Name)->shortcut().isEmpty()) << c.Name;
+        keys.insert(Action(c.Name)->shortcut());
+    }
+    EXPECT_EQ(keys.size(), static_cast<qsizetype>(std::size(captions)));
+
+    for (QWidget* focus : {static_cast<QWidget*>(editor), static_cast<QWidget*>(view)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        Action("ZoomResetAction")->trigger();
+        Action("TextZoomResetAction")->trigger();
+        Action("ZoomInAction")->trigger(); // the menu
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        QTest::keySequence(focus, Action("ZoomInAction")->shortcut());
+        EXPECT_EQ(view->ZoomPercent(), 150);
+        QTest::keySequence(focus, Action("ZoomOutAction")->shortcut());
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        EXPECT_EQ(textZoom(), 0);
+        QTest::keySequence(focus, Action("TextZoomInAction")->shortcut());
+        Action("TextZoomInAction")->trigger();
+        EXPECT_EQ(textZoom(), 2);
+        QTest::keySequence(focus, Action("TextZoomOutAction")->shortcut());
+        EXPECT_EQ(textZoom(), 1);
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        QTest::keySequence(focus, Action("TextZoomResetAction")->shortcut());
+        QTest::keySequence(focus, Action("ZoomResetAction")->shortcut());
+        EXPECT_EQ(textZoom(), 0);
+        EXPECT_EQ(view->ZoomPercent(), 100);
+    }
+    EXPECT_EQ(editor->text(), QStringLiteral("вперед 10")) << "the keys typed nothing";
+
+    // Ctrl and the wheel over the picture: the turtle point under the pointer stays there.
+    editor->setFocus();
+    const QPointF at(400, 90);
+    const TrailView before = view->DisplayView();
+    QWheelEvent up(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &up);
+    const TrailView after = view->DisplayView();
+    EXPECT_EQ(view->ZoomPercent(), 125);
+    EXPECT_NEAR(after.TurtleX(at.x()), before.TurtleX(at.x()), 1e-9);
+    EXPECT_NEAR(after.TurtleY(at.y()), before.TurtleY(at.y()), 1e-9);
+    EXPECT_EQ(textZoom(), 0);
+    // Over the editor: its text.
+    QWidget* page = editor->viewport();
+    const QPointF inEditor(20, 20);
+    QWheelEvent textUp(inEditor, page->mapToGlobal(inEditor), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page, &textUp);
+    EXPECT_GT(textZoom(), 0);
+    EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+namespace {
+
+// Whether the field on the screen shows the 100-unit square of kSquare: its four sides in
+// the pen's black, and the turtle.
+::testing::AssertionResult ShowsTheSquare(LogoView* view) {
+    view->repaint();
+    const QImage shown = view->grab().toImage();
+    const TrailView at = view->DisplayView();
+    const auto dark = [&](double x, double y) {
+        const QPoint p(static_cast<int>(std::floor(at.DeviceX(x))),
+                       static_cast<int>(std::floor(at.DeviceY(y))));
+        return shown.rect().contains(p) && qGray(shown.pixel(p)) < 40;
+    };
+    if (!dark(0, 50) || !dark(50, 100) || !dark(100, 50) || !dark(50, 0))
+        return ::testing::AssertionFailure()
+               << "the square's sides are not on the screen at zoom " << view->ZoomPercent() << "%";
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            green += shown.pixel(x, y) == qRgb(0, 128, 0);
+    if (green < 50)
+        return ::testing::AssertionFailure() << "no turtle on the screen";
+    return ::testing::AssertionSuccess();
+}
+
+const char* const kSquare = "опустить перо\nцикл 4 вперед 100 направо 90 конец цикла";
+
+} // namespace
+
+// The field is never left blank by the view of what came before: switching the notation, New
+// and Open bring back 100% with the start at the centre.
+TEST_F(MainWindowTest, NotationNewAndOpenResetTheViewSoThatTheFieldIsNeverBlank) {
+    ShowActive();
+    LogoView* view = form_->FieldView();
+    const QString file = appDir_.filePath(QStringLiteral("square.logo"));
+    QFile square(file);
+    ASSERT_TRUE(square.open(QIODevice::WriteOnly));
+    square.write(Utf8ToCp1251(kSquare).c_str());
+    square.close();
+    form_->Files().SetDialogHook(
+        [&file](FileWorkflow::DialogKind, const QString&) { return file; });
+
+    // An exam task's small figure fits itself to the largest zoom; the notation switched off,
+    // a square opened and run is on the screen.
+    Action("ExamAction")->trigger();
+    Type("Повтори 4 [Вперёд 1 Направо 90]");
+    PressF9();
+    ASSERT_EQ(view->ZoomPercent(), LogoView::kMaxZoomPercent);
+    Action("ExamAction")->trigger();
+    EXPECT_EQ(view->ZoomPercent(), 100);
+    Action("FileOpen1")->trigger();
+    ASSERT_EQ(form_->FileName(), file);
+    PressF9();
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // Zoomed with Ctrl and the wheel far from the start point, then a new program.
+    for (int i = 0; i < 6; ++i) {
+        const QPointF corner(500, 10);
+        QWheelEvent up(corner, view->mapToGlobal(corner), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &up);
+    }
+    ASSERT_GT(view->ZoomPercent(), 300);
+    Action("NewAction")->trigger();
+    EXPECT_EQ(view->ZoomPercent(), 100);
+    EXPECT_EQ(view->DisplayView().OffsetX, 254.5);
+    EXPECT_EQ(view->DisplayView().OffsetY, 192);
+    Type(kSquare);
+    PressF9();
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // The picture dragged away from the start point: the next run brings the start back.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(view, QPoint(300, 300));
+    QTest::mouseMove(view, QPoint(20, 370));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 370));
+    ASSERT_FALSE(view->StartInView());
+    PressF9();
+    EXPECT_TRUE(view->StartInView());
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // Exam notation switched on fits what is drawn.
+    Action("ExamAction")->trigger();
+    EXPECT_GT(view->ZoomPercent(), 100);
+    EXPECT_TRUE(ShowsTheSquare(view));
+    Action("ExamAction")->trigger();
+}
+
+// "Весь рисунок" of a square of side 5000 zooms out to about 13%: the window still shows the
+// lines in the pen's black.
+TEST_F(MainWindowTest, TheWholeOfALargePictureIsDrawnInSolidLines) {
+    form_->resize(1400, 900);
+    LogoView* view = form_->FieldView();
+    view->setFixedSize(760, 640);
+    ShowActive();
+    Type("опустить перо\nцикл 4 вперед 5000 направо 90 конец цикла");
+    PressF9();
+    Action("FitAction")->trigger();
+    ASSERT_LT(view->ZoomPercent(), 15);
+    view->repaint();
+    const QImage shown = view->grab().toImage();
+    const TrailView at = view->DisplayView();
+    const auto pixel = [&shown](int x, int y) { return shown.pixel(x, y); };
+    const int left = static_cast<int>(at.DeviceX(0));
+    const int right = static_cast<int>(at.DeviceX(5000));
+    const int top = static_cast<int>(at.DeviceY(5000));
+    const int middleX = (left + right) / 2;
+    const int middleY = (top + static_cast<int>(at.DeviceY(0))) / 2;
+    const QRgb sky = qRgb(166, 202, 240);
+    EXPECT_GE(StrongestAcross(pixel, left - 2, middleY, left + 2, middleY, qRgb(0, 0, 0), sky),
+              0.75);
+    EXPECT_GE(StrongestAcross(pixel, right - 2, middleY, right + 2, middleY, qRgb(0, 0, 0), sky),
+              0.75);
+    EXPECT_GE(StrongestAcross(pixel, middleX, top - 2, middleX, top + 2, qRgb(0, 0, 0), sky), 0.75);
 }
 
 TEST_F(MainWindowTest, TheGridFollowsItsActionAndExamNotationShowsIt) {

@@ -180,6 +180,23 @@ TEST_P(PrintedSquareTest, SidesLinesAndCornerAtTheSizeOf600Dpi) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PrintedSquareTest, ::testing::Values(300, 600, 1200));
 
+// On a printer of 12 dots per inch the pen of the printed picture would be half a dot wide:
+// its lines are one dot wide, a twelfth of an inch, not a hairline that may not print.
+TEST_F(PrintingTest, APrinterOfFewDotsStillGetsLinesOneDotWide) {
+    const QString pdf = Path(QStringLiteral("coarse.pdf"));
+    Print(Cp1251(kSquare), QString(), 12, pdf);
+    constexpr int kRenderDpi = 240;
+    const double k = kRenderDpi / 12.0;
+    printableOrigin_ = QPoint(qRound(printableOrigin_.x() * k), qRound(printableOrigin_.y() * k));
+    printableSize_ = QSize(qRound(printableSize_.width() * k), qRound(printableSize_.height() * k));
+    const QImage page = Render(pdf, kRenderDpi);
+    const double side = 100 * 25.0 / 3.0 * 12 / 600 * k;
+    const auto runs = DarkRuns(page, true, static_cast<int>(page.height() / 2.0 - side / 2));
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& run : runs)
+        EXPECT_NEAR(run.second, kRenderDpi / 12.0, 2) << "one dot of the printer";
+}
+
 // Programs that put nothing on the page: a blank white page, with or without an error.
 struct BlankCase {
     const char* name;

@@ -7,6 +7,8 @@
 # KVIRTA_SCREENSHOT_ZOOM=PERCENT zooms the picture; KVIRTA_SCREENSHOT_STEPS=N steps through the
 # program instead of running it and shows its N-th pause; KVIRTA_SCREENSHOT_EXAM=1 runs it in
 # exam notation and waits for the counts, KVIRTA_SCREENSHOT_POINTS=1 colours the counted points;
+# KVIRTA_SCREENSHOT_FIT=1 shows the whole picture, KVIRTA_SCREENSHOT_MENU=ViewMenu (a menu's
+# object name) shows that menu open;
 # KVIRTA_SCREENSHOT_ANIMATE=N shows the N-th pause of an animated run, and
 # KVIRTA_SCREENSHOT_PROJECTOR=1 sets the window for the projector. KVIRTA_SCREENSHOT_SCREEN=WxH
 # is the virtual display's size (1280x800 unless given).

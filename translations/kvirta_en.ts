@@ -873,40 +873,64 @@ Save the program so as not to lose it.</translation>
         <translation>Continue</translation>
     </message>
     <message>
-        <source>Увеличить</source>
-        <translation>Zoom In</translation>
+        <source>Рисунок: крупнее</source>
+        <translation>Picture: Larger</translation>
     </message>
     <message>
-        <source>Увеличить масштаб</source>
-        <translation>Zoom in</translation>
+        <source>Увеличить рисунок</source>
+        <translation>Zoom the picture in</translation>
     </message>
     <message>
-        <source>Уменьшить</source>
-        <translation>Zoom Out</translation>
+        <source>Рисунок: мельче</source>
+        <translation>Picture: Smaller</translation>
     </message>
     <message>
-        <source>Уменьшить масштаб</source>
-        <translation>Zoom out</translation>
+        <source>Уменьшить рисунок</source>
+        <translation>Zoom the picture out</translation>
     </message>
     <message>
-        <source>Обычный размер</source>
-        <translation>Normal Size</translation>
+        <source>Рисунок: 100%</source>
+        <translation>Picture: 100%</translation>
     </message>
     <message>
-        <source>Масштаб 100%</source>
-        <translation>Zoom 100%</translation>
+        <source>Рисунок в масштабе 100%, начало пути в середине поля</source>
+        <translation>The picture at 100%, with the start point in the middle of the field</translation>
+    </message>
+    <message>
+        <source>Рисунок: весь</source>
+        <translation>Picture: Whole</translation>
+    </message>
+    <message>
+        <source>Весь рисунок|Уместить весь рисунок и Квирту в окне</source>
+        <translation>Whole picture|Fit the whole picture and Kvirta into the window</translation>
+    </message>
+    <message>
+        <source>Текст: крупнее</source>
+        <translation>Text: Larger</translation>
+    </message>
+    <message>
+        <source>Крупнее текст программы</source>
+        <translation>Make the program's text larger</translation>
+    </message>
+    <message>
+        <source>Текст: мельче</source>
+        <translation>Text: Smaller</translation>
+    </message>
+    <message>
+        <source>Мельче текст программы</source>
+        <translation>Make the program's text smaller</translation>
+    </message>
+    <message>
+        <source>Текст: обычный</source>
+        <translation>Text: Normal</translation>
+    </message>
+    <message>
+        <source>Текст программы обычного размера</source>
+        <translation>The program's text at its normal size</translation>
     </message>
     <message>
         <source>Вид</source>
         <translation>View</translation>
-    </message>
-    <message>
-        <source>Весь рисунок</source>
-        <translation>Whole Picture</translation>
-    </message>
-    <message>
-        <source>Уместить весь рисунок в окне</source>
-        <translation>Fit the whole picture into the window</translation>
     </message>
     <message>
         <source>Сетка</source>
@@ -1043,6 +1067,61 @@ Save the program so as not to lose it.</translation>
     <message>
         <source>С сеткой</source>
         <translation>With the grid</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::Accessibility</name>
+    <message>
+        <source>Текст программы</source>
+        <translation>Program text</translation>
+    </message>
+    <message>
+        <source>Редактор программы. F9 запускает её, F6 переходит к следующей части окна</source>
+        <translation>The program editor. F9 runs the program, F6 goes to the next part of the window</translation>
+    </message>
+    <message>
+        <source>Рисунок</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Сообщения</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Сообщения о программе. Enter на сообщении переходит к его строке</source>
+        <translation>Messages about the program. Enter on a message goes to its line</translation>
+    </message>
+    <message>
+        <source>Подсчёт</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Что сосчитано на рисунке в записи задач ЕГЭ</source>
+        <translation>What was counted in the picture in exam task notation</translation>
+    </message>
+    <message>
+        <source>Текст справки</source>
+        <translation>Help text</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение</source>
+        <translation>Licence agreement</translation>
+    </message>
+    <message>
+        <source>Несохранённые программы</source>
+        <translation>Unsaved programs</translation>
+    </message>
+    <message>
+        <source>Нарисовано линий: %1. Квирта в точке X = %2, Y = %3, курс %4°.</source>
+        <translation>Lines drawn: %1. The turtle is at X = %2, Y = %3, heading %4°.</translation>
+    </message>
+    <message>
+        <source>больше %1</source>
+        <translation>more than %1</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "UserTexts.h"
 #include "Versions.h"
+#include "ViewWorkflow.h"
 
 namespace kvirta {
 
@@ -131,11 +132,14 @@ void FileWorkflow::SetFileName(const QString& name) {
 }
 
 void FileWorkflow::OpenAtStart() {
+    // The view starts as the settings left it.
+    starting_ = true;
     New();
     if (!startupFile_.isEmpty()) {
         openDialogName_ = startupFile_;
         OpenFile(startupFile_);
     }
+    starting_ = false;
 }
 
 // A new untitled program from the template (in exam notation, the exam template), or an
@@ -148,6 +152,8 @@ void FileWorkflow::New() {
         window_.Running().Stop();
     window_.Logo().Programme().Clear();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
 
@@ -225,6 +231,8 @@ void FileWorkflow::OpenFile(const QString& fileName) {
 void FileWorkflow::Load(const QString& fileName) {
     window_.Running().Stop();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));

@@ -92,6 +92,7 @@ private:
     FileStamp diskStamp_; // the program's file as it was last read or written here
     FileStamp offeredStamp_; // the change on disk that reloading was last offered for
     bool asking_ = false; // the offer to reload is up
+    bool starting_ = false; // the program and file the window starts with keep the view
 };
 
 } // namespace kvirta

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Accessibility.h"
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
@@ -171,6 +172,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     projector_->Restore();
     ApplyActionRules();
     recovery_ = new Recovery(*this);
+    InstallAccessibility();
+    InstallPaneKeys(*this);
+    NameControls(this);
 }
 
 MainWindow::~MainWindow() {
@@ -268,12 +272,15 @@ void MainWindow::SetTexts() {
     if (exam_)
         exam_->SetTexts();
     target_->SetTexts();
+    NameControls(this);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && speeds_)
         SetTexts();
+    if (event->type() == QEvent::PaletteChange && highlighter_)
+        FollowPalette();
     // Coming back to the window: the open file may have been changed meanwhile.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_ && !closing_)
         QTimer::singleShot(0, files_, &FileWorkflow::CheckFileOnDisk);
@@ -464,8 +471,8 @@ void MainWindow::CreateEditor() {
     editor_->setMarginWidth(kMarkerMargin, kMarkerMarginWidth);
     editor_->setMarginSensitivity(kMarkerMargin, false);
     editor_->setMarginMarkerMask(kNumberMargin, 0);
-    editor_->setMarginMarkerMask(kMarkerMargin, (1 << RunWorkflow::kFatalMarker) |
-                                                    (1 << RunWorkflow::kRunningArrowMarker));
+    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker |
+                                                    1 << RunWorkflow::kRunningArrowMarker);
 
     editor_->setTabWidth(2);
     editor_->setIndentationsUseTabs(false);
@@ -477,7 +484,7 @@ void MainWindow::CreateEditor() {
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
-    // The zoom keys belong to the window's zoom actions, which act on the focused part.
+    // The zoom keys belong to the window's zoom actions of the picture and of the text.
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
         while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
             if (command->key() == key.toCombined())
@@ -510,6 +517,22 @@ void MainWindow::CreateHighlighter() {
     editor_->setLexer(highlighter_);
     editor_->setMarginsFont(MarginFont());
     UpdateNumberMargin();
+    FollowPalette();
+}
+
+// The editor in the desktop's colours (the window's palette: the editor keeps one of its
+// own): text and background, the margins, the caret, the selection and the running line; the
+// highlighter keeps its colours where they read on them.
+void MainWindow::FollowPalette() {
+    const QPalette colours = palette();
+    highlighter_->FollowPalette(colours);
+    editor_->setMarginsBackgroundColor(colours.color(QPalette::Window));
+    editor_->setMarginsForegroundColor(colours.color(QPalette::WindowText));
+    editor_->setCaretForegroundColor(colours.color(QPalette::Text));
+    editor_->setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    editor_->setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    editor_->setMarkerBackgroundColor(RunWorkflow::RunningLineColour(colours),
+                                      RunWorkflow::kRunningMarker);
 }
 
 // Help. Every part of the window carries a help context, which F1 (for the focused part) and
@@ -726,8 +749,7 @@ void MainWindow::ShowTurtleSwitch() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress &&
-        !Logo().Stopped()) {
+    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress && !Logo().Stopped()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             running_->Stop();
@@ -735,24 +757,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::Zoom(int step) {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == editor_ || editor_->isAncestorOf(focused))) {
-        if (step > 0)
-            editor_->zoomIn();
-        else if (step < 0)
-            editor_->zoomOut();
-        else
-            editor_->zoomTo(0);
-    } else if (step > 0) {
-        logoView_->ZoomIn();
-    } else if (step < 0) {
-        logoView_->ZoomOut();
-    } else {
-        logoView_->ZoomReset();
-    }
 }
 
 void MainWindow::SetTextScale(double scale, double readingScale) {
@@ -795,10 +799,11 @@ void MainWindow::SetTextScale(double scale, double readingScale) {
     exam_->SetTexts();
 }
 
-// The line numbers' margin is as wide as the largest line number at the editor's zoom.
+// The line numbers' margin is as wide as the largest line number at the editor's zoom, and a
+// digit more: the editor leaves a gap at the numbers' right, which would cut off the first.
 void MainWindow::UpdateNumberMargin() {
     const qsizetype digits = std::max<qsizetype>(4, QString::number(editor_->lines()).size());
-    editor_->setMarginWidth(kNumberMargin, QString(digits, QLatin1Char('9')));
+    editor_->setMarginWidth(kNumberMargin, QString(digits + 1, QLatin1Char('9')));
 }
 
 void MainWindow::ShowAbout() {

@@ -139,9 +139,6 @@ public:
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
-    /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
-    /// normal size (0).
-    void Zoom(int step);
     /// Sets the text of the status bar, the menus, the tool bar and the counts to `scale` times
     /// its normal size, and that of the editor and the messages, which are read from afar, to
     /// `readingScale` times (1 and 1: the desktop's own fonts again).
@@ -181,6 +178,7 @@ private:
     void UpdateNumberMargin();
     void FitStatusPanels();
     void ShowPausedState();
+    void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};

@@ -113,9 +113,11 @@ void DrawTrailOnPage(QPainter& painter, const LogoTrail& trail, QSize page, int 
             color = s.Color;
             width = s.Width;
             pen.setColor(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-            pen.setWidthF(width * view.Scale);
+            // Never thinner than a dot of the printer, however small the scale.
+            const double deviceWidth = DeviceLineWidth(width, view.Scale, false);
+            pen.setWidthF(deviceWidth);
             painter.setPen(pen);
-            margin = std::min(std::fabs(width * view.Scale) + 16.0, 4194304.0);
+            margin = std::min(deviceWidth + 16.0, 4194304.0);
         }
         double x0 = view.DeviceX(s.X0);
         double y0 = view.DeviceY(s.Y0);

@@ -189,6 +189,14 @@ void ViewWorkflow::ShowExamGrid(bool exam) {
     window_.FieldView()->SetGridVisible(exam || gridChosen_);
 }
 
+void ViewWorkflow::ResetView() {
+    LogoView* view = window_.FieldView();
+    if (window_.Exam().On())
+        view->FitPicture();
+    else
+        view->ZoomReset();
+}
+
 std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureFormat format) {
     if (optionsHook_)
         return optionsHook_(format);

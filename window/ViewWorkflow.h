@@ -41,6 +41,9 @@ public:
     void SwitchGrid();
     /// Exam notation shows the grid whatever was chosen; without it the choice holds again.
     void ShowExamGrid(bool exam);
+    /// The view a new program starts with: 100% with the start point at the centre, or in
+    /// exam notation the whole picture fitted.
+    void ResetView();
     void SavePicture();
     void CopyPicture();
 
