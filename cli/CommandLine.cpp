@@ -430,8 +430,7 @@ std::string UsageText() {
            "  or:  kvirta --render FILE --output OUT.png [OPTION]...\n"
            "  or:  kvirta --trace FILE [OPTION]...\n"
            "  or:  kvirta --count FILE [--json] [--exam] [--timeout SECONDS]\n"
-           "  or:  kvirta --compare PUPIL REFERENCE [--json] [--exam] [--tolerance T]\n"
-           "                [--style] [--anywhere] [--output DIFF.png] [--timeout SECONDS]\n"
+           "  or:  kvirta --compare PUPIL REFERENCE [--output DIFF.png] [OPTION]...\n"
            "  or:  kvirta --gallery FOLDER --output PAGE.html [--reference FILE] [OPTION]...\n"
            "Turtle graphics for school informatics lessons, in a window or without one.\n"
            "\n"
@@ -489,7 +488,8 @@ std::string UsageText() {
            "  0  done; with --compare, the drawings match\n"
            "  1  program rejected\n"
            "  2  usage or file error\n"
-           "  3  run-time error, or a drawing that --count cannot count\n"
+           "  3  run-time error, or a drawing that --count cannot count or --compare\n"
+           "     cannot compare (more than 2000000 lines)\n"
            "  4  stopped by the timeout\n"
            "  5  --compare: the drawings differ\n";
 }
