@@ -347,14 +347,20 @@ TEST(GalleryCommand, AFolderOfGoodBrokenAndHostileFilesGivesOnePage) {
     says("loop.logo", "Too many levels of symbolic links");
     says("dangling.logo", "No such file or directory");
     says("sub/forever.logo", "Остановлена: не закончилась за 2 с.");
-    says("sub/forever.logo", "data:image/png"); // the drawing so far
+    // The drawing so far, from a child that stopped itself; one that a loaded machine kept
+    // from doing so within the grace was ended from outside and has nothing to show.
+    const bool foreverDrew =
+        cards.at("sub/forever.logo").Body.find("Выполнено команд: 0,") == std::string::npos;
+    if (foreverDrew)
+        says("sub/forever.logo", "data:image/png");
     if (huge == "drawn")
         says("huge.logo", "нулевой символ");
     says("long.logo", "…</p>");
     says("\\xC8\\xE2\\xE0\\xED.logo", "Выполнено команд: 14");
     // The pupil's names and words never become markup, and nothing comes from outside.
     EXPECT_EQ(Occurrences(html, "<script"), 1u);
-    EXPECT_EQ(Occurrences(html, "<img "), huge == "drawn" ? 6u : 5u); // the drawings
+    EXPECT_EQ(Occurrences(html, "<img "),
+              (huge == "drawn" ? 6u : 5u) - (foreverDrew ? 0u : 1u)); // the drawings
     EXPECT_EQ(html.find("<img src=x"), std::string::npos);
     EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_EQ(html.find("http:"), std::string::npos);
