@@ -19,10 +19,12 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <Qsci/qscicommandset.h>
@@ -46,6 +48,7 @@
 #include "Cp1251.h"
 #include "CustomCompiler.h"
 #include "DiagnosticTexts.h"
+#include "ExamMode.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -57,6 +60,7 @@
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "SpeedActions.h"
+#include "StatusLabel.h"
 #include "TestApplication.h"
 #include "ViewWorkflow.h"
 #include "WindowTesting.h"
@@ -331,7 +335,9 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
 TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
     struct Case {
         const char* Text;
-        int Width; // the last panel's is its least width: it runs to the window's edge
+        // The last panel's is its least width: it runs to the window's edge; the command's is
+        // its width while the bar has the room.
+        int Width;
         bool Frame;
     };
     // At start no command has run; the position is the turtle's, at the start. The turtle's
@@ -354,9 +360,20 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
             EXPECT_LT(panel->minimumWidth(), 100) << i;
             continue;
         }
-        EXPECT_EQ(panel->minimumWidth(), panels[i].Width) << i;
-        EXPECT_EQ(panel->maximumWidth() == panels[i].Width, i < 3) << i;
         EXPECT_EQ(panel->frameShape() != QFrame::NoFrame, panels[i].Frame) << i;
+        if (i == MainWindow::kCommandPanel) {
+            // The command's width when there is room; a narrow bar takes it first.
+            EXPECT_EQ(panel->sizeHint().width(), panels[i].Width);
+            EXPECT_EQ(panel->width(), panels[i].Width);
+            EXPECT_LT(panel->minimumWidth(), panels[i].Width);
+            continue;
+        }
+        if (i == MainWindow::kPositionPanel) {
+            EXPECT_GE(panel->minimumWidth(), panels[i].Width);
+            continue;
+        }
+        EXPECT_EQ(panel->minimumWidth(), panels[i].Width) << i;
+        EXPECT_EQ(panel->maximumWidth(), panels[i].Width) << i;
     }
     // The field's pixels, from its top left corner, are the position's tool tip.
     EXPECT_TRUE(form_->StatusTip(MainWindow::kPositionPanel).contains(QStringLiteral("Положение")));
@@ -1440,6 +1457,68 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(view->ZoomPercent(), 100);
     QTest::keySequence(view, Action("ZoomInAction")->shortcut());
     EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+// At 800 x 600, in either language, in exam notation too and with the pointer over the
+// picture, every panel of the status bar shows its whole text; a long command gives up its
+// room, is cut short and is whole in its tool tip.
+TEST_F(MainWindowTest, EveryStatusPanelReadsWholeAt800By600) {
+    form_->FieldView()->setMinimumSize(0, 0);
+    form_->FieldView()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form_->resize(800, 600);
+    QTRY_COMPARE(form_->width(), 800);
+    QStatusBar* bar = form_->statusBar();
+    const QString command = QStringLiteral("вызвать оченьдлинноеимяподпрограммы");
+    for (const bool exam : {false, true}) {
+        form_->Exam().SetOn(exam);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->Exam().Counting(); }, 60000));
+        for (const Language language : {Language::Russian, Language::English}) {
+            SCOPED_TRACE(testing::Message() << "exam " << exam << ", language " << int(language));
+            SetLanguage(language);
+            form_->SetStatusText(MainWindow::kCommandPanel, command);
+            form_->SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = -250, Y = -180"));
+            LogoView* view = form_->FieldView();
+            QTest::mouseMove(view, view->rect().center() + QPoint(-88, 88));
+            auto* pointer = bar->findChild<QLabel*>(QStringLiteral("PointerPanel"));
+            ASSERT_NE(pointer, nullptr);
+            // The bar is laid out again for the new texts and the pointer's panel.
+            const auto zoom = bar->findChild<QLabel*>(QStringLiteral("ZoomPanel"));
+            QTRY_VERIFY(pointer->isVisible() && pointer->width() >= pointer->minimumWidth() &&
+                        zoom->geometry().right() < bar->width() && bar->width() <= 800);
+            for (QLabel* label : bar->findChildren<QLabel*>()) {
+                const QString name = label->objectName();
+                // The command is cut short on purpose (below); the target's verdict cuts
+                // itself short with its whole text as the tool tip.
+                if (!label->isVisible() || label->window() != form_.get() ||
+                    name == QLatin1String("StatusPanel1") ||
+                    name == QLatin1String("TargetStatus"))
+                    continue;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width())
+                    << name.toStdString() << ": " << label->text().toStdString();
+                const QRect placed(label->mapTo(bar, QPoint()), label->size());
+                EXPECT_TRUE(bar->rect().contains(placed)) << name.toStdString();
+            }
+            auto* commandPanel = bar->findChild<StatusLabel*>(QStringLiteral("StatusPanel1"));
+            ASSERT_NE(commandPanel, nullptr);
+            EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), command);
+            EXPECT_TRUE(commandPanel->Elided());
+            EXPECT_GE(commandPanel->width(), commandPanel->minimumWidth());
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), commandPanel->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(commandPanel, &help);
+            EXPECT_EQ(QToolTip::text(), command);
+            QToolTip::hideText();
+        }
+    }
+    SetLanguage(Language::Russian);
+    form_->Exam().SetOn(false);
+    // With room, a short command is whole and the panel as wide as it was designed.
+    form_->resize(1000, 700);
+    QTRY_COMPARE(form_->width(), 1000);
+    form_->SetStatusText(MainWindow::kCommandPanel, QStringLiteral("вперед 100"));
+    auto* commandPanel = bar->findChild<StatusLabel*>(QStringLiteral("StatusPanel1"));
+    QTRY_COMPARE(commandPanel->width(), 200);
+    EXPECT_FALSE(commandPanel->Elided());
 }
 
 // "Вид" says what each item acts on: the picture's items zoom the picture and the text's items

@@ -372,7 +372,13 @@ void MainWindow::CreateStatusBar() {
             *panels[i].Caption ? tr(panels[i].Caption) : QString(), statusBar());
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         statusPanels_[i] = label;
-        if (i < kStatusPanelCount - 1) {
+        if (i == kCommandPanel) {
+            // The command gives up its width first when the bar is narrow: its text is cut
+            // short there and shown whole as the tool tip.
+            label->SetElided(true);
+            label->setMinimumWidth(panels[i].Width);
+            statusBar()->addWidget(new StatusLabelBox(label, statusBar()));
+        } else if (i < kStatusPanelCount - 1) {
             label->setFixedWidth(panels[i].Width);
             statusBar()->addWidget(label);
         } else {
@@ -386,17 +392,25 @@ void MainWindow::CreateStatusBar() {
 
 // The panels' widths at the text's scale.
 void MainWindow::FitStatusPanels() {
-    for (int i = 0; i < kStatusPanelCount - 1; ++i)
-        statusPanels_[i]->setFixedWidth(
-            static_cast<int>(std::lround(kStatusPanels[i].Width * textScale_)));
+    const auto scaled = [this](int width) {
+        return static_cast<int>(std::lround(width * textScale_));
+    };
+    statusPanels_[kCommandCaption]->setFixedWidth(scaled(kStatusPanels[kCommandCaption].Width));
+    // The command is as wide as its panel's width when there is room, down to a few letters.
+    auto* command = static_cast<StatusLabel*>(statusPanels_[kCommandPanel]);
+    command->SetPreferredWidth(scaled(kStatusPanels[kCommandPanel].Width));
+    command->setMinimumWidth(command->WidthFor({QStringLiteral("вперед")}));
     // The turtle's caption is as wide as its word: at 800 pixels the coordinates need the room.
     static_cast<StatusLabel*>(statusPanels_[kPositionCaption])
         ->FitWidthTo({statusPanels_[kPositionCaption]->text()});
-    QLabel* position = statusPanels_[kPositionPanel];
-    position->setMinimumWidth(
-        static_cast<int>(std::lround(kStatusPanels[kPositionPanel].Width * textScale_)));
-    if (auto* box = qobject_cast<StatusLabelBox*>(position->parent()))
-        box->FitToLabel();
+    // The coordinates are never cut: the panel holds at least a usual pair of them.
+    auto* position = static_cast<StatusLabel*>(statusPanels_[kPositionPanel]);
+    position->setMinimumWidth(std::max(scaled(kStatusPanels[kPositionPanel].Width),
+                                       position->WidthFor({QStringLiteral("X = -888, Y = -888")})));
+    for (QLabel* label : {statusPanels_[kCommandPanel], statusPanels_[kPositionPanel]}) {
+        if (auto* box = qobject_cast<StatusLabelBox*>(label->parent()))
+            box->FitToLabel();
+    }
     pausedNote_->FitWidthTo({pausedNote_->text()});
 }
 

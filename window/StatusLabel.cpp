@@ -3,10 +3,27 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace kvirta {
+
+namespace {
+
+// The room for the text: the frame's inside less the label's margin and indent, as QLabel
+// draws it.
+QRect TextRoom(const StatusLabel& label) {
+    const int indent = label.indent() < 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                          : label.indent();
+    const int inset = label.margin() + (label.frameWidth() > 0 ? indent : 0);
+    return label.contentsRect().adjusted(inset, label.margin(), -inset, -label.margin());
+}
+
+} // namespace
 
 StatusLabel::StatusLabel(int frameStyle, const QString& text, QWidget* parent)
     : QLabel(text, parent) {
@@ -17,28 +34,67 @@ StatusLabel::StatusLabel(int frameStyle, const QString& text, QWidget* parent)
 }
 
 QSize StatusLabel::sizeHint() const {
-    return {minimumWidth(), minimumHeight()};
+    return {std::max(minimumWidth(), preferredWidth_), minimumHeight()};
 }
 
 QSize StatusLabel::minimumSizeHint() const {
-    return sizeHint();
+    return {minimumWidth(), minimumHeight()};
 }
 
-void StatusLabel::FitWidthTo(const QStringList& samples) {
+int StatusLabel::WidthFor(const QStringList& samples) const {
     const QFontMetrics metrics(font());
     int width = 0;
     for (const QString& sample : samples)
         width = std::max(width, metrics.horizontalAdvance(sample));
     const QMargins margins = contentsMargins();
     // An indent of -1 is the style's own: about half a character, within the one added.
-    setFixedWidth(width + margins.left() + margins.right() + 2 * margin() +
-                  2 * std::max(indent(), 0) + metrics.averageCharWidth());
+    return width + margins.left() + margins.right() + 2 * margin() + 2 * std::max(indent(), 0) +
+           metrics.averageCharWidth();
+}
+
+void StatusLabel::FitWidthTo(const QStringList& samples) {
+    setFixedWidth(WidthFor(samples));
+}
+
+void StatusLabel::SetPreferredWidth(int width) {
+    preferredWidth_ = width;
+    updateGeometry();
+}
+
+void StatusLabel::SetElided(bool elided) {
+    elided_ = elided;
+    update();
+}
+
+bool StatusLabel::Elided() const {
+    return elided_ && fontMetrics().horizontalAdvance(text()) > TextRoom(*this).width();
+}
+
+bool StatusLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && Elided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void StatusLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         FixHeight();
+}
+
+void StatusLabel::paintEvent(QPaintEvent* event) {
+    if (!elided_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = TextRoom(*this);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
 }
 
 // One line of text and the frame; fixed, so that a new text never asks for a new layout.

@@ -20,12 +20,27 @@ public:
 
     /// Reserves the width of the widest of `samples` (and the frame), fixed.
     void FitWidthTo(const QStringList& samples);
+    /// The width the widest of `samples` takes with the frame; a least width to give.
+    int WidthFor(const QStringList& samples) const;
+
+    /// The width asked for when there is room; the minimum width is what it gives up to.
+    void SetPreferredWidth(int width);
+    /// A text too long for the panel is cut short with an ellipsis, and then the whole text
+    /// is the panel's tool tip (its own tool tip otherwise).
+    void SetElided(bool elided);
+    /// Whether the text is cut short at the panel's width now.
+    bool Elided() const;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FixHeight();
+
+    int preferredWidth_ = 0;
+    bool elided_ = false;
 };
 
 /// Holds a StatusLabel that stretches with the status bar: the label fills the box, and as the

@@ -171,7 +171,13 @@ void ViewWorkflow::SetTexts() {
 
 void ViewWorkflow::ShowPointer(double x, double y) {
     const int zoom = window_.FieldView()->ZoomPercent();
-    pointer_->setText(tr(kPointerText).arg(Coordinate(x, zoom), Coordinate(y, zoom)));
+    const QString text = tr(kPointerText).arg(Coordinate(x, zoom), Coordinate(y, zoom));
+    pointer_->setText(text);
+    // Wider than usual: the panel grows to hold it, as the command panel gives up its room.
+    const int wanted = pointer_->fontMetrics().horizontalAdvance(text) +
+                       pointer_->frameWidth() * 2 + pointer_->fontMetrics().averageCharWidth();
+    if (wanted > pointer_->minimumWidth())
+        pointer_->setMinimumWidth(wanted);
     pointer_->show();
 }
 
