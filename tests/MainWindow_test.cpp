@@ -340,10 +340,10 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
         int Width;
         bool Frame;
     };
-    // At start no command has run; the position is the turtle's, at the start. The turtle's
-    // caption is as wide as its word (0 below), so that its coordinates have the room.
+    // At start no command has run; the position is the turtle's, at the start. The captions
+    // are as wide as their words (0 below), so that the panels have the room at 800 pixels.
     const Case panels[] = {
-        {"Команда:", 80, false},
+        {"Команда:", 0, false},
         {"", 200, true},
         {"Черепаха:", 0, false},
         {"X = 0, Y = 0", 50, true},
@@ -1463,6 +1463,8 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
 // picture, every panel of the status bar shows its whole text; a long command gives up its
 // room, is cut short and is whole in its tool tip.
 TEST_F(MainWindowTest, EveryStatusPanelReadsWholeAt800By600) {
+    // The translations are the program's own.
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
     form_->FieldView()->setMinimumSize(0, 0);
     form_->FieldView()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     form_->resize(800, 600);
@@ -1471,33 +1473,60 @@ TEST_F(MainWindowTest, EveryStatusPanelReadsWholeAt800By600) {
     const QString command = QStringLiteral("вызвать оченьдлинноеимяподпрограммы");
     for (const bool exam : {false, true}) {
         form_->Exam().SetOn(exam);
+        // The turtle ends far from the start: its coordinates are as wide as they get.
+        Type(exam ? "Направо 180 Вперёд 180 Направо 90 Вперёд 250"
+                  : "налево 90\nвперед 250\nналево 90\nвперед 180");
+        PressF9();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->Exam().Counting(); }, 60000));
+        ASSERT_EQ(TurtlePosition(), QStringLiteral("X = -250, Y = -180"));
         for (const Language language : {Language::Russian, Language::English}) {
             SCOPED_TRACE(testing::Message() << "exam " << exam << ", language " << int(language));
             SetLanguage(language);
+            const bool english = language == Language::English;
+            const QString caption = QString::fromUtf8(english ? "Command:" : "Команда:");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return form_->StatusText(MainWindow::kCommandCaption) == caption; }));
             form_->SetStatusText(MainWindow::kCommandPanel, command);
-            form_->SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = -250, Y = -180"));
             LogoView* view = form_->FieldView();
-            QTest::mouseMove(view, view->rect().center() + QPoint(-88, 88));
+            QTest::mouseMove(view, view->rect().center() + QPoint(-88 - english, 88));
             auto* pointer = bar->findChild<QLabel*>(QStringLiteral("PointerPanel"));
             ASSERT_NE(pointer, nullptr);
+            // The panels shown, where the bar has placed them; a panel whose text is not whole.
+            QList<QRect> panels;
+            QStringList cut;
+            const auto look = [&] {
+                panels.clear();
+                cut.clear();
+                for (QLabel* label : bar->findChildren<QLabel*>()) {
+                    if (!label->isVisible() || label->window() != form_.get())
+                        continue;
+                    panels << QRect(label->mapTo(bar, QPoint()), label->size());
+                    // The command is cut short on purpose (below); the target's verdict cuts
+                    // itself short with its whole text as the tool tip.
+                    const QString name = label->objectName();
+                    if (name != QLatin1String("StatusPanel1") &&
+                        name != QLatin1String("TargetStatus") &&
+                        label->fontMetrics().horizontalAdvance(label->text()) >
+                            label->contentsRect().width())
+                        cut << name + QStringLiteral(": ") + label->text();
+                }
+                std::sort(panels.begin(), panels.end(),
+                          [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+                bool apart = true;
+                for (qsizetype i = 1; i < panels.size(); ++i)
+                    apart = apart && panels[i].left() > panels[i - 1].right();
+                return apart && cut.isEmpty() && bar->width() <= 800 &&
+                       bar->rect().contains(panels.last());
+            };
             // The bar is laid out again for the new texts and the pointer's panel.
-            const auto zoom = bar->findChild<QLabel*>(QStringLiteral("ZoomPanel"));
-            QTRY_VERIFY(pointer->isVisible() && pointer->width() >= pointer->minimumWidth() &&
-                        zoom->geometry().right() < bar->width() && bar->width() <= 800);
-            for (QLabel* label : bar->findChildren<QLabel*>()) {
-                const QString name = label->objectName();
-                // The command is cut short on purpose (below); the target's verdict cuts
-                // itself short with its whole text as the tool tip.
-                if (!label->isVisible() || label->window() != form_.get() ||
-                    name == QLatin1String("StatusPanel1") ||
-                    name == QLatin1String("TargetStatus"))
-                    continue;
-                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
-                          label->contentsRect().width())
-                    << name.toStdString() << ": " << label->text().toStdString();
-                const QRect placed(label->mapTo(bar, QPoint()), label->size());
-                EXPECT_TRUE(bar->rect().contains(placed)) << name.toStdString();
+            QTest::qWaitFor(look);
+            EXPECT_TRUE(pointer->isVisible());
+            EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
+            EXPECT_LE(bar->width(), 800);
+            for (qsizetype i = 0; i < panels.size(); ++i) {
+                EXPECT_TRUE(bar->rect().contains(panels[i])) << i;
+                if (i > 0)
+                    EXPECT_GT(panels[i].left(), panels[i - 1].right()) << i;
             }
             auto* commandPanel = bar->findChild<StatusLabel*>(QStringLiteral("StatusPanel1"));
             ASSERT_NE(commandPanel, nullptr);

@@ -92,6 +92,10 @@ constexpr StatusPanelEntry kStatusPanels[MainWindow::kStatusPanelCount] = {
     {"", 50, true},
 };
 
+// The gap between the status bar's panels, narrower than the style's: at 800 pixels the bar
+// holds the exam notation's note and the pointer's panel too.
+constexpr int kStatusPanelSpacing = 2;
+
 constexpr const char* kInitialTitle =
     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Исполнитель «Квирта»[*]");
 constexpr const char* kEditorCaption = QT_TRANSLATE_NOOP("kvirta::MainWindow", "Программа:");
@@ -387,6 +391,7 @@ void MainWindow::CreateStatusBar() {
             statusBar()->addWidget(new StatusLabelBox(label, statusBar()), 1);
         }
     }
+    statusSpacing_ = new StatusBarSpacing(statusBar(), kStatusPanelSpacing);
     FitStatusPanels();
 }
 
@@ -395,23 +400,33 @@ void MainWindow::FitStatusPanels() {
     const auto scaled = [this](int width) {
         return static_cast<int>(std::lround(width * textScale_));
     };
-    statusPanels_[kCommandCaption]->setFixedWidth(scaled(kStatusPanels[kCommandCaption].Width));
-    // The command is as wide as its panel's width when there is room, down to a few letters.
+    statusSpacing_->SetSpacing(scaled(kStatusPanelSpacing));
+    // The captions are as wide as their words: at 800 pixels the other panels need the room.
+    for (const int caption : {kCommandCaption, kPositionCaption})
+        static_cast<StatusLabel*>(statusPanels_[caption])->FitWidthTo({statusPanels_[caption]->text()});
+    // The command is as wide as its panel's width when there is room, down to a letter and
+    // the ellipsis (the whole command is the tool tip then).
     auto* command = static_cast<StatusLabel*>(statusPanels_[kCommandPanel]);
     command->SetPreferredWidth(scaled(kStatusPanels[kCommandPanel].Width));
-    command->setMinimumWidth(command->WidthFor({QStringLiteral("вперед")}));
-    // The turtle's caption is as wide as its word: at 800 pixels the coordinates need the room.
-    static_cast<StatusLabel*>(statusPanels_[kPositionCaption])
-        ->FitWidthTo({statusPanels_[kPositionCaption]->text()});
-    // The coordinates are never cut: the panel holds at least a usual pair of them.
-    auto* position = static_cast<StatusLabel*>(statusPanels_[kPositionPanel]);
-    position->setMinimumWidth(std::max(scaled(kStatusPanels[kPositionPanel].Width),
-                                       position->WidthFor({QStringLiteral("X = -888, Y = -888")})));
-    for (QLabel* label : {statusPanels_[kCommandPanel], statusPanels_[kPositionPanel]}) {
-        if (auto* box = qobject_cast<StatusLabelBox*>(label->parent()))
-            box->FitToLabel();
-    }
+    command->setMinimumWidth(command->WidthFor({QStringLiteral("в…")}));
+    if (auto* box = qobject_cast<StatusLabelBox*>(command->parent()))
+        box->FitToLabel();
+    FitPositionPanel();
     pausedNote_->FitWidthTo({pausedNote_->text()});
+}
+
+// The coordinates are never cut at rest: the panel holds the ones shown, and at least a usual
+// pair. A run writes them without laying the bar out, and its end fits them again.
+void MainWindow::FitPositionPanel() {
+    auto* position = static_cast<StatusLabel*>(statusPanels_[kPositionPanel]);
+    const int width =
+        std::max(static_cast<int>(std::lround(kStatusPanels[kPositionPanel].Width * textScale_)),
+                 position->WidthFor({position->text(), QStringLiteral("X = -88, Y = -88")}));
+    if (width == position->minimumWidth())
+        return;
+    position->setMinimumWidth(width);
+    if (auto* box = qobject_cast<StatusLabelBox*>(position->parent()))
+        box->FitToLabel();
 }
 
 QLabel* MainWindow::PausedNote() const {
@@ -534,6 +549,8 @@ void MainWindow::CreateTurtle() {
     logoView_->setObjectName(QStringLiteral("Logo"));
     turtlePanel_->layout()->addWidget(logoView_);
     running_ = new RunWorkflow(*this);
+    // The turtle's coordinates where a run left them are whole even at 800 pixels.
+    connect(running_, &RunWorkflow::RunEnded, this, &MainWindow::FitPositionPanel);
     files_ = new FileWorkflow(*this);
 }
 

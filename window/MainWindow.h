@@ -33,6 +33,7 @@ class ExamMode;
 class FileWorkflow;
 class FindBar;
 class ProjectorMode;
+class StatusBarSpacing;
 class StatusLabel;
 class Recovery;
 class RunWorkflow;
@@ -185,6 +186,7 @@ private:
     void UpdateTextActions();
     void UpdateNumberMargin();
     void FitStatusPanels();
+    void FitPositionPanel();
     void ShowPausedState();
     void FollowPalette();
 
@@ -194,6 +196,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> statusPanels_{};
     StatusLabel* pausedNote_ = nullptr;
+    StatusBarSpacing* statusSpacing_ = nullptr;
     bool showsPaused_ = false;
     double textScale_ = 1.0;
     QListWidget* messageList_ = nullptr;

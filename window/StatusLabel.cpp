@@ -1,11 +1,14 @@
 // A status bar panel whose size does not follow its text.
 #include "StatusLabel.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -14,13 +17,33 @@ namespace kvirta {
 
 namespace {
 
-// The room for the text: the frame's inside less the label's margin and indent, as QLabel
-// draws it.
+// The room for the text: the frame's inside less the label's margin, and its indent at the
+// side the text starts from, as QLabel draws it.
 QRect TextRoom(const StatusLabel& label) {
     const int indent = label.indent() < 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
                                           : label.indent();
-    const int inset = label.margin() + (label.frameWidth() > 0 ? indent : 0);
-    return label.contentsRect().adjusted(inset, label.margin(), -inset, -label.margin());
+    const int inset = label.frameWidth() > 0 ? indent : 0;
+    const QRect inside = label.contentsRect().adjusted(label.margin(), label.margin(),
+                                                       -label.margin(), -label.margin());
+    return label.alignment() & Qt::AlignRight ? inside.adjusted(0, 0, -inset, 0)
+                                              : inside.adjusted(inset, 0, 0, 0);
+}
+
+// The rows of `layout` and its inner layouts that lay out panels side by side (two widgets or
+// more; the size grip has a row of its own).
+void CollectRows(QLayout* layout, QList<QBoxLayout*>& rows) {
+    if (!layout)
+        return;
+    int widgets = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        widgets += item->widget() != nullptr;
+        CollectRows(item->layout(), rows);
+    }
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box && widgets >= 2 &&
+        (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft))
+        rows << box;
 }
 
 } // namespace
@@ -46,10 +69,9 @@ int StatusLabel::WidthFor(const QStringList& samples) const {
     int width = 0;
     for (const QString& sample : samples)
         width = std::max(width, metrics.horizontalAdvance(sample));
-    const QMargins margins = contentsMargins();
-    // An indent of -1 is the style's own: about half a character, within the one added.
-    return width + margins.left() + margins.right() + 2 * margin() + 2 * std::max(indent(), 0) +
-           metrics.averageCharWidth();
+    // The frame, and the room QLabel keeps at the side the text starts from, and a pixel.
+    const QRect room = TextRoom(*this);
+    return width + (rect().width() - room.width()) + 1;
 }
 
 void StatusLabel::FitWidthTo(const QStringList& samples) {
@@ -57,6 +79,8 @@ void StatusLabel::FitWidthTo(const QStringList& samples) {
 }
 
 void StatusLabel::SetPreferredWidth(int width) {
+    if (width == preferredWidth_)
+        return;
     preferredWidth_ = width;
     updateGeometry();
 }
@@ -126,6 +150,41 @@ QSize StatusLabelBox::minimumSizeHint() const {
 void StatusLabelBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     label_->setGeometry(rect());
+}
+
+StatusBarSpacing::StatusBarSpacing(QStatusBar* bar, int spacing)
+    : QObject(bar), bar_(bar), spacing_(spacing) {
+    bar_->installEventFilter(this);
+    Apply();
+}
+
+void StatusBarSpacing::SetSpacing(int spacing) {
+    spacing_ = spacing;
+    Apply();
+}
+
+bool StatusBarSpacing::eventFilter(QObject* watched, QEvent* event) {
+    // The bar builds its row again while it handles these; the gap is set once it is done.
+    const QEvent::Type type = event->type();
+    if (watched == bar_ && !pending_ &&
+        (type == QEvent::LayoutRequest || type == QEvent::ChildAdded ||
+         type == QEvent::ChildRemoved)) {
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            Apply();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusBarSpacing::Apply() {
+    QList<QBoxLayout*> rows;
+    CollectRows(bar_->layout(), rows);
+    for (QBoxLayout* row : rows) {
+        if (row->spacing() != spacing_)
+            row->setSpacing(spacing_);
+    }
 }
 
 } // namespace kvirta

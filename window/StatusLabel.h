@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+class QStatusBar;
+
 namespace kvirta {
 
 /// A status bar panel whose size does not follow its text: a new text only repaints the
@@ -63,6 +65,28 @@ protected:
 
 private:
     StatusLabel* label_;
+};
+
+/// Keeps the gap between the panels of a status bar at a width of its own, also after the bar
+/// builds its row of panels again (a panel added or removed, a new font): the style's gap
+/// leaves too little room for the panels at 800 pixels.
+class StatusBarSpacing : public QObject {
+    Q_OBJECT
+
+public:
+    StatusBarSpacing(QStatusBar* bar, int spacing);
+
+    void SetSpacing(int spacing);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Apply();
+
+    QStatusBar* bar_;
+    int spacing_;
+    bool pending_ = false;
 };
 
 } // namespace kvirta

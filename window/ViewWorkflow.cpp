@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -58,6 +59,14 @@ constexpr const char* kHeadingText = QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "
 constexpr const char* kPointerText =
     QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "Указатель: X = %1, Y = %2");
 constexpr const char* kWidePointerCoordinate = "-88";
+
+// The width a framed panel needs for `text`: the frame and the indent of half an "x" that a
+// label with a frame keeps at its left, and a pixel to spare.
+int PanelWidth(const QLabel& panel, const QString& text) {
+    const QFontMetrics metrics = panel.fontMetrics();
+    return metrics.horizontalAdvance(text) + panel.frameWidth() * 2 +
+           metrics.horizontalAdvance(QLatin1Char('x')) / 2 + 1;
+}
 
 // A heading of the turtle (degrees counter-clockwise from up) as a compass gives it: 0 up,
 // growing clockwise, so that a right turn of 90 from the start reads 90.
@@ -158,24 +167,25 @@ void ViewWorkflow::SetTexts() {
     const QString widePointer =
         tr(kPointerText)
             .arg(QLatin1String(kWidePointerCoordinate), QLatin1String(kWidePointerCoordinate));
-    pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(widePointer) +
-                              pointer_->frameWidth() * 2 +
-                              pointer_->fontMetrics().averageCharWidth());
+    pointer_->setMinimumWidth(PanelWidth(*pointer_, widePointer));
     heading_->setToolTip(tr("Курс черепахи в градусах, как по компасу: 0 вверх, по часовой стрелке "
                             "(направо 90 — 90°)"));
     zoom_->setToolTip(tr("Масштаб рисунка"));
     heading_->FitWidthTo({tr(kHeadingText).arg(888)});
+    if (pointer_->isVisibleTo(pointer_->parentWidget()))
+        ShowPointer(pointerX_, pointerY_);
     ShowHeading(headingDegrees_);
     ShowZoom(window_.FieldView()->ZoomPercent());
 }
 
 void ViewWorkflow::ShowPointer(double x, double y) {
+    pointerX_ = x;
+    pointerY_ = y;
     const int zoom = window_.FieldView()->ZoomPercent();
     const QString text = tr(kPointerText).arg(Coordinate(x, zoom), Coordinate(y, zoom));
     pointer_->setText(text);
     // Wider than usual: the panel grows to hold it, as the command panel gives up its room.
-    const int wanted = pointer_->fontMetrics().horizontalAdvance(text) +
-                       pointer_->frameWidth() * 2 + pointer_->fontMetrics().averageCharWidth();
+    const int wanted = PanelWidth(*pointer_, text);
     if (wanted > pointer_->minimumWidth())
         pointer_->setMinimumWidth(wanted);
     pointer_->show();

@@ -72,6 +72,9 @@ private:
     MainWindow& window_;
     QLabel* pointer_ = nullptr;
     StatusLabel* heading_ = nullptr;
+    // Where the pointer was last over the picture, for its panel in another language.
+    double pointerX_ = 0;
+    double pointerY_ = 0;
     QLabel* zoom_ = nullptr;
     OptionsHook optionsHook_;
     QString lastPictureFolder_;
