@@ -38,9 +38,12 @@ bool PictureZoomModifiers(Qt::KeyboardModifiers modifiers) {
 constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
     "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
 
-// The zoom steps of ZoomIn and ZoomOut and of the mouse wheel, in percent.
-constexpr int kZoomSteps[] = {10,  15,  20,  25,  33,  50,   67,   75,   100,  125,  150,  200,
-                              250, 300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
+// The zoom steps of ZoomIn and ZoomOut and of the mouse wheel, in percent. The smallest go
+// down far enough to show a drawing of thousands of steps whole in a small window.
+constexpr int kZoomSteps[] = {1,   2,   3,   5,   7,   10,   15,   20,   25,   33,
+                              50,  67,  75,  100, 125, 150,  200,  250,  300,  400,
+                              500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
+static_assert(kZoomSteps[0] == LogoView::kMinZoomPercent);
 
 // The trail is drawn in the background in pieces of this many segments, so that a newer
 // drawing need not wait long for an older one to give up.

@@ -53,7 +53,7 @@ public:
     /// Width of the trail in pixels.
     static constexpr int kPenWidth = 2;
     /// Zoom limits, in percent.
-    static constexpr int kMinZoomPercent = 10;
+    static constexpr int kMinZoomPercent = 1;
     static constexpr int kMaxZoomPercent = 3200;
     /// During a run without animation the picture on the screen follows the run this often.
     static constexpr std::chrono::milliseconds kRunFrameInterval{40};
