@@ -210,6 +210,18 @@ TEST_F(TargetTest, AMissingSideIsNamedWithItsLengthAndMarkedDashed) {
     EXPECT_TRUE(verdict.startsWith(U("Не совпадает с образцом: не хватает линий на 100 шагов")))
         << verdict.toStdString();
     EXPECT_EQ(StatusShown(), verdict);
+    // Above the editor the whole verdict, under the task, wrapped.
+    const QWidget* task = form_->findChild<QWidget*>(QStringLiteral("TargetTaskArea"));
+    const QLabel* shown = Label("TargetVerdict");
+    EXPECT_EQ(shown->text(), verdict);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shown->geometry().top() >= task->geometry().bottom() &&
+                   shown->height() >= shown->heightForWidth(shown->width());
+        },
+        5000))
+        << shown->geometry().top() << " " << task->geometry().bottom() << " " << shown->height()
+        << " " << shown->heightForWidth(shown->width());
     // The right wall is marked by dashes: along it the mark and the band take turns.
     int marked = 0;
     int gaps = 0;
@@ -454,7 +466,10 @@ TEST_F(TargetTest, Screenshots) {
                                               .arg(size.height());
             const auto shoot = [&](const char* state) {
                 form_->FieldView()->FinishRedraw();
-                QCoreApplication::processEvents();
+                const QLabel* verdict = Label("TargetVerdict");
+                QTest::qWaitFor([&] {
+                    return verdict->height() >= verdict->heightForWidth(verdict->width());
+                });
                 form_->grab().save(stem + QLatin1String(state) + QStringLiteral(".png"));
             };
             shoot("faint");

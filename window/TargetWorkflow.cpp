@@ -391,20 +391,21 @@ void TargetWorkflow::ShowVerdict() {
     else if (Comparing())
         state = Translated(kComparing);
     const QString verdict = VerdictText();
-    const QString shown = !state.isEmpty()   ? state
-                          : !verdict.isEmpty() ? verdict
-                          : target_          ? Translated(kNoVerdict)
-                                             : QString();
+    const QString shown = !state.isEmpty() ? state : verdict;
     status_->setVisible(!shown.isEmpty());
-    // The status bar keeps room for its own panels; a longer verdict is cut short there and
-    // shown whole above the editor and as the panel's tip.
-    const int room = std::max(120, window_.statusBar()->width() - 470);
-    status_->setText(status_->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+    // The status bar keeps room for its own panels: a longer verdict is cut short there and
+    // shown whole above the editor and as the panel's tip. A match is always said whole.
+    const int room = std::clamp(window_.statusBar()->width() / 3, 120, 480);
+    const QFontMetrics metrics = status_->fontMetrics();
+    status_->setMinimumWidth(metrics.horizontalAdvance(Translated(kMatches)) +
+                             2 * status_->frameWidth() + 2 * metrics.averageCharWidth());
+    status_->setText(metrics.elidedText(shown, Qt::ElideRight, room));
     status_->setToolTip(shown);
     status_->setAccessibleDescription(shown);
 
-    verdict_->setText(shown);
-    verdict_->setVisible(target_ && !shown.isEmpty());
+    // Above the editor, until the first run, what to do.
+    verdict_->setText(shown.isEmpty() ? Translated(kNoVerdict) : shown);
+    verdict_->setVisible(target_ != nullptr);
     QPalette palette = verdict_->palette();
     const bool matches = comparison_ && comparison_->Matches && state.isEmpty();
     const bool differs = !matches && state.isEmpty() && !verdict.isEmpty();
