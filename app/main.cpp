@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
         return RunRenderCommand(*options);
     case RunMode::Count:
         return RunCountCommand(*options);
+    case RunMode::Compare:
+        return RunCompareCommand(*options);
+    case RunMode::Gallery:
+        return RunGalleryCommand(*options);
     case RunMode::Window:
         break;
     }

@@ -21,17 +21,6 @@ namespace kvirta {
 
 namespace {
 
-// The language of the process's locale: the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty, as the window decides.
-HintLanguage ProcessLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return HintLanguageOfLocale(value);
-    }
-    return HintLanguage::Russian;
-}
-
 // Each diagnostic with its hint on the line after it, then what the text itself hides.
 void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
                     const TLogoCompiler& compiler, const CompileResult& result,
@@ -56,6 +45,15 @@ void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
 }
 
 } // namespace
+
+HintLanguage ProcessLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return HintLanguageOfLocale(value);
+    }
+    return HintLanguage::Russian;
+}
 
 int CompileProgramFile(const CommandLineOptions& options, std::ostream& diagnostics,
                        TLogoCommands& commands, std::vector<std::string>* included) {

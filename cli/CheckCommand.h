@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DiagnosticHints.h"
 #include "LogoCommands.h"
 
 namespace kvirta {
@@ -18,6 +19,10 @@ inline constexpr const char* kExamNotationHint =
 /// The same offer in English, for the hints of an English locale.
 inline constexpr const char* kExamNotationHintEnglish =
     "This looks like exam task notation: add the --exam option.";
+
+/// The language of the process's locale: the first of LC_ALL, LC_MESSAGES and LANG that is
+/// set and not empty, as the window decides; Russian when none is.
+HintLanguage ProcessLanguage();
 
 /// Reads and compiles the program file of the options (its folder, or --include-dir, is the
 /// include folder), writing each diagnostic line in UTF-8 to `diagnostics`. The program is in

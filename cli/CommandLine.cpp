@@ -17,6 +17,8 @@ constexpr double kMinScale = 1e-6;
 constexpr double kMaxScale = 1e6;
 // Each pixel costs the back buffer and the picture written, 4 bytes each: about 200 MB here.
 constexpr long long kMaxPixels = 25'000'000;
+// Programs of a gallery run at once: far more than any machine's cores.
+constexpr int kMaxJobs = 256;
 
 bool ParseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
@@ -64,6 +66,8 @@ struct ParseState {
     bool DrawingOptionGiven = false; // an option that only a run with a picture uses
     bool OutputGiven = false;
     bool TimeoutGiven = false;
+    bool GalleryOptionGiven = false; // an option that only --gallery uses
+    bool ComparisonOptionGiven = false; // an option that only --compare uses
     std::vector<std::string> Files;
 };
 
@@ -79,7 +83,8 @@ struct Option {
 
 bool SetMode(ParseState& state, RunMode mode, const std::string& name, std::string& error) {
     if (state.ModeGiven && state.Options.Mode != mode) {
-        error = "only one of --check, --commands, --render, --trace and --count may be given (" +
+        error = "only one of --check, --commands, --render, --trace, --count, --compare and "
+                "--gallery may be given (" +
                 name + ")";
         return false;
     }
@@ -231,6 +236,52 @@ constexpr Option kOptions[] = {
          s.DrawingOptionGiven = true;
          return true;
      }},
+    // The comparison of two drawings.
+    {"--compare", "", false, ApplyMode<RunMode::Compare>},
+    {"--tolerance", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (!ParseDouble(v, s.Options.Tolerance) || s.Options.Tolerance < 0 ||
+             s.Options.Tolerance > 1e6) {
+             error = "--tolerance must be a number of steps from 0 to 1000000: " + v;
+             return false;
+         }
+         s.ComparisonOptionGiven = true;
+         return true;
+     }},
+    {"--style", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Style = true;
+         s.ComparisonOptionGiven = true;
+         return true;
+     }},
+    {"--anywhere", "", false,
+     [](ParseState& s, const std::string&, const std::string&, std::string&) {
+         s.Options.Anywhere = true;
+         s.ComparisonOptionGiven = true;
+         return true;
+     }},
+    // The class's folder as one page.
+    {"--gallery", "", false, ApplyMode<RunMode::Gallery>},
+    {"--reference", "", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--reference needs a program file";
+             return false;
+         }
+         s.Options.Reference = v;
+         s.GalleryOptionGiven = true;
+         return true;
+     }},
+    {"--jobs", "-j", true,
+     [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
+         if (!ParseInt(v, s.Options.Jobs) || s.Options.Jobs < 1 || s.Options.Jobs > kMaxJobs) {
+             error = "--jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
+                     ": " + v;
+             return false;
+         }
+         s.GalleryOptionGiven = true;
+         return true;
+     }},
     {"--timeout", "", true,
      [](ParseState& s, const std::string&, const std::string& v, std::string& error) {
          if (!ParseDouble(v, s.Options.TimeoutSeconds) || !(s.Options.TimeoutSeconds > 0) ||
@@ -256,31 +307,59 @@ const Option* FindOption(const std::string& arg) {
 bool Validate(ParseState& state, std::string& error) {
     CommandLineOptions& options = state.Options;
     const bool headless = options.Mode != RunMode::Window;
+    const bool gallery = options.Mode == RunMode::Gallery;
+    if (gallery && state.Files.size() != 1) {
+        error = state.Files.empty() ? "--gallery needs a folder" : "only one folder may be given";
+        return false;
+    }
+    if (state.GalleryOptionGiven && !gallery) {
+        error = "--reference and --jobs need --gallery";
+        return false;
+    }
+    if (gallery && !state.OutputGiven) {
+        error = "--gallery needs --output PAGE.html";
+        return false;
+    }
     if (headless && state.Files.empty()) {
         error = "no program file given";
         return false;
     }
-    if (headless && state.Files.size() > 1) {
+    const bool compare = options.Mode == RunMode::Compare;
+    if (compare && state.Files.size() != 2) {
+        error = "--compare needs two program files: the pupil's and the reference";
+        return false;
+    }
+    if (compare)
+        options.Reference = state.Files.back();
+    if (compare && state.DrawingOptionGiven) {
+        error = "--compare takes no drawing options but --output";
+        return false;
+    }
+    if (!compare && state.ComparisonOptionGiven) {
+        error = "--tolerance, --style and --anywhere need --compare";
+        return false;
+    }
+    if (headless && !compare && state.Files.size() > 1) {
         error = "only one program file may be given";
         return false;
     }
     if (!state.Files.empty())
         options.File = state.Files.front(); // the window ignores further files
     const bool runs = options.Mode == RunMode::Render || options.Mode == RunMode::Trace;
-    if (!runs && (state.DrawingOptionGiven || state.OutputGiven)) {
+    if (!runs && !compare && (state.DrawingOptionGiven || (state.OutputGiven && !gallery))) {
         error = "drawing options need --render or --trace";
         return false;
     }
-    if (state.TimeoutGiven && !runs && options.Mode != RunMode::Count) {
-        error = "--timeout needs --render, --trace or --count";
+    if (state.TimeoutGiven && !runs && options.Mode != RunMode::Count && !compare && !gallery) {
+        error = "--timeout needs --render, --trace, --count, --compare or --gallery";
         return false;
     }
     if (options.Hints && !headless) {
         error = "--hints needs --check, --commands, --render, --trace or --count";
         return false;
     }
-    if (options.Json && options.Mode != RunMode::Count) {
-        error = "--json needs --count";
+    if (options.Json && options.Mode != RunMode::Count && !compare) {
+        error = "--json needs --count or --compare";
         return false;
     }
     if (options.Mode == RunMode::Render && !state.OutputGiven) {
@@ -351,6 +430,9 @@ std::string UsageText() {
            "  or:  kvirta --render FILE --output OUT.png [OPTION]...\n"
            "  or:  kvirta --trace FILE [OPTION]...\n"
            "  or:  kvirta --count FILE [--json] [--exam] [--timeout SECONDS]\n"
+           "  or:  kvirta --compare PUPIL REFERENCE [--json] [--exam] [--tolerance T]\n"
+           "                [--style] [--anywhere] [--output DIFF.png] [--timeout SECONDS]\n"
+           "  or:  kvirta --gallery FOLDER --output PAGE.html [--reference FILE] [OPTION]...\n"
            "Turtle graphics for school informatics lessons, in a window or without one.\n"
            "\n"
            "Modes:\n"
@@ -361,6 +443,13 @@ std::string UsageText() {
            "  --trace FILE          run FILE and print each command and position\n"
            "  --count FILE          run FILE and print the lattice points, area and perimeter\n"
            "                        of the figures it draws, with --json as one JSON object\n"
+           "  --compare PUPIL REFERENCE\n"
+           "                        run both programs and say whether they draw the same\n"
+           "                        picture, and if not what is missing or extra and where,\n"
+           "                        or that it is the reference moved, turned or scaled\n"
+           "  --gallery FOLDER      run every program file under FOLDER and write one page\n"
+           "                        (--output) with a card for each: its picture, messages,\n"
+           "                        run-time error or timeout, and the match with --reference\n"
            "\n"
            "Options:\n"
            "  --exam                the program is written as exam tasks print it; a file\n"
@@ -369,7 +458,9 @@ std::string UsageText() {
            "  --hints               print a hint under each diagnostic: the line, the word\n"
            "                        and a likely fix, in the language of the locale\n"
            "  --include-dir DIR     folder of included files (default: the folder of FILE)\n"
-           "  -o, --output OUT.png  the picture to write\n"
+           "  -o, --output OUT.png  the picture to write; with --compare the differences:\n"
+           "                        the reference pale, the missing lines dashed, the extra\n"
+           "                        ones red\n"
            "  --format FORMAT       png, svg or pdf (default: from the output's extension,\n"
            "                        png for any other); svg and pdf are drawn as vectors\n"
            "  --fit                 scale and centre the whole picture into the size\n"
@@ -381,16 +472,26 @@ std::string UsageText() {
            "  --background #RRGGBB  background colour (default #A6CAF0)\n"
            "  --no-antialias        draw without antialiasing\n"
            "  --show-turtle         draw the turtle over the finished picture\n"
-           "  --timeout SECONDS     stop the run or the count after this time (exit code 4)\n"
+           "  --tolerance T         with --compare, distances up to T steps count as none\n"
+           "                        (default 0.01)\n"
+           "  --style               with --compare, colours and line widths must match too\n"
+           "  --anywhere            with --compare, a drawing moved as a whole matches\n"
+           "  --timeout SECONDS     stop the run or the count after this time (exit code 4);\n"
+           "                        with --gallery, each program's time (default 5)\n"
+           "  --reference FILE      with --gallery: the program whose drawing the others\n"
+           "                        are compared with\n"
+           "  -j, --jobs N          with --gallery: programs run at once (default: one for\n"
+           "                        each processor)\n"
            "  -h, --help            print this help and exit\n"
            "  --version             print the version and exit\n"
            "\n"
            "Exit codes:\n"
-           "  0  done\n"
+           "  0  done; with --compare, the drawings match\n"
            "  1  program rejected\n"
            "  2  usage or file error\n"
            "  3  run-time error, or a drawing that --count cannot count\n"
-           "  4  stopped by the timeout\n";
+           "  4  stopped by the timeout\n"
+           "  5  --compare: the drawings differ\n";
 }
 
 std::string VersionLine() { return "kvirta " + std::string(kVersionString) + "\n"; }

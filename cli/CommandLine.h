@@ -8,7 +8,9 @@
 
 namespace kvirta {
 
-enum class RunMode { Window, Check, Commands, Render, Trace, Count, Help, Version };
+enum class RunMode {
+    Window, Check, Commands, Render, Trace, Count, Compare, Gallery, Help, Version
+};
 
 /// What the command line asks for. Paths are as given (UTF-8, the system's file names).
 struct CommandLineOptions {
@@ -30,6 +32,13 @@ struct CommandLineOptions {
     bool Exam = false;                     ///< --exam: the program is in exam notation
     bool Json = false;                     ///< --json: --count prints one JSON object
     bool Hints = false;                    ///< --hints: a hint under each diagnostic
+    // --compare PUPIL REFERENCE: File is the pupil's program, Reference the model's.
+    std::string Reference;                 ///< the second program file of --compare; --reference
+    double Tolerance = 0.01;               ///< --tolerance, in steps
+    bool Style = false;                    ///< --style: colours and widths compared too
+    bool Anywhere = false;                 ///< --anywhere: a moved drawing matches
+    // --gallery FOLDER: File is the folder, Reference the program the others should draw.
+    int Jobs = 0;                          ///< --jobs: programs run at once; 0 for every core
 
     bool operator==(const CommandLineOptions&) const = default;
 };
@@ -41,6 +50,7 @@ enum ExitCode : int {
     kExitUsage = 2,
     kExitRunTimeError = 3, ///< also a drawing that --count cannot count
     kExitTimeout = 4,
+    kExitDiffers = 5, ///< --compare: the drawings differ
 };
 
 /// Parses the arguments (without argv[0]). On a usage error returns nothing and sets `error`
@@ -57,5 +67,7 @@ std::string VersionLine();
 /// Headless modes; each returns the process's exit code.
 int RunCheckCommand(const CommandLineOptions& options);
 int RunRenderCommand(const CommandLineOptions& options);
+int RunCompareCommand(const CommandLineOptions& options);
+int RunGalleryCommand(const CommandLineOptions& options);
 
 } // namespace kvirta

@@ -110,7 +110,8 @@ bool PictureBytes(TLogo& logo, const CommandLineOptions& options, std::string& b
 } // namespace
 
 int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
-                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline) {
+                    std::ostream& out, std::ostream& errors, CommandDeadline* deadline,
+                    LogoTrail* keptTrail) {
     const bool trace = options.Mode == RunMode::Trace;
     HeadlessLogoHost host(errors);
     TLogo logo(&host);
@@ -121,6 +122,8 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
     logo.SetAntialiasing(options.Antialias);
     logo.SetShowLogo(options.ShowTurtle);
     logo.SetSize(options.Width, options.Height);
+    if (keptTrail)
+        logo.SetTrailLimit(keptTrail->MaxSegments());
     logo.Programme() = std::move(commands);
 
     logo.OnNotify = [&](TLogo& l) {
@@ -153,6 +156,8 @@ int RenderProgramme(const CommandLineOptions& options, TLogoCommands commands,
         errors << "kvirta: the run was stopped after " << options.TimeoutSeconds << " seconds\n";
         code = kExitTimeout;
     }
+    if (keptTrail)
+        *keptTrail = logo.Trail();
 
     if (!options.Output.empty()) {
         std::string bytes;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <numbers>
 #include <utility>
 
@@ -97,33 +99,56 @@ void Extend(TrailBounds& bounds, double x, double y) {
 
 // Cuts the ascending values value(first) .. value(last - 1) into runs no wider than `span`:
 // a run ends at a gap wider than `span`, and a run that would grow wider is cut at its widest
-// gap, so that values closer than their neighbours are never parted.
+// gap (the first of equal ones), so that values closer than their neighbours are never
+// parted. The widest gap of the run is kept in a queue of falling gaps: linear time.
 template <class Value, class Emit>
 void SplitRuns(std::size_t first, std::size_t last, Value value, double span, Emit emit) {
     if (first >= last)
         return;
     std::size_t start = first;
+    std::deque<std::size_t> widest; // ends of gaps in (start, i], their gaps falling
+    const auto gap = [&value](std::size_t j) { return value(j) - value(j - 1); };
     for (std::size_t i = first + 1; i < last; ++i) {
-        if (value(i) - value(i - 1) > span) {
+        if (gap(i) > span) {
             emit(start, i);
             start = i;
+            widest.clear();
             continue;
         }
+        while (!widest.empty() && gap(widest.back()) < gap(i))
+            widest.pop_back();
+        widest.push_back(i);
         while (value(i) - value(start) > span) {
-            std::size_t cut = start + 1;
-            double widest = -1;
-            for (std::size_t j = start + 1; j <= i; ++j) {
-                const double gap = value(j) - value(j - 1);
-                if (gap > widest) {
-                    widest = gap;
-                    cut = j;
-                }
-            }
+            const std::size_t cut = widest.front();
             emit(start, cut);
             start = cut;
+            while (!widest.empty() && widest.front() <= start)
+                widest.pop_front();
         }
     }
     emit(start, last);
+}
+
+// Sorts by direction (a member Angle in [0, π)) and opens the circle of directions (0 and π
+// are one) at its widest gap: the directions after the cut come first, those before it follow
+// with π added, so that directions either side of 0 lie together.
+template <class T>
+void OpenCircle(std::vector<T>& list) {
+    std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.Angle < b.Angle; });
+    if (list.size() < 2)
+        return;
+    std::size_t cut = 0;
+    double widest = list.front().Angle + kPi - list.back().Angle;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const double gap = list[i].Angle - list[i - 1].Angle;
+        if (gap > widest) {
+            widest = gap;
+            cut = i;
+        }
+    }
+    for (std::size_t i = 0; i < cut; ++i)
+        list[i].Angle += kPi;
+    std::rotate(list.begin(), list.begin() + static_cast<long>(cut), list.end());
 }
 
 // A segment on its way to its line.
@@ -247,26 +272,7 @@ private:
         }
     }
 
-    // Sorts by direction and opens the circle of directions (0 and π are one) at its widest
-    // gap: the directions after the cut come first, those before it follow with π added.
-    void SortAngles() {
-        std::sort(items_.begin(), items_.end(),
-                  [](const Item& a, const Item& b) { return a.Angle < b.Angle; });
-        if (items_.size() < 2)
-            return;
-        std::size_t cut = 0;
-        double widest = items_.front().Angle + kPi - items_.back().Angle;
-        for (std::size_t i = 1; i < items_.size(); ++i) {
-            const double gap = items_[i].Angle - items_[i - 1].Angle;
-            if (gap > widest) {
-                widest = gap;
-                cut = i;
-            }
-        }
-        for (std::size_t i = 0; i < cut; ++i)
-            items_[i].Angle += kPi;
-        std::rotate(items_.begin(), items_.begin() + static_cast<long>(cut), items_.end());
-    }
+    void SortAngles() { OpenCircle(items_); }
 
     // The segments of one direction: placed on lines through that direction.
     void Direction(std::size_t first, std::size_t last) {
@@ -414,8 +420,8 @@ double NormalDegrees(double degrees) {
 }
 
 // The box of the union pieces under the similarity.
-TrailBounds TransformedBounds(const std::vector<UnionPiece>& pieces, double scale,
-                              double degrees, double moveX, double moveY) {
+TrailBounds TransformedBounds(const std::vector<UnionPiece>& pieces, double scale, double degrees,
+                              double moveX, double moveY) {
     const double radians = degrees * kPi / 180;
     const double cosine = scale * std::cos(radians);
     const double sine = scale * std::sin(radians);
@@ -433,13 +439,88 @@ bool BoundsClose(const TrailBounds& a, const TrailBounds& b, double slack) {
            std::fabs(a.MaxX - b.MaxX) <= slack && std::fabs(a.MaxY - b.MaxY) <= slack;
 }
 
+// The length a drawing has in each of its directions: runs of directions within `span` of
+// each other, with their total length and number of pieces.
+struct Direction {
+    double Angle; // in [0, π)
+    double Length;
+    std::size_t Pieces;
+    bool Pupil;
+};
+
+double LineAngle(const ComparedLine& line) {
+    double angle = std::atan2(line.Y1 - line.Y0, line.X1 - line.X0);
+    angle = std::fmod(angle, kPi);
+    if (angle < 0)
+        angle += kPi;
+    if (angle >= kPi)
+        angle -= kPi;
+    return angle;
+}
+
+std::vector<Direction> Profile(const std::vector<UnionPiece>& pieces, bool pupil, double span) {
+    std::vector<Direction> all;
+    all.reserve(pieces.size());
+    for (const UnionPiece& piece : pieces)
+        all.push_back({LineAngle(piece.Line), piece.Length, 1, pupil});
+    OpenCircle(all);
+    std::vector<Direction> runs;
+    SplitRuns(
+        0, all.size(), [&all](std::size_t i) { return all[i].Angle; }, span,
+        [&](std::size_t first, std::size_t last) {
+            Direction run{all[first + (last - first) / 2].Angle, 0, 0, pupil};
+            for (std::size_t i = first; i < last; ++i)
+                run.Length += all[i].Length;
+            run.Pieces = last - first;
+            run.Angle = std::fmod(run.Angle, kPi);
+            runs.push_back(run);
+        });
+    return runs;
+}
+
+// Whether the pupil's lengths per direction are the reference's turned and scaled: a cheap
+// test that spares the full comparison of most turns that cannot fit.
+bool ProfilesFit(const std::vector<Direction>& pupil, const std::vector<Direction>& reference,
+                 double scale, double degrees, double span, double tolerance) {
+    std::vector<Direction> both = pupil;
+    const double turn = std::fmod(degrees * kPi / 180 + 2 * kPi, kPi);
+    for (Direction d : reference) {
+        d.Angle = std::fmod(d.Angle + turn, kPi);
+        d.Length *= scale;
+        both.push_back(d);
+    }
+    OpenCircle(both);
+    bool fits = true;
+    SplitRuns(
+        0, both.size(), [&both](std::size_t i) { return both[i].Angle; }, span,
+        [&](std::size_t first, std::size_t last) {
+            // Under a similarity the pieces keep their lengths; only where gaps up to the
+            // tolerance close in one drawing and not in the other do pieces join, each
+            // join adding at most the tolerance.
+            double difference = 0;
+            double total = 0;
+            long long joined = 0;
+            for (std::size_t i = first; i < last; ++i) {
+                const long long pieces = static_cast<long long>(both[i].Pieces);
+                difference += both[i].Pupil ? both[i].Length : -both[i].Length;
+                total += both[i].Length;
+                joined += both[i].Pupil ? pieces : -pieces;
+            }
+            const double allowed =
+                2 * tolerance * static_cast<double>(std::llabs(joined) + 1) + kRounding * total;
+            if (std::fabs(difference) > allowed)
+                fits = false;
+        });
+    return fits;
+}
+
 // The turns worth trying: none, the quarter turns, and those that carry the reference's
 // longest line onto a pupil's line of the same (scaled) length.
 std::vector<double> CandidateTurns(const Compared& compared, double scale, double tolerance) {
     std::vector<double> turns{0, 90, 180, -90};
-    const auto longest =
-        std::max_element(compared.ReferenceUnion.begin(), compared.ReferenceUnion.end(),
-                         [](const UnionPiece& a, const UnionPiece& b) { return a.Length < b.Length; });
+    const auto longest = std::max_element(
+        compared.ReferenceUnion.begin(), compared.ReferenceUnion.end(),
+        [](const UnionPiece& a, const UnionPiece& b) { return a.Length < b.Length; });
     if (longest != compared.ReferenceUnion.end()) {
         const double wanted = scale * longest->Length;
         const double slack = 2 * tolerance + kRounding * wanted;
@@ -488,8 +569,23 @@ DrawingComparison CompareDrawings(const std::vector<TrailSegment>& pupil,
                                   const ComparisonOptions& options) {
     const double tolerance =
         std::isfinite(options.Tolerance) && options.Tolerance > 0 ? options.Tolerance : 0;
-    Compared inPlace = Comparer(tolerance, options.Style, true).Run(pupil, reference);
+    const std::vector<TrailSegment> none;
+    // Each drawing's own union, made of its own lines alone, so that its pieces do not depend
+    // on where the other drawing's lines happen to lie: lengths, boxes, centres, directions.
+    Compared inPlace = Comparer(tolerance, options.Style, false).Run(pupil, reference);
+    Compared pupilAlone = Comparer(tolerance, false, true).Run(pupil, none);
+    Compared referenceAlone = Comparer(tolerance, false, true).Run(none, reference);
+    inPlace.PupilUnion = std::move(pupilAlone.PupilUnion);
+    inPlace.PupilMomentX = pupilAlone.PupilMomentX;
+    inPlace.PupilMomentY = pupilAlone.PupilMomentY;
+    inPlace.ReferenceUnion = std::move(referenceAlone.ReferenceUnion);
+    inPlace.ReferenceMomentX = referenceAlone.ReferenceMomentX;
+    inPlace.ReferenceMomentY = referenceAlone.ReferenceMomentY;
     DrawingComparison result = std::move(inPlace.Result);
+    result.PupilLength = pupilAlone.Result.PupilLength;
+    result.PupilBounds = pupilAlone.Result.PupilBounds;
+    result.ReferenceLength = referenceAlone.Result.ReferenceLength;
+    result.ReferenceBounds = referenceAlone.Result.ReferenceBounds;
     result.Verdict = ComparisonVerdict::Same;
     result.Matches = true;
     const bool same = result.Missing.empty() && result.Extra.empty() &&
@@ -507,34 +603,40 @@ DrawingComparison CompareDrawings(const std::vector<TrailSegment>& pupil,
     const double pupilY = inPlace.PupilMomentY / result.PupilLength;
     const double referenceX = inPlace.ReferenceMomentX / result.ReferenceLength;
     const double referenceY = inPlace.ReferenceMomentY / result.ReferenceLength;
+    const double extent =
+        std::max({std::fabs(result.PupilBounds.MinX), std::fabs(result.PupilBounds.MaxX),
+                  std::fabs(result.PupilBounds.MinY), std::fabs(result.PupilBounds.MaxY), 1.0});
+    // A scale that moves no point of the drawing by more than the tolerance is none.
     double scale = result.PupilLength / result.ReferenceLength;
-    if (std::fabs(scale - 1) <= kRounding)
+    if (std::fabs(scale - 1) * extent <= tolerance || std::fabs(scale - 1) <= kRounding)
         scale = 1;
-    const double extent = std::max({std::fabs(result.PupilBounds.MinX), std::fabs(result.PupilBounds.MaxX),
-                                     std::fabs(result.PupilBounds.MinY), std::fabs(result.PupilBounds.MaxY), 1.0});
     const double slack = 2 * tolerance + kRounding * extent;
+    const double span = std::max(tolerance / (2 * std::sqrt(2.0) * extent), kRounding);
+    const std::vector<Direction> pupilProfile = Profile(inPlace.PupilUnion, true, span);
+    const std::vector<Direction> referenceProfile = Profile(inPlace.ReferenceUnion, false, span);
     for (const double turn : CandidateTurns(inPlace, scale, tolerance)) {
         const double radians = turn * kPi / 180;
         const double moveX =
             pupilX - scale * (std::cos(radians) * referenceX - std::sin(radians) * referenceY);
         const double moveY =
             pupilY - scale * (std::sin(radians) * referenceX + std::cos(radians) * referenceY);
-        const bool identity = scale == 1 && turn == 0 && std::hypot(moveX, moveY) <= kRounding * extent;
-        if (identity)
+        // Moved by no more than the tolerance: the comparison in place has said it all.
+        if (scale == 1 && turn == 0 && std::hypot(moveX, moveY) <= tolerance)
+            continue;
+        if (!ProfilesFit(pupilProfile, referenceProfile, scale, turn, span, tolerance))
             continue;
         if (!BoundsClose(TransformedBounds(inPlace.ReferenceUnion, scale, turn, moveX, moveY),
                          result.PupilBounds, slack))
             continue;
-        const Compared moved =
-            Comparer(tolerance, options.Style, false)
-                .Run(pupil, Transformed(reference, scale, turn, moveX, moveY));
+        const Compared moved = Comparer(tolerance, options.Style, false)
+                                   .Run(pupil, Transformed(reference, scale, turn, moveX, moveY));
         if (!moved.Matches(options.Style))
             continue;
         result.ScaleFactor = scale;
         result.TurnDegrees = turn;
         result.MoveX = moveX;
         result.MoveY = moveY;
-        result.Verdict = scale != 1   ? ComparisonVerdict::Scaled
+        result.Verdict = scale != 1  ? ComparisonVerdict::Scaled
                          : turn != 0 ? ComparisonVerdict::Turned
                                      : ComparisonVerdict::Moved;
         result.Matches = options.Anywhere && result.Verdict == ComparisonVerdict::Moved;
@@ -615,9 +717,8 @@ std::string Point(double x, double y, bool english) {
 }
 
 std::string Area(const TrailBounds& bounds, bool english) {
-    return (english ? " in the area " : " в области ") +
-           Point(bounds.MinX, bounds.MinY, english) + "–" +
-           Point(bounds.MaxX, bounds.MaxY, english);
+    return (english ? " in the area " : " в области ") + Point(bounds.MinX, bounds.MinY, english) +
+           "–" + Point(bounds.MaxX, bounds.MaxY, english);
 }
 
 std::string MoveText(const DrawingComparison& c, bool english) {
@@ -625,8 +726,8 @@ std::string MoveText(const DrawingComparison& c, bool english) {
 }
 
 std::string TurnText(double degrees, bool english) {
-    std::string text = (english ? "turned " : "повёрнуто на ") +
-                       Decimal(std::fabs(degrees), 1, english) + "°";
+    std::string text =
+        (english ? "turned " : "повёрнуто на ") + Decimal(std::fabs(degrees), 1, english) + "°";
     if (std::fabs(std::fabs(degrees) - 180) > 0.05)
         text += degrees > 0 ? (english ? " anticlockwise" : " против часовой стрелки")
                             : (english ? " clockwise" : " по часовой стрелке");
@@ -635,7 +736,13 @@ std::string TurnText(double degrees, bool english) {
 
 std::string ScaleText(double scale, bool english) {
     const bool larger = scale >= 1;
-    const std::string factor = Decimal(larger ? scale : 1 / scale, 2, english);
+    // Hundredths, or as many more places as it takes not to say "1".
+    std::string factor;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        factor = Decimal(larger ? scale : 1 / scale, decimals, english);
+        if (factor != "1")
+            break;
+    }
     if (english)
         return (larger ? "enlarged by a factor of " : "reduced by a factor of ") + factor;
     return (larger ? "увеличено в " : "уменьшено в ") + factor + " " +
@@ -709,16 +816,16 @@ std::string ComparisonText(const DrawingComparison& c, bool english) {
                                 : "не хватает линий на " + Steps(c.MissingLength, false) +
                                       Area(c.MissingBounds, false));
     if (!c.Extra.empty())
-        parts.push_back(english ? Steps(c.ExtraLength, true) + " of lines extra" +
-                                      Area(c.ExtraBounds, true)
-                                : "лишние линии на " + Steps(c.ExtraLength, false) +
-                                      Area(c.ExtraBounds, false));
+        parts.push_back(
+            english
+                ? Steps(c.ExtraLength, true) + " of lines extra" + Area(c.ExtraBounds, true)
+                : "лишние линии на " + Steps(c.ExtraLength, false) + Area(c.ExtraBounds, false));
     if (c.StyleCompared && !c.Restyled.empty())
-        parts.push_back(english ? "another colour or width on " + Steps(c.RestyledLength, true) +
-                                      " of lines" + Area(c.RestyledBounds, true)
-                                : "другой цвет или толщина линий на " +
-                                      Steps(c.RestyledLength, false) +
-                                      Area(c.RestyledBounds, false));
+        parts.push_back(english
+                            ? "another colour or width on " + Steps(c.RestyledLength, true) +
+                                  " of lines" + Area(c.RestyledBounds, true)
+                            : "другой цвет или толщина линий на " + Steps(c.RestyledLength, false) +
+                                  Area(c.RestyledBounds, false));
     std::string text = english ? "does not match: " : "не совпадает: ";
     for (std::size_t i = 0; i < parts.size(); ++i)
         text += (i ? "; " : "") + parts[i];
@@ -733,8 +840,8 @@ std::string ComparisonJson(const DrawingComparison& c) {
     if (c.StyleCompared)
         out += JsonLines("restyled", c.RestyledLength, c.RestyledBounds, c.Restyled) + ", ";
     out += "\"move\": [" + JsonNumber(c.MoveX) + ", " + JsonNumber(c.MoveY) +
-           "], \"turn\": " + JsonNumber(c.TurnDegrees) + ", \"scale\": " +
-           JsonNumber(c.ScaleFactor) + ", ";
+           "], \"turn\": " + JsonNumber(c.TurnDegrees) +
+           ", \"scale\": " + JsonNumber(c.ScaleFactor) + ", ";
     out += "\"pupil\": {\"length\": " + JsonNumber(c.PupilLength) +
            ", \"box\": " + JsonBounds(c.PupilBounds) + "}, ";
     out += "\"reference\": {\"length\": " + JsonNumber(c.ReferenceLength) +

@@ -190,7 +190,8 @@ void TCustomCompiler::AppendCurrentCharUtf8(std::string& out) const {
 }
 
 void TCustomCompiler::SpliceText(std::string text, int depth,
-                                 const std::vector<UnencodableChar>* unencodable) {
+                                 const std::vector<UnencodableChar>* unencodable,
+                                 const std::string* name) {
     // CurrentChar is the byte just before the top buffer's position: step back over it so
     // that it is read again after the spliced text.
     InputBuffer& top = input_.back();
@@ -202,6 +203,16 @@ void TCustomCompiler::SpliceText(std::string text, int depth,
     spliced.Text = std::move(text);
     spliced.Depth = depth;
     spliced.Unencodable = unencodable;
+    spliced.Name = name;
+}
+
+TCustomCompiler::SplicedPlace TCustomCompiler::CurrentSplicedPlace() const {
+    if (input_.size() < 2)
+        return {};
+    // CurrentChar is the byte before the top buffer's position (the splice has read at least
+    // one byte of it by the time a token is looked at).
+    const InputBuffer& top = input_.back();
+    return {top.Name, top.Pos > 0 ? top.Pos - 1 : 0, top.Text.size()};
 }
 
 int TCustomCompiler::InputDepth() const {

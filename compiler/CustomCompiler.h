@@ -37,13 +37,33 @@ struct TextSpan {
     bool operator==(const TextSpan&) const = default;
 };
 
+/// A piece of an included file: the file's path as it was opened, the 1-based Line of the
+/// file that the piece begins on, its bytes [Begin, End) in the file's text, and the line of
+/// the main text whose directive brought the text in. Line 0 when the piece is not in an
+/// included file.
+struct FileSpan {
+    std::string File;
+    int Line = 0;
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    int DirectiveLine = 0;
+
+    bool Known() const { return Line > 0; }
+    bool operator==(const FileSpan&) const = default;
+};
+
 /// Where a diagnostic was raised: the token it was raised at, the token before that one (the
 /// command that lacks what follows it), and the innermost loop or subroutine still open (its
-/// keyword). Each is unknown (Line 0) when the compiler cannot tell it.
+/// keyword). Each is unknown (Line 0) when the compiler cannot tell it. A piece of an included
+/// text stands in the main text as the place after the directive, without width; its place
+/// in the file is then in the matching ...InFile member.
 struct MessagePlace {
     TextSpan Token;
     TextSpan Previous;
     TextSpan OpenBlock;
+    FileSpan TokenInFile;
+    FileSpan PreviousInFile;
+    FileSpan OpenBlockInFile;
 };
 
 /// Base of the compilers. Holds the text, reads it with one character of look-ahead,
@@ -131,8 +151,19 @@ protected:
     /// inserted text (see InputDepth). CurrentChar itself is unchanged until NextChar.
     /// `unencodable` (kept by the caller while the text is read) lists the characters that
     /// stand in `text` as "?".
+    /// `name`, when given, names the text for CurrentSplicedPlace (kept by the caller too).
     void SpliceText(std::string text, int depth,
-                    const std::vector<UnencodableChar>* unencodable = nullptr);
+                    const std::vector<UnencodableChar>* unencodable = nullptr,
+                    const std::string* name = nullptr);
+    /// Where CurrentChar stands in a text spliced in: the name given to SpliceText, the
+    /// offset of CurrentChar in that text and the text's size. Name is null in the main text
+    /// and in a text spliced without a name.
+    struct SplicedPlace {
+        const std::string* Name = nullptr;
+        std::size_t Offset = 0;
+        std::size_t Size = 0;
+    };
+    SplicedPlace CurrentSplicedPlace() const;
     /// Appends the UTF-8 of CurrentChar as the text holds it: for a "?" that stands for a
     /// character Windows-1251 cannot hold, that character.
     void AppendCurrentCharUtf8(std::string& out) const;
@@ -148,6 +179,7 @@ private:
         std::size_t Pos = 0;
         int Depth = 0;
         const std::vector<UnencodableChar>* Unencodable = nullptr;
+        const std::string* Name = nullptr;
     };
 
     int LineAt(std::size_t pos);

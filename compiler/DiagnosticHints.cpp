@@ -235,12 +235,24 @@ const KnownWord* Exact(const std::string& word, const std::vector<KnownWord>& kn
 struct Writer {
     const Text& Program;
     HintLanguage Language;
+    std::string File; // the name of the included file the text is; empty for the program
 
     const char* Tr(const char* russian, const char* english) const {
         return Language == HintLanguage::English ? english : russian;
     }
+    // "Строка 4", or "Файл «lib.logo», строка 4" in an included file.
     std::string Line(int line) const {
+        if (!File.empty())
+            return Tr("Файл «", "File «") + File + Tr("», строка ", "», line ") +
+                   std::to_string(line);
         return Tr("Строка ", "Line ") + std::to_string(line);
+    }
+    // "в строке 4", or "в строке 4 файла «lib.logo»".
+    std::string OnLine(int line) const {
+        std::string words = Tr("в строке ", "on line ") + std::to_string(line);
+        if (!File.empty())
+            words += Tr(" файла «", " of «") + File + "»";
+        return words;
     }
     std::string At(std::size_t offset) const {
         return Line(Program.LineOf(offset)) + Tr(", позиция ", ", column ") +
@@ -359,12 +371,33 @@ unsigned char CyrillicOfLatin(unsigned char b) {
     return 0;
 }
 
+// The section of the help page of common mistakes for a kind of hint; the hints of a kind
+// that has several sections choose theirs.
+const char* TopicOf(HintKind kind) {
+    switch (kind) {
+    case HintKind::LikelyWord: return "typo";
+    case HintKind::YoInKeyword: return "yo";
+    case HintKind::LatinLetter: return "latin";
+    case HintKind::LetterInNumber: return "letter-in-number";
+    case HintKind::SubroutineWithoutCall: return "call";
+    case HintKind::NumberTooLarge: return "large";
+    case HintKind::BlockOpen: return "open-loop";
+    case HintKind::NulByte: return "nul";
+    case HintKind::OddCharacter: return "space";
+    case HintKind::NumberWithExponent: return "exponent";
+    case HintKind::ExamNotation: return "exam";
+    case HintKind::AsItStands: return "other";
+    }
+    return "other";
+}
+
 class HintMaker {
 public:
     HintMaker(const Text& text, const std::vector<KnownWord>& known,
-              const DiagnosticToHint& diagnostic, const HintContext& context)
-        : text_(text), diagnostic_(diagnostic), context_(context), w_{text_, context.Language},
-          known_(known) {}
+              const DiagnosticToHint& diagnostic, const HintContext& context,
+              std::string file = {})
+        : text_(text), diagnostic_(diagnostic), context_(context),
+          w_{text_, context.Language, std::move(file)}, known_(known) {}
 
     DiagnosticHint Make() {
         const TextSpan& token = diagnostic_.Place.Token;
@@ -451,6 +484,7 @@ private:
     DiagnosticHint Hint(HintKind kind, int line, int column, int length, std::string text) const {
         DiagnosticHint hint;
         hint.Kind = kind;
+        hint.Topic = TopicOf(kind);
         hint.Line = line;
         hint.Column = column;
         hint.Length = length;
@@ -460,6 +494,7 @@ private:
     DiagnosticHint Hint(HintKind kind, std::size_t begin, std::size_t end, std::string text) const {
         DiagnosticHint hint;
         hint.Kind = kind;
+        hint.Topic = TopicOf(kind);
         hint.Line = text_.LineOf(begin);
         hint.Column = text_.ColumnOf(begin);
         hint.Length = static_cast<int>(end - begin);
@@ -501,7 +536,7 @@ private:
             context_.Exam
                 ? w_.At(at) + w_.Tr(": нулевой символ (U+0000), невидимый: удалите его",
                                     ": a NUL character (U+0000), invisible: delete it")
-                : std::string(w_.Tr("в строке ", "on line ")) + std::to_string(line) +
+                : w_.OnLine(line) +
                       w_.Tr(" программа обрывается (нулевой символ): всё после него не выполняется",
                             " the program breaks off (a NUL character): nothing after it is run");
         return Hint(HintKind::NulByte, at, at + 1, sentence);
@@ -511,8 +546,15 @@ private:
         const unsigned char b = text_.Byte(at);
         if (b == kYo || b == kYoUpper || IsLatin(b) || b >= 0xC0)
             return std::nullopt; // a letter: the word's hints say more
-        return Hint(HintKind::OddCharacter, at, at + 1,
-                    w_.At(at) + ": " + CharacterSentence(text_.CodePoint(at), w_));
+        return OddCharacter(at, w_.At(at) + ": " + CharacterSentence(text_.CodePoint(at), w_));
+    }
+    // An invisible or look-alike character: the minus and dashes have their own section.
+    DiagnosticHint OddCharacter(std::size_t at, std::string sentence) const {
+        DiagnosticHint hint = Hint(HintKind::OddCharacter, at, at + 1, std::move(sentence));
+        const char32_t c = text_.CodePoint(at);
+        if (c == 0x2212 || c == 0x2013 || c == 0x2014)
+            hint.Topic = "minus";
+        return hint;
     }
 
     std::optional<DiagnosticHint> WordHint() const {
@@ -524,9 +566,8 @@ private:
         // Something invisible or look-alike inside the word.
         for (std::size_t i = b; i < e; ++i)
             if (IsOddCharacter(text_, i))
-                return Hint(HintKind::OddCharacter, i, i + 1,
-                            w_.At(i) + w_.Tr(": в слове «", ": in «") + shown + "» — " +
-                                CharacterSentence(text_.CodePoint(i), w_));
+                return OddCharacter(i, w_.At(i) + w_.Tr(": в слове «", ": in «") + shown +
+                                           "» — " + CharacterSentence(text_.CodePoint(i), w_));
         // A declared subroutine's name where a statement begins.
         if (Is(ctNameWithoutCall) || IsExam(etSubroutineWithoutCall)) {
             if (const KnownWord* known = Exact(word, known_); known && known->Subroutine) {
@@ -637,18 +678,21 @@ private:
                 wordEnd_ > wordBegin_) {
                 const std::string expected = Folded(Utf8ToCp1251(loop ? "цикла" : "пп"));
                 const std::string word = text_.Cp1251(wordBegin_, wordEnd_);
-                if (Distance(Folded(word), expected) <= 2)
-                    return Hint(HintKind::LikelyWord, previous.Begin, wordEnd_,
-                                w_.Line(previous.Line) + ": «" + before + " " + Cp1251ToUtf8(word) +
-                                    w_.Tr("». Может быть, «", "». Did you mean «") +
-                                    (loop ? "конец цикла" : "конец пп") + w_.Tr("»?", "»?"));
+                if (Distance(Folded(word), expected) <= 2) {
+                    DiagnosticHint hint = Hint(
+                        HintKind::LikelyWord, previous.Begin, wordEnd_,
+                        w_.Line(previous.Line) + ": «" + before + " " + Cp1251ToUtf8(word) +
+                            w_.Tr("». Может быть, «", "». Did you mean «") +
+                            (loop ? "конец цикла" : "конец пп") + w_.Tr("»?", "»?"));
+                    hint.Topic = "phrase-end";
+                    return hint;
+                }
             }
             const TextSpan& open = place.OpenBlock;
             if (open.Known() && open.End > open.Begin && open.End <= text_.Size()) {
                 std::string sentence;
                 if (loop) {
-                    sentence = std::string(w_.Tr("цикл в строке ", "the loop on line ")) +
-                               std::to_string(open.Line) +
+                    sentence = w_.Tr("цикл ", "the loop ") + w_.OnLine(open.Line) +
                                w_.Tr(" не закрыт: не хватает «конец цикла»",
                                      " is not closed: «конец цикла» is missing");
                 } else {
@@ -659,23 +703,28 @@ private:
                     while (nameEnd < text_.Size() && text_.InWord(nameEnd))
                         ++nameEnd;
                     sentence = std::string(w_.Tr("подпрограмма «", "the subroutine «")) +
-                               text_.Shown(name, nameEnd) + w_.Tr("» в строке ", "» on line ") +
-                               std::to_string(open.Line) +
+                               text_.Shown(name, nameEnd) + "» " + w_.OnLine(open.Line) +
                                w_.Tr(" не закрыта: не хватает «конец пп»",
                                      " is not closed: «конец пп» is missing");
                 }
-                return Hint(HintKind::BlockOpen, open.Begin, open.End, sentence);
+                DiagnosticHint hint = Hint(HintKind::BlockOpen, open.Begin, open.End, sentence);
+                if (!loop)
+                    hint.Topic = "open-sub";
+                return hint;
             }
         }
         if (hasPrevious && (IsExpected(ctExpectedNumber) || IsExpected(ctExpectedPen))) {
             const bool number = IsExpected(ctExpectedNumber);
             const std::string example = before + (number ? " 100" : " перо");
-            return Hint(number ? HintKind::AsItStands : HintKind::LikelyWord, previous.Begin,
-                        previous.End,
-                        w_.Line(previous.Line) + w_.Tr(": после «", ": after «") + before +
-                            (number ? w_.Tr("» нужно число, например «", "» a number is needed, such as «")
-                                    : w_.Tr("» пишется «перо»: «", "» comes «перо»: «")) +
-                            example + "»");
+            DiagnosticHint hint = Hint(
+                number ? HintKind::AsItStands : HintKind::LikelyWord, previous.Begin,
+                previous.End,
+                w_.Line(previous.Line) + w_.Tr(": после «", ": after «") + before +
+                    (number ? w_.Tr("» нужно число, например «", "» a number is needed, such as «")
+                            : w_.Tr("» пишется «перо»: «", "» comes «перо»: «")) +
+                    example + "»");
+            hint.Topic = number ? "number" : "pen";
+            return hint;
         }
         return std::nullopt;
     }
@@ -689,11 +738,16 @@ private:
         const bool statement = Is(ctNameWithoutCall) || IsExam(etUnknownCommand);
         const std::string suggestion =
             known->Subroutine && statement ? "вызвать " + known->Shown : known->Shown;
-        return Hint(HintKind::LikelyWord, wordBegin_, wordEnd_,
-                    w_.Line(text_.LineOf(wordBegin_)) +
-                        w_.Tr(": неизвестное слово «", ": unknown word «") +
-                        text_.Shown(wordBegin_, wordEnd_) +
-                        w_.Tr("». Может быть, «", "». Did you mean «") + suggestion + "»?");
+        DiagnosticHint hint = Hint(HintKind::LikelyWord, wordBegin_, wordEnd_,
+                                   w_.Line(text_.LineOf(wordBegin_)) +
+                                       w_.Tr(": неизвестное слово «", ": unknown word «") +
+                                       text_.Shown(wordBegin_, wordEnd_) +
+                                       w_.Tr("». Может быть, «", "». Did you mean «") +
+                                       suggestion + "»?");
+        // A phrase of two words written as one.
+        if (!known->Subroutine && known->Shown.find(' ') != std::string::npos)
+            hint.Topic = "phrase";
+        return hint;
     }
 
     const Text& text_;
@@ -731,8 +785,102 @@ DiagnosticHints::DiagnosticHints(const ProgramSource& source, HintContext contex
 
 DiagnosticHints::~DiagnosticHints() = default;
 
+namespace {
+
+// The place in an included file whose text the hint of `diagnostic` reads, or null for the
+// program: the open block for a block left open, that of the command for a command that lacks
+// its number or "перо", that of the token otherwise.
+const FileSpan* IncludedPlaceOf(const DiagnosticToHint& diagnostic) {
+    if (!diagnostic.Files)
+        return nullptr;
+    const std::string expected = CompilerText(ctFatalPrefix) + CompilerText(ctExpected);
+    const auto is = [&](CompilerTextId id) {
+        return diagnostic.Text == expected + CompilerText(id);
+    };
+    const MessagePlace& place = diagnostic.Place;
+    const FileSpan* span = &place.TokenInFile;
+    if ((is(ctExpectedRepeatEnd) || is(ctExpectedSubEnd)) &&
+        (place.OpenBlock.Known() || place.OpenBlockInFile.Known()))
+        span = &place.OpenBlockInFile;
+    else if ((is(ctExpectedNumber) || is(ctExpectedPen)) &&
+             (place.Previous.Known() || place.PreviousInFile.Known()))
+        span = &place.PreviousInFile;
+    if (!span->Known() || !diagnostic.Files->contains(span->File))
+        return nullptr;
+    return span;
+}
+
+// The name of an included file as a hint gives it: the last part of its path.
+std::string FileDisplayName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return IsValidUtf8(name) ? name : Cp1251ToUtf8(name);
+}
+
+} // namespace
+
+// `known` and the subroutines of `names` that it lacks.
+std::vector<KnownWord> WithSubroutines(const std::vector<KnownWord>& known,
+                                       const std::vector<std::string>& names) {
+    std::vector<KnownWord> all = known;
+    for (const std::string& name : names)
+        if (Exact(name, all) == nullptr)
+            all.push_back({Folded(name), Cp1251ToUtf8(name), true});
+    return all;
+}
+
 DiagnosticHint DiagnosticHints::For(const DiagnosticToHint& diagnostic) const {
-    return HintMaker(prepared_->Program, prepared_->Known, diagnostic, prepared_->Context).Make();
+    const FileSpan* focus = IncludedPlaceOf(diagnostic);
+    // The subroutines of included files are known too.
+    std::vector<KnownWord> extended;
+    const bool more = diagnostic.Subroutines &&
+                      std::any_of(diagnostic.Subroutines->begin(), diagnostic.Subroutines->end(),
+                                  [this](const std::string& name) {
+                                      return Exact(name, prepared_->Known) == nullptr;
+                                  });
+    if (more)
+        extended = WithSubroutines(prepared_->Known, *diagnostic.Subroutines);
+    const std::vector<KnownWord>& known = more ? extended : prepared_->Known;
+    if (focus == nullptr)
+        return HintMaker(prepared_->Program, known, diagnostic, prepared_->Context).Make();
+
+    // The place is in an included file: the hint reads that file's text, and says in which
+    // file and on which of its lines, and where the program includes it.
+    const std::string* file = &focus->File;
+    const int directiveLine = focus->DirectiveLine;
+    const ProgramSource& source = diagnostic.Files->at(*file);
+    const Text text(source);
+    const std::vector<KnownWord> inFileKnown = WithSubroutines(known, DeclaredSubroutines(text));
+    const auto inFile = [file](const FileSpan& span) {
+        return span.Known() && span.File == *file ? TextSpan{span.Line, span.Begin, span.End}
+                                                  : TextSpan{};
+    };
+    DiagnosticToHint local;
+    local.Text = diagnostic.Text;
+    local.Place.Token = inFile(diagnostic.Place.TokenInFile);
+    local.Place.Previous = inFile(diagnostic.Place.PreviousInFile);
+    local.Place.OpenBlock = inFile(diagnostic.Place.OpenBlockInFile);
+    for (const TextSpan& span : {local.Place.Token, local.Place.Previous, local.Place.OpenBlock})
+        if (local.Line == 0 && span.Known())
+            local.Line = span.Line;
+    const HintContext& context = prepared_->Context;
+    DiagnosticHint hint =
+        HintMaker(text, inFileKnown, local, context, FileDisplayName(*file)).Make();
+    hint.File = *file;
+    hint.FileLine = hint.Line;
+    hint.FileColumn = hint.Column;
+    hint.Line = directiveLine;
+    hint.Column = 0;
+    hint.Length = 0;
+    hint.Begin = 0;
+    hint.End = 0;
+    if (hint.Kind != HintKind::ExamNotation)
+        hint.Text += (context.Language == HintLanguage::English ? " (included at line "
+                                                                  : " (подключён в строке ") +
+                     std::to_string(directiveLine) +
+                     (context.Language == HintLanguage::English ? " of the program)"
+                                                                : " программы)");
+    return hint;
 }
 
 std::optional<DiagnosticHint> DiagnosticHints::ForText() const {
@@ -758,11 +906,47 @@ std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
         diagnostics.push_back({compiler.Messages[i],
                                i < compiler.MessageLines.size() ? compiler.MessageLines[i] : 0,
                                i < compiler.MessagePlaces.size() ? compiler.MessagePlaces[i]
-                                                                 : MessagePlace{}});
-    if (result.Outcome == CompileOutcome::NumberOutOfRange)
-        diagnostics.push_back(
-            {result.Message, compiler.TokenLine, {compiler.TokenSpan, compiler.PreviousTokenSpan, {}}});
+                                                                 : MessagePlace{},
+                               {},
+                               {}});
+    if (result.Outcome == CompileOutcome::NumberOutOfRange) {
+        // The number is the current token; the compiler tells its place as for a diagnostic.
+        MessagePlace place = compiler.TokenPlace();
+        place.OpenBlock = {};
+        place.OpenBlockInFile = {};
+        diagnostics.push_back({result.Message, compiler.TokenLine, place, {}, {}});
+    }
+    // The texts of the included files the places name, shared by the diagnostics.
+    auto files = std::make_shared<IncludedSources>();
+    for (const DiagnosticToHint& diagnostic : diagnostics)
+        for (const FileSpan* span : {&diagnostic.Place.TokenInFile,
+                                     &diagnostic.Place.PreviousInFile,
+                                     &diagnostic.Place.OpenBlockInFile}) {
+            const std::vector<UnencodableChar>* unencodable = nullptr;
+            if (!span->Known() || files->contains(span->File))
+                continue;
+            if (const std::string* text = compiler.IncludedFileText(span->File, &unencodable)) {
+                ProgramSource source(*text);
+                source.Unencodable = *unencodable;
+                files->emplace(span->File, std::move(source));
+            }
+        }
+    const auto subroutines = std::make_shared<const std::vector<std::string>>(compiler.Subroutines);
+    for (DiagnosticToHint& diagnostic : diagnostics) {
+        if (!files->empty())
+            diagnostic.Files = files;
+        diagnostic.Subroutines = subroutines;
+    }
     return diagnostics;
+}
+
+const std::vector<std::string>& HintTopics() {
+    static const std::vector<std::string> topics = {
+        "typo",  "phrase", "phrase-end", "yo",    "latin", "letter-in-number", "call",
+        "large", "number", "pen",        "open-loop", "open-sub", "space", "minus",
+        "exponent", "other", "nul",      "exam",
+    };
+    return topics;
 }
 
 std::optional<DiagnosticHint> TextHint(const ProgramSource& source, const HintContext& context) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,12 +21,20 @@ enum class HintLanguage { Russian, English };
 /// English locale, Russian for any other (the window decides the same way).
 HintLanguage HintLanguageOfLocale(std::string_view locale);
 
+/// The texts of the included files of one compilation, by their paths as opened.
+using IncludedSources = std::map<std::string, ProgramSource>;
+
 /// A diagnostic as the hints take it.
 struct DiagnosticToHint {
     std::string Text;   ///< the line as the compiler gave it (Windows-1251), or the text of
                         ///< a number out of range ("'99999999999' is not a valid integer value")
     int Line = 0;       ///< the line it stands on
     MessagePlace Place; ///< where it was raised
+    /// The included files that the place names (see MessagePlace's ...InFile); may be null.
+    std::shared_ptr<const IncludedSources> Files;
+    /// The subroutines the compilation declared (Windows-1251), those of included files
+    /// among them; may be null.
+    std::shared_ptr<const std::vector<std::string>> Subroutines;
 };
 
 /// What the hints know besides the diagnostic.
@@ -61,7 +70,19 @@ struct DiagnosticHint {
     std::size_t Begin = 0; ///< the word's bytes in the program text (one byte a character)
     std::size_t End = 0;
     std::string Text;      ///< the sentence, UTF-8
+    /// The section of the help page of common mistakes that shows this hint (its anchor,
+    /// "typo").
+    std::string Topic;
+    /// For a place inside an included file: the file (its path as opened) and the 1-based
+    /// line and column of the place there. Line is then the line of the directive in the
+    /// program, and Column, Length, Begin and End are 0.
+    std::string File;
+    int FileLine = 0;
+    int FileColumn = 0;
 };
+
+/// The anchors of the help page of common mistakes that the hints name as their Topic.
+const std::vector<std::string>& HintTopics();
 
 /// The hints of one program text: the text is read once (its lines, its declared
 /// subroutines) for any number of diagnostics.

@@ -39,6 +39,9 @@ void TLogoCompiler::Init() {
     TokenSpan = {};
     PreviousTokenSpan = {};
     OpenBlocks.clear();
+    tokenInFile_ = {};
+    previousTokenInFile_ = {};
+    openBlocksInFile_.clear();
     repeatDepth_ = 0;
     directiveDepth_ = 0;
     includedBytes_ = 0;
@@ -71,12 +74,59 @@ int TLogoCompiler::MessageLine() {
 }
 
 MessagePlace TLogoCompiler::CurrentPlace() {
+    return TokenPlace();
+}
+
+MessagePlace TLogoCompiler::TokenPlace() const {
     MessagePlace place;
     place.Token = TokenSpan;
     place.Previous = PreviousTokenSpan;
     if (!OpenBlocks.empty())
         place.OpenBlock = OpenBlocks.back();
+    place.TokenInFile = InFile(tokenInFile_);
+    place.PreviousInFile = InFile(previousTokenInFile_);
+    if (!openBlocksInFile_.empty())
+        place.OpenBlockInFile = InFile(openBlocksInFile_.back());
     return place;
+}
+
+FileSpan TLogoCompiler::InFile(const FileSpanRef& span) const {
+    if (span.File == nullptr)
+        return {};
+    const std::string* text = IncludedFileText(*span.File);
+    if (text == nullptr)
+        return {};
+    FileSpan place;
+    place.File = *span.File;
+    place.Begin = std::min(span.Begin, text->size());
+    place.End = std::clamp(span.End, place.Begin, text->size());
+    place.DirectiveLine = span.DirectiveLine;
+    // Counted once a diagnostic: lines end at a line feed and at a lone carriage return.
+    place.Line = 1;
+    for (std::size_t i = 0; i < place.Begin; ++i)
+        place.Line += (*text)[i] == '\n' ||
+                      ((*text)[i] == '\r' && (i + 1 >= text->size() || (*text)[i + 1] != '\n'));
+    return place;
+}
+
+void TLogoCompiler::EndTokenInFile() {
+    if (tokenInFile_.File == nullptr)
+        return;
+    // The token ends where CurrentChar stands, or with its file when that was read to its end.
+    const SplicedPlace at = CurrentSplicedPlace();
+    tokenInFile_.End = at.Name == tokenInFile_.File && at.Offset >= tokenInFile_.Begin
+                           ? at.Offset
+                           : tokenInFile_.Size;
+}
+
+const std::string* TLogoCompiler::IncludedFileText(
+    const std::string& path, const std::vector<UnencodableChar>** unencodable) const {
+    const auto found = includedTexts_.find(path);
+    if (found == includedTexts_.end())
+        return nullptr;
+    if (unencodable != nullptr)
+        *unencodable = &found->second.Unencodable;
+    return &found->second.Text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -126,17 +176,21 @@ void TLogoCompiler::SkipComment() {
 unsigned char TLogoCompiler::NextToken() {
     // A directive is replaced by the token that follows it; the loop reads that token.
     PreviousTokenSpan = TokenSpan;
+    previousTokenInFile_ = tokenInFile_;
     for (;;) {
         SkipWhite();
         TokenText.clear();
         TokenLine = CurrentLine();
         TokenSpan = {TokenLine, CurrentOffset(), CurrentOffset()};
+        const SplicedPlace spliced = CurrentSplicedPlace();
+        tokenInFile_ = {spliced.Name, spliced.Offset, spliced.Offset, spliced.Size, TokenLine};
         if (IsAddOp(CurrentChar)) {
             TokenText = CurrentChar;
             NextChar();
             SkipWhite();
             if (!IsDigit(CurrentChar)) {
                 TokenSpan.End = CurrentOffset();
+                EndTokenInFile();
                 Fatal(CompilerText(ctSignWithoutDigit) + TokenText);
             }
         }
@@ -157,15 +211,18 @@ unsigned char TLogoCompiler::NextToken() {
         } else if (CurrentChar == '#') {
             ReadDirective();
             TokenSpan.End = CurrentOffset();
+            EndTokenInFile();
             ParseDirective();
             if (Token == tkInclude)
                 continue;
         } else {
             if (InputDepth() == 0)
                 TokenSpan.End = TokenSpan.Begin + 1;
+            tokenInFile_.End = std::min(tokenInFile_.Begin + 1, tokenInFile_.Size);
             Fatal(CompilerText(ctIllegalChar) + CurrentChar);
         }
         TokenSpan.End = CurrentOffset();
+        EndTokenInFile();
         return Token;
     }
 }
@@ -273,7 +330,7 @@ void TLogoCompiler::IncludeFile() {
 
     // The included text is read in place of the directive: CurrentChar, the character after
     // the file name, comes again after it.
-    SpliceText(cached->second.Text, depth, &cached->second.Unencodable);
+    SpliceText(cached->second.Text, depth, &cached->second.Unencodable, &cached->first);
     NextChar();
 }
 
@@ -383,6 +440,7 @@ void TLogoCompiler::ParseSubroutine() {
     // Subroutine: "подпрограмма" Name Block "конец" "пп" [";"]
     const int line = TokenLine;
     OpenBlocks.push_back(TokenSpan);
+    openBlocksInFile_.push_back(tokenInFile_);
     ExpectSubName();
     CurrentSub = TokenText;
     if (!DeclareSubroutine(CurrentSub))
@@ -396,6 +454,7 @@ void TLogoCompiler::ParseSubroutine() {
         Expected(CompilerText(ctExpectedSubEnd));
     AddCommand(lcEndSub, endLine);
     OpenBlocks.pop_back();
+    openBlocksInFile_.pop_back();
     EndStatement();
 }
 
@@ -428,6 +487,7 @@ void TLogoCompiler::ParseRepeat() {
         Fatal(CompilerText(ctRepeatTooDeep));
     TLogoCommand& command = AddCommand(lcRepeat, TokenLine);
     OpenBlocks.push_back(TokenSpan);
+    openBlocksInFile_.push_back(tokenInFile_);
     ExpectNumber();
     command.Param = NumberValue();
     NextToken();
@@ -437,6 +497,7 @@ void TLogoCompiler::ParseRepeat() {
         Expected(CompilerText(ctExpectedRepeatEnd));
     AddCommand(lcEndRepeat, endLine);
     OpenBlocks.pop_back();
+    openBlocksInFile_.pop_back();
     EndStatement();
     --repeatDepth_;
 }

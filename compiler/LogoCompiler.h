@@ -67,8 +67,17 @@ public:
     void SkipWhite();
     /// True when `name` was declared, ignoring case.
     bool HasSubroutine(const std::string& name) const;
+    /// The place of the current token, the one before it and the innermost open block, as a
+    /// diagnostic raised now records it.
+    MessagePlace TokenPlace() const;
     /// The paths of the files the include directives read so far, each once, as opened.
     std::vector<std::string> IncludedFiles() const;
+    /// The text (Windows-1251) of an included file read by this compilation, by its path as
+    /// opened, with the characters standing in it as "?" in `unencodable` when given; null
+    /// for a file it did not read.
+    const std::string* IncludedFileText(
+        const std::string& path,
+        const std::vector<UnencodableChar>** unencodable = nullptr) const;
 
 protected:
     int MessageLine() override;
@@ -98,6 +107,21 @@ protected:
     bool DeclareSubroutine(const std::string& name);
 
 private:
+    // A token's bytes in the included file that holds it (File null in the main text).
+    struct FileSpanRef {
+        const std::string* File = nullptr; // the path, a key of includedTexts_
+        std::size_t Begin = 0;
+        std::size_t End = 0;
+        std::size_t Size = 0; // of the file's text
+        int DirectiveLine = 0; // the line of the main text's directive that brought it in
+    };
+    FileSpan InFile(const FileSpanRef& span) const;
+    // The current token has been read: its end in its file.
+    void EndTokenInFile();
+
+    FileSpanRef tokenInFile_;         // TokenSpan in its file
+    FileSpanRef previousTokenInFile_; // PreviousTokenSpan in its file
+    std::vector<FileSpanRef> openBlocksInFile_; // OpenBlocks in their files
     std::unordered_set<std::string> subroutineSet_; // upper-cased names of Subroutines
     int repeatDepth_ = 0;
     int directiveDepth_ = 0;        // input depth of the text holding the current directive

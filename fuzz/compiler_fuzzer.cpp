@@ -1,7 +1,9 @@
 // Fuzz target of the compiler: arbitrary bytes as the program text, compiled against an include
 // folder whose files include one another, themselves, a missing file and text that is not a
 // program. Whatever the text, the compiler ends with commands or with one fatal line, and the
-// commands of an accepted program run without a run-time error.
+// commands of an accepted program run without a run-time error. The hints under the
+// diagnostics are made for every text, in both languages and both notations, and every place
+// they and the compiler name lies inside the text (or the included file) it names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,8 +13,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "CompileProgram.h"
 #include "CompilerTexts.h"
 #include "Cp1251.h"
+#include "DiagnosticHints.h"
+#include "ExamCompiler.h"
 #include "LogoCompiler.h"
 #include "Logo.h"
 
@@ -78,25 +83,106 @@ int LineCount(const std::string& text) {
     return lines;
 }
 
+void Check(bool promise) {
+    if (!promise)
+        std::abort();
+}
+
+// A piece of a text lies inside it, on the line it says.
+void CheckSpan(const kvirta::TextSpan& span, const std::string& text) {
+    if (!span.Known())
+        return;
+    Check(span.Begin <= span.End && span.End <= text.size());
+    Check(span.Line == LineCount(text.substr(0, span.Begin)));
+}
+
+void CheckFileSpan(const kvirta::FileSpan& span, const kvirta::TLogoCompiler& compiler,
+                   int lines) {
+    if (!span.Known())
+        return;
+    const std::string* text = compiler.IncludedFileText(span.File);
+    Check(text != nullptr);
+    Check(span.Begin <= span.End && span.End <= text->size());
+    Check(span.Line == LineCount(text->substr(0, span.Begin)));
+    Check(span.DirectiveLine >= 1 && span.DirectiveLine <= lines);
+}
+
+// The hints of every diagnostic and of the text itself: a sentence each, pointing inside the
+// program, or inside the included file it names.
+void CheckHints(const kvirta::TLogoCompiler& compiler, const std::string& source,
+                const kvirta::CompileResult& result, bool exam) {
+    const int lines = LineCount(source);
+    for (const kvirta::MessagePlace& place : compiler.MessagePlaces) {
+        CheckSpan(place.Token, source);
+        CheckSpan(place.Previous, source);
+        CheckSpan(place.OpenBlock, source);
+        CheckFileSpan(place.TokenInFile, compiler, lines);
+        CheckFileSpan(place.PreviousInFile, compiler, lines);
+        CheckFileSpan(place.OpenBlockInFile, compiler, lines);
+    }
+    const std::vector<kvirta::DiagnosticToHint> diagnostics =
+        kvirta::DiagnosticsToHint(compiler, result);
+    for (const kvirta::HintLanguage language :
+         {kvirta::HintLanguage::Russian, kvirta::HintLanguage::English}) {
+        kvirta::HintContext context;
+        context.Exam = exam;
+        context.Language = language;
+        const kvirta::DiagnosticHints hints(kvirta::ProgramSource(source), context);
+        std::vector<kvirta::DiagnosticHint> given;
+        for (const kvirta::DiagnosticToHint& diagnostic : diagnostics)
+            given.push_back(hints.For(diagnostic));
+        if (auto hint = hints.ForText())
+            given.push_back(*hint);
+        for (const kvirta::DiagnosticHint& hint : given) {
+            Check(!hint.Text.empty() && kvirta::IsValidUtf8(hint.Text) && !hint.Topic.empty());
+            Check(hint.Line >= 1 && hint.Line <= lines);
+            Check(hint.Begin <= hint.End && hint.End <= source.size());
+            if (hint.Length > 0) {
+                Check(hint.End - hint.Begin == static_cast<std::size_t>(hint.Length));
+                Check(hint.Line == LineCount(source.substr(0, hint.Begin)));
+                std::size_t lineStart = hint.Begin;
+                while (lineStart > 0 && source[lineStart - 1] != '\n' &&
+                       source[lineStart - 1] != '\r')
+                    --lineStart;
+                Check(static_cast<int>(hint.Begin - lineStart) + 1 == hint.Column);
+            }
+            if (!hint.File.empty()) {
+                const std::string* text = compiler.IncludedFileText(hint.File);
+                Check(text != nullptr && hint.Length == 0);
+                Check(hint.FileLine >= 1 && hint.FileLine <= LineCount(*text));
+            }
+        }
+    }
+}
+
 // Compiles `source`; returns whether it was accepted, and checks what the compiler promises
-// whatever the outcome.
-bool CompileAndCheck(kvirta::TLogoCompiler& compiler, const std::string& source) {
+// whatever the outcome, the hints included.
+bool CompileAndCheck(kvirta::TLogoCompiler& compiler, const std::string& source,
+                     bool exam = false) {
     compiler.Source = source;
     compiler.IncludeDir = IncludeFolder().string() + "/";
     compiler.Commands.Clear();
     bool accepted = false;
+    kvirta::CompileResult result;
     try {
         compiler.Compile();
         accepted = true;
     } catch (const kvirta::ECompilerError& error) {
         // The fatal line is the last diagnostic, word for word.
         if (compiler.Messages.empty() || compiler.Messages.back() != error.what() ||
-            !compiler.Messages.back().starts_with(kvirta::CompilerText(kvirta::ctFatalPrefix)))
+            (!exam &&
+             !compiler.Messages.back().starts_with(kvirta::CompilerText(kvirta::ctFatalPrefix))))
             std::abort();
-    } catch (const kvirta::EConvertError&) {
-    } catch (const std::runtime_error&) {
+        result.Outcome = kvirta::CompileOutcome::Rejected;
+    } catch (const kvirta::EConvertError& error) {
+        result = {kvirta::CompileOutcome::NumberOutOfRange, error.what()};
+    } catch (const std::runtime_error& error) {
         // An include file that exists but cannot be read.
+        result = {kvirta::CompileOutcome::FileError, error.what()};
     }
+    if (compiler.MessagePlaces.size() != compiler.Messages.size())
+        std::abort();
+    CheckHints(compiler, source, result, exam);
     if (compiler.MessageLines.size() != compiler.Messages.size())
         std::abort();
     const int lines = LineCount(source);
@@ -105,7 +191,8 @@ bool CompileAndCheck(kvirta::TLogoCompiler& compiler, const std::string& source)
             std::abort();
     for (int i = 0; i < compiler.Commands.Count(); ++i) {
         const kvirta::TLogoCommand& command = compiler.Commands.Items(i);
-        if (command.Line < 1 || command.Line > lines)
+        // Exam notation's list begins with the tail lowered, a command of no line.
+        if (command.Line < (exam ? 0 : 1) || command.Line > lines)
             std::abort();
         kvirta::CommandToStr(compiler.Commands, i);
     }
@@ -147,5 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (accepted)
         RunAccepted(compiler.Commands);
+    // The same text in exam notation, for its diagnostics' hints.
+    kvirta::ExamCompiler exam;
+    CompileAndCheck(exam, source, true);
     return 0;
 }

@@ -152,7 +152,12 @@ TEST_F(CheckCommandTest, HintsFollowTheirDiagnosticsInTheLanguageOfTheLocale) {
          "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: ЦИКЛА\nцикл в строке 1 не закрыт: не хватает «конец "
          "цикла»\n",
          1},
+        {"InAnIncludedFile", "налево 5\n#подключить \"lib.logo\"", "--check", english,
+         withoutCall + "File «lib.logo», line 2: unknown word «направ». Did you mean «направо»? "
+                       "(included at line 2 of the program)\n",
+         "", 1},
     };
+    Write("lib.logo", "вперед 10\nнаправ 90\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string file = Quoted(Write("p.logo", c.Program));

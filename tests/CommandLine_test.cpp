@@ -114,7 +114,9 @@ const Case kCases[] = {
     {"TwoModes",
      {"--check", "--render", "p.logo"},
      nullptr,
-     "only one of --check, --commands, --render, --trace and --count may be given (--render)"},
+     "only one of --check, --commands, --render, --trace, --count, --compare and --gallery may "
+     "be given "
+     "(--render)"},
     {"MissingValue", {"--check", "p.logo", "--include-dir"}, nullptr,
      "option --include-dir needs a value"},
     {"MissingShortValue", {"--render", "p.logo", "-o"}, nullptr, "option -o needs a value"},
@@ -160,9 +162,79 @@ const Case kCases[] = {
     {"TimeoutZero", {"--trace", "p.logo", "--timeout", "0"}, nullptr,
      "--timeout must be a positive number of seconds: 0"},
     {"TimeoutWithCheck", {"--check", "p.logo", "--timeout", "1"}, nullptr,
-     "--timeout needs --render, --trace or --count"},
+     "--timeout needs --render, --trace, --count, --compare or --gallery"},
     {"TimeoutNaN", {"--trace", "p.logo", "--timeout", "nan"}, nullptr,
      "--timeout must be a positive number of seconds: nan"},
+
+    // The class's folder as one page.
+    {"Gallery",
+     {"--gallery", "class", "--output", "@/class.html"},
+     [](auto& o) { o.Mode = RunMode::Gallery, o.File = "class", o.Output = "@/class.html"; },
+     ""},
+    {"GalleryWithEverything",
+     {"--gallery", "class", "-o", "@/p.html", "--reference", "r.logo", "--exam", "--timeout",
+      "2.5", "-j", "3", "--include-dir", "lib"},
+     [](auto& o) {
+         o.Mode = RunMode::Gallery, o.File = "class", o.Output = "@/p.html", o.Reference = "r.logo",
+         o.Exam = true, o.TimeoutSeconds = 2.5, o.Jobs = 3, o.IncludeDir = "lib";
+     },
+     ""},
+    {"GalleryWithoutAFolder", {"--gallery", "--output", "@/p.html"}, nullptr,
+     "--gallery needs a folder"},
+    {"GalleryOfTwoFolders", {"--gallery", "a", "b", "--output", "@/p.html"}, nullptr,
+     "only one folder may be given"},
+    {"GalleryWithoutOutput", {"--gallery", "class"}, nullptr, "--gallery needs --output PAGE.html"},
+    {"GalleryWithADrawingOption", {"--gallery", "class", "-o", "@/p.html", "--fit"}, nullptr,
+     "drawing options need --render or --trace"},
+    {"GalleryAndRender", {"--gallery", "class", "--render"}, nullptr,
+     "only one of --check, --commands, --render, --trace, --count, --compare and --gallery may "
+     "be given (--render)"},
+    {"ReferenceWithoutGallery", {"--render", "p.logo", "-o", "@/p.png", "--reference", "r.logo"},
+     nullptr, "--reference and --jobs need --gallery"},
+    {"JobsWithoutGallery", {"--check", "p.logo", "--jobs", "2"}, nullptr,
+     "--reference and --jobs need --gallery"},
+    {"EmptyReference", {"--gallery", "c", "-o", "@/p.html", "--reference", ""}, nullptr,
+     "--reference needs a program file"},
+    {"JobsZero", {"--gallery", "c", "-o", "@/p.html", "--jobs", "0"}, nullptr,
+     "--jobs must be a whole number from 1 to 256: 0"},
+    {"JobsTooMany", {"--gallery", "c", "-o", "@/p.html", "--jobs", "257"}, nullptr,
+     "--jobs must be a whole number from 1 to 256: 257"},
+    {"JobsNotANumber", {"--gallery", "c", "-o", "@/p.html", "--jobs", "all"}, nullptr,
+     "--jobs must be a whole number from 1 to 256: all"},
+    {"GalleryOutputInAMissingFolder", {"--gallery", "c", "-o", "@/no/p.html"}, nullptr,
+     "the output folder does not exist: @/no"},
+    {"TimeoutNaN", {"--trace", "p.logo", "--timeout", "nan"}, nullptr,
+     "--timeout must be a positive number of seconds: nan"},
+
+    // The comparison of two drawings.
+    {"Compare",
+     {"--compare", "pupil.logo", "model.logo", "--tolerance", "0.5", "--style", "--anywhere",
+      "--json", "--timeout", "3", "--output", "diff.svg", "--exam"},
+     [](auto& o) {
+         o.Mode = RunMode::Compare, o.File = "pupil.logo", o.Reference = "model.logo",
+         o.Tolerance = 0.5, o.Style = true, o.Anywhere = true, o.Json = true,
+         o.TimeoutSeconds = 3, o.Output = "diff.svg", o.Exam = true;
+     },
+     ""},
+    {"CompareWithZeroTolerance", {"--compare", "a.logo", "b.logo", "--tolerance", "0"},
+     [](auto& o) {
+         o.Mode = RunMode::Compare, o.File = "a.logo", o.Reference = "b.logo", o.Tolerance = 0;
+     },
+     ""},
+    {"CompareOneFile", {"--compare", "a.logo"}, nullptr,
+     "--compare needs two program files: the pupil's and the reference"},
+    {"CompareThreeFiles", {"--compare", "a.logo", "b.logo", "c.logo"}, nullptr,
+     "--compare needs two program files: the pupil's and the reference"},
+    {"CompareWithADrawingOption", {"--compare", "a.logo", "b.logo", "--fit"}, nullptr,
+     "--compare takes no drawing options but --output"},
+    {"ToleranceNegative", {"--compare", "a.logo", "b.logo", "--tolerance", "-0.1"}, nullptr,
+     "--tolerance must be a number of steps from 0 to 1000000: -0.1"},
+    {"ToleranceNaN", {"--compare", "a.logo", "b.logo", "--tolerance", "nan"}, nullptr,
+     "--tolerance must be a number of steps from 0 to 1000000: nan"},
+    {"StyleWithoutCompare", {"--count", "a.logo", "--style"}, nullptr,
+     "--tolerance, --style and --anywhere need --compare"},
+    {"JsonWithRender", {"--render", "a.logo", "-o", "x.png", "--json"}, nullptr,
+     "--json needs --count or --compare"},
 };
 
 class CommandLine : public testing::TestWithParam<Case> {};

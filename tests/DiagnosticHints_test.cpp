@@ -11,6 +11,7 @@
 #include "DiagnosticHints.h"
 #include "ExamCompiler.h"
 #include "LogoCompiler.h"
+#include "TempFolder.h"
 
 namespace kvirta {
 namespace {
@@ -259,6 +260,81 @@ TEST(DiagnosticHints, EveryHintPointsInsideTheText) {
                 }
             }
         }
+    }
+}
+
+// A fault inside an included file: the hint reads that file, names it and its line, and the
+// line of the program whose directive includes it; the program's line is where the window
+// marks it. The diagnostic stays as the compiler gives it.
+TEST(DiagnosticHints, AFaultInAnIncludedFileNamesTheFileItsLineAndTheDirective) {
+    const testing_support::TempFolder folder;
+    folder.Write("lib.logo", Utf8ToCp1251("вперед 10\nнаправ 90\n"));
+    folder.Write("loop.logo", Utf8ToCp1251("вперед 1\n{ угол }\n\nцикл 3\n  вперед 10\n"));
+    folder.Write("num.logo", Utf8ToCp1251("вперед\n"));
+    folder.Write("sub.logo", Utf8ToCp1251("подпрограмма квадрат\nвперед 10\nконец пп\n"));
+    folder.Write("nested.logo", Utf8ToCp1251("\n#подключить \"lib.logo\"\n"));
+    struct Case {
+        const char* Name;
+        const char* Program;
+        HintLanguage Language;
+        const char* Diagnostic;
+        const char* Hint;
+        const char* File; // empty: the place is in the program
+        int Line;         // of the program
+        int FileLine;
+    };
+    const Case cases[] = {
+        {"Typo", "налево 5\n#подключить \"lib.logo\"\nвперед 1", kRu, kWithoutCall.c_str(),
+         "Файл «lib.logo», строка 2: неизвестное слово «направ». Может быть, «направо»? "
+         "(подключён в строке 2 программы)",
+         "lib.logo", 2, 2},
+        {"TypoEnglish", "налево 5\n#подключить \"lib.logo\"\nвперед 1", kEn, kWithoutCall.c_str(),
+         "File «lib.logo», line 2: unknown word «направ». Did you mean «направо»? "
+         "(included at line 2 of the program)",
+         "lib.logo", 2, 2},
+        // The loop left open in the file is found at the end of the program.
+        {"OpenLoop", "налево 5\n#подключить \"loop.logo\"\nвперед 1\n", kRu,
+         "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: ЦИКЛА",
+         "цикл в строке 4 файла «loop.logo» не закрыт: не хватает «конец цикла» "
+         "(подключён в строке 2 программы)",
+         "loop.logo", 2, 4},
+        // The command without its number is in the file, the token after it in the program.
+        {"MissingNumber", "#подключить \"num.logo\"\nналево 4", kRu,
+         "ФАТАЛЬНАЯ ОШИБКА: Ожидалось: десятичное целое цисло.",
+         "Файл «num.logo», строка 1: после «вперед» нужно число, например «вперед 100» "
+         "(подключён в строке 1 программы)",
+         "num.logo", 1, 1},
+        // A subroutine of the file named without "вызвать" in the program: the program's hint.
+        {"SubroutineOfTheFile", "#подключить \"sub.logo\"\n\nквадрат", kRu, kWithoutCall.c_str(),
+         "Строка 3: чтобы выполнить подпрограмму «квадрат», напишите «вызвать квадрат»", "", 3, 0},
+        // Through a file that includes another: the innermost file, the program's directive.
+        {"Nested", "вперед 1\n\n#подключить \"nested.logo\"", kRu, kWithoutCall.c_str(),
+         "Файл «lib.logo», строка 2: неизвестное слово «направ». Может быть, «направо»? "
+         "(подключён в строке 3 программы)",
+         "lib.logo", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ProgramSource source = ProgramSource::FromUtf8(c.Program);
+        TLogoCompiler compiler;
+        const CompileResult result = CompileProgramText(compiler, source, folder.Dir());
+        ASSERT_EQ(result.Outcome, CompileOutcome::Rejected);
+        EXPECT_EQ(compiler.MessagesShown.back(), c.Diagnostic);
+        HintContext context;
+        context.Language = c.Language;
+        const DiagnosticHint hint =
+            HintForDiagnostic(source, DiagnosticsToHint(compiler, result).back(), context);
+        EXPECT_EQ(hint.Text, c.Hint);
+        EXPECT_EQ(hint.Line, c.Line);
+        if (*c.File == '\0') {
+            EXPECT_EQ(hint.File, "");
+            continue;
+        }
+        EXPECT_EQ(hint.File, folder.Dir() + c.File);
+        EXPECT_EQ(hint.FileLine, c.FileLine);
+        // Nothing of the program is underlined for a word of another file.
+        EXPECT_EQ(hint.Length, 0);
+        EXPECT_EQ(hint.Begin, hint.End);
     }
 }
 

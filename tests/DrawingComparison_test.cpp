@@ -11,8 +11,8 @@
 
 #include "CaseNames.h"
 #include "Cp1251.h"
-#include "LogoCompiler.h"
 #include "Logo.h"
+#include "LogoCompiler.h"
 
 namespace kvirta {
 namespace {
@@ -30,8 +30,7 @@ std::vector<TrailSegment> Drawing(const std::string& utf8) {
     return TrailSegments(logo.Trail());
 }
 
-const std::string kSquare =
-    "опустить перо\nцикл 4\nвперед 100\nнаправо 90\nконец цикла\n";
+const std::string kSquare = "опустить перо\nцикл 4\nвперед 100\nнаправо 90\nконец цикла\n";
 // An L: up 100 from the start, then 50 to the right.
 const std::string kEll = "опустить перо\nвперед 100\nнаправо 90\nвперед 50\n";
 
@@ -74,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PairCase{"itself", kSquare, kSquare, ComparisonVerdict::Same, 0, 0},
         PairCase{"anticlockwise",
-                 "опустить перо\nнаправо 90\nцикл 4\nвперед 100\nналево 90\nконец цикла\n",
-                 kSquare, ComparisonVerdict::Same, 0, 0},
+                 "опустить перо\nнаправо 90\nцикл 4\nвперед 100\nналево 90\nконец цикла\n", kSquare,
+                 ComparisonVerdict::Same, 0, 0},
         PairCase{"ten moves a side",
                  "опустить перо\nцикл 4\nцикл 10\nвперед 10\nконец цикла\nнаправо 90\n"
                  "конец цикла\n",
@@ -92,21 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "назад 100\nналево 90\nназад 100\n",
                  kSquare, ComparisonVerdict::Same, 0, 0},
         PairCase{"a dot besides", kSquare + "вперед 0\n", kSquare, ComparisonVerdict::Same, 0, 0},
-        PairCase{"side missing",
-                 "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n", kSquare,
-                 ComparisonVerdict::Differs, 100, 0},
+        PairCase{"side missing", "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n",
+                 kSquare, ComparisonVerdict::Differs, 100, 0},
         PairCase{"extra diagonal", kSquare + "направо 45\nвперед 141\n", kSquare,
                  ComparisonVerdict::Differs, 0, kDiagonal},
         PairCase{"side too short",
-                 "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\nвперед 60\n",
-                 kSquare, ComparisonVerdict::Differs, 40, 0},
+                 "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\nвперед 60\n", kSquare,
+                 ComparisonVerdict::Differs, 40, 0},
         // In place: the sides at x = 0 and x = 100 are missing, 10 of the top and the bottom;
         // the pupil's sides at x = 10 and x = 110 are extra, and 10 of the top and the bottom.
         PairCase{"moved", "направо 90\nвперед 10\nналево 90\n" + kSquare, kSquare,
                  ComparisonVerdict::Moved, 220, 220, 10, 0},
         // The square of side 200 holds the bottom and left sides of the reference's.
-        PairCase{"scaled",
-                 "опустить перо\nцикл 4\nвперед 200\nнаправо 90\nконец цикла\n", kSquare,
+        PairCase{"scaled", "опустить перо\nцикл 4\nвперед 200\nнаправо 90\nконец цикла\n", kSquare,
                  ComparisonVerdict::Scaled, 200, 600, 0, 0, 0, 2},
         PairCase{"turned a quarter", "налево 90\n" + kEll, kEll, ComparisonVerdict::Turned, 150,
                  150, 0, 0, 90},
@@ -158,8 +155,8 @@ TEST(CompareDrawings, ToleranceAbsorbsRoundingAndNoMore) {
 
 TEST(CompareDrawings, StyleOnlyWhenAsked) {
     const std::vector<TrailSegment> reference{Segment(0, 0, 100, 0), Segment(0, 0, 0, 50)};
-    const std::vector<TrailSegment> pupil{Segment(0, 0, 40, 0, 0x0000FF),
-                                          Segment(40, 0, 100, 0), Segment(0, 50, 0, 0, kColorBlack, 3)};
+    const std::vector<TrailSegment> pupil{Segment(0, 0, 40, 0, 0x0000FF), Segment(40, 0, 100, 0),
+                                          Segment(0, 50, 0, 0, kColorBlack, 3)};
     EXPECT_EQ(CompareDrawings(pupil, reference, {}).Verdict, ComparisonVerdict::Same);
     ComparisonOptions style;
     style.Style = true;
@@ -179,6 +176,27 @@ TEST(CompareDrawings, LinesAcrossTheWrapOfDirectionsAreOneLine) {
     const std::vector<TrailSegment> reference{Segment(-50, 1e-13, 50, -1e-13)};
     const std::vector<TrailSegment> pupil{Segment(0, 0, 50, 1e-13), Segment(0, 0, -50, 1e-13)};
     EXPECT_EQ(CompareDrawings(pupil, reference, {}).Verdict, ComparisonVerdict::Same);
+}
+
+TEST(CompareDrawings, AMoveIsFoundAmongLinesCloserThanTheTolerance) {
+    // Lines 0.8 apart, at a tolerance of 1, chain into runs wider than the tolerance, which
+    // the comparison in place cuts wherever the lines of both drawings happen to fall; the
+    // move up by 2 is still found, to within the tolerance (the lines within it of each other
+    // are one line).
+    std::vector<TrailSegment> reference{Segment(0, 0, 0, 10)};
+    for (int i = 0; i < 6; ++i)
+        reference.push_back(Segment(7 * i, 0.8 * i, 7 * i + 20, 0.8 * i));
+    std::vector<TrailSegment> pupil = reference;
+    for (TrailSegment& s : pupil) {
+        s.Y0 += 2;
+        s.Y1 += 2;
+    }
+    ComparisonOptions wide;
+    wide.Tolerance = 1;
+    const DrawingComparison result = CompareDrawings(pupil, reference, wide);
+    EXPECT_EQ(result.Verdict, ComparisonVerdict::Moved) << ComparisonText(result, true);
+    EXPECT_NEAR(result.MoveX, 0, wide.Tolerance);
+    EXPECT_NEAR(result.MoveY, 2, wide.Tolerance);
 }
 
 TEST(CompareDrawings, TextsSayWhatDiffers) {
@@ -205,21 +223,27 @@ TEST(CompareDrawings, TextsSayWhatDiffers) {
         Drawing("опустить перо\nцикл 4\nвперед 150\nнаправо 90\nконец цикла\n"), reference, {});
     EXPECT_EQ(ComparisonText(scaled, false), "верно, но увеличено в 1,5 раза");
     EXPECT_EQ(ComparisonText(scaled, true), "correct, but enlarged by a factor of 1.5");
+    const DrawingComparison slightly = CompareDrawings(
+        Drawing("опустить перо\nцикл 4\nвперед 1001\nнаправо 90\nконец цикла\n"),
+        Drawing("опустить перо\nцикл 4\nвперед 1000\nнаправо 90\nконец цикла\n"), {});
+    EXPECT_EQ(ComparisonText(slightly, false), "верно, но увеличено в 1,001 раза");
+    const DrawingComparison reduced = CompareDrawings(
+        Drawing("опустить перо\nцикл 4\nвперед 20\nнаправо 90\nконец цикла\n"), reference, {});
+    EXPECT_EQ(ComparisonText(reduced, false), "верно, но уменьшено в 5 раз");
 }
 
 TEST(CompareDrawings, JsonHoldsTheVerdictAndThePieces) {
-    const DrawingComparison side = CompareDrawings(
-        Drawing("опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n"),
-        Drawing(kSquare), {});
+    const DrawingComparison side =
+        CompareDrawings(Drawing("опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n"),
+                        Drawing(kSquare), {});
     const std::string json = ComparisonJson(side);
-    EXPECT_EQ(json,
-              "{\"verdict\": \"differs\", \"matches\": false, "
-              "\"missing\": {\"length\": 100, \"box\": [0, 0, 100, 0], "
-              "\"lines\": [[0, 0, 100, 0]], \"unlisted\": 0}, "
-              "\"extra\": {\"length\": 0, \"box\": null, \"lines\": [], \"unlisted\": 0}, "
-              "\"move\": [0, 0], \"turn\": 0, \"scale\": 1, "
-              "\"pupil\": {\"length\": 300, \"box\": [0, 0, 100, 100]}, "
-              "\"reference\": {\"length\": 400, \"box\": [0, 0, 100, 100]}}");
+    EXPECT_EQ(json, "{\"verdict\": \"differs\", \"matches\": false, "
+                    "\"missing\": {\"length\": 100, \"box\": [0, 0, 100, 0], "
+                    "\"lines\": [[0, 0, 100, 0]], \"unlisted\": 0}, "
+                    "\"extra\": {\"length\": 0, \"box\": null, \"lines\": [], \"unlisted\": 0}, "
+                    "\"move\": [0, 0], \"turn\": 0, \"scale\": 1, "
+                    "\"pupil\": {\"length\": 300, \"box\": [0, 0, 100, 100]}, "
+                    "\"reference\": {\"length\": 400, \"box\": [0, 0, 100, 100]}}");
 }
 
 } // namespace

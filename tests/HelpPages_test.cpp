@@ -16,6 +16,7 @@
 #include "CompileProgram.h"
 #include "Cp1251.h"
 #include "DiagnosticHints.h"
+#include "DrawingComparison.h"
 #include "ExamCompiler.h"
 #include "ExamNotation.h"
 #include "Logo.h"
@@ -321,10 +322,12 @@ TEST(HelpPages, EveryProgramWithAPictureCompilesCleanly) {
 }
 
 // The page of common mistakes shows each hint as the program gives it: every example there is
-// compiled, and its message and hint are the very lines shown, in the page's language. Each
-// kind of hint that an example can show is shown.
+// compiled, and its message and hint are the very lines shown, in the page's language, in the
+// section the hint names as its topic (where the window's F1 leads). Each kind of hint that an
+// example can show is shown, and every topic a hint can name is a section of the page.
 TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
     static const std::regex example(
+        R"re(<h2><a name="([a-z-]+)">[^<]*</a></h2>\s*)re"
         R"re(<pre class="code( exam)?">([^<]*)</pre>\s*<p class="message"><code>([^<]*)</code></p>)re"
         R"re(\s*<p class="hint">([^<]*)</p>)re");
     for (const auto& dir : kHelpDirs) {
@@ -332,9 +335,10 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
         const std::string page = ReadFile(dir / "hints.html");
         std::set<HintKind> kinds;
         for (std::sregex_iterator it(page.begin(), page.end(), example), end; it != end; ++it) {
-            const std::string program = HtmlUnescape((*it)[2]);
+            const std::string section = (*it)[1];
+            const std::string program = HtmlUnescape((*it)[3]);
             SCOPED_TRACE(dir.string() + ": " + program);
-            const bool exam = (*it)[1].matched;
+            const bool exam = (*it)[2].matched;
             const ProgramSource source = ProgramSource::FromUtf8(program);
             TLogoCompiler logoCompiler;
             ExamCompiler examCompiler;
@@ -346,14 +350,18 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
             EXPECT_EQ(result.Outcome == CompileOutcome::NumberOutOfRange
                           ? result.Message
                           : compiler.MessagesShown.back(),
-                      HtmlUnescape((*it)[3]));
+                      HtmlUnescape((*it)[4]));
             HintContext context;
             context.Exam = exam;
             context.Language = english ? HintLanguage::English : HintLanguage::Russian;
             const DiagnosticHint hint = HintForDiagnostic(source, diagnostics.back(), context);
-            EXPECT_EQ(hint.Text, HtmlUnescape((*it)[4]));
+            EXPECT_EQ(hint.Text, HtmlUnescape((*it)[5]));
+            EXPECT_EQ(hint.Topic, section);
             kinds.insert(hint.Kind);
         }
+        for (const std::string& topic : HintTopics())
+            EXPECT_NE(page.find("<a name=\"" + topic + "\">"), std::string::npos)
+                << dir / "hints.html" << " has no section \"" << topic << "\"";
         for (HintKind kind : {HintKind::LikelyWord, HintKind::YoInKeyword, HintKind::LatinLetter,
                               HintKind::LetterInNumber, HintKind::SubroutineWithoutCall,
                               HintKind::NumberTooLarge, HintKind::BlockOpen,
@@ -362,6 +370,57 @@ TEST(HelpPages, CommonMistakesShowTheHintsAsGiven) {
             EXPECT_EQ(kinds.count(kind), 1u)
                 << dir / "hints.html" << " shows no hint of kind " << static_cast<int>(kind);
     }
+}
+
+// Each comparison a page shows (the reference, then the pupil's program, the verdict and the
+// picture of the differences): both programs compile cleanly and the verdict shown is the one
+// the comparison gives, in the page's language.
+TEST(HelpPages, ComparisonsShowTheVerdictAsGiven) {
+    const auto between = [](const std::string& page, std::size_t& at, const std::string& open,
+                            const std::string& close) {
+        const auto begin = page.find(open, at);
+        const auto end = begin == std::string::npos ? begin : page.find(close, begin + open.size());
+        if (end == std::string::npos) {
+            at = std::string::npos;
+            return std::string();
+        }
+        at = end + close.size();
+        return page.substr(begin + open.size(), end - begin - open.size());
+    };
+    const auto drawing = [](const std::string& utf8) {
+        const CompileResult result = Compile(Utf8ToCp1251(HtmlUnescape(utf8)), kIncludeDir);
+        EXPECT_TRUE(result.Accepted);
+        EXPECT_EQ(Joined(result.Messages), "");
+        TLogo logo;
+        logo.SetSize(800, 600);
+        logo.SetProgramme(result.Commands);
+        logo.Run();
+        return TrailSegments(logo.Trail());
+    };
+    int comparisons = 0;
+    for (const auto& dir : kHelpDirs) {
+        for (const auto& path : FilesIn(dir, ".html")) {
+            const std::string page = ReadFile(path);
+            const std::string marker = "<!-- comparison: ";
+            for (auto at = page.find(marker); at != std::string::npos;
+                 at = page.find(marker, at)) {
+                const std::string name = between(page, at, marker, " ");
+                SCOPED_TRACE(path.string() + ": " + name);
+                const std::string reference = between(page, at, "<pre class=\"code\">", "</pre>");
+                const std::string pupil = between(page, at, "<pre class=\"code\">", "</pre>");
+                const std::string verdict =
+                    between(page, at, "<p class=\"verdict\"><code>", "</code></p>");
+                const std::string picture = between(page, at, "<img src=\"", "\"");
+                ASSERT_NE(at, std::string::npos) << "a comparison without its verdict and picture";
+                EXPECT_EQ(fs::path(picture).filename().string(), name + ".png");
+                const DrawingComparison result =
+                    CompareDrawings(drawing(pupil), drawing(reference), ComparisonOptions{});
+                EXPECT_EQ(ComparisonText(result, dir == kEnglishHelpDir), HtmlUnescape(verdict));
+                ++comparisons;
+            }
+        }
+    }
+    EXPECT_GE(comparisons, 2);
 }
 
 // --- The shipped programs -------------------------------------------------------------------

@@ -38,9 +38,11 @@
 #include "AppPaths.h"
 #include "CustomCompiler.h"
 #include "CompletionPopup.h"
+#include "DiagnosticTexts.h"
 #include "Cp1251.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
+#include "Language.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainActions.h"
@@ -503,17 +505,24 @@ TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
     EXPECT_TRUE(seen.contains(QStringLiteral("вперед 20: X = 234, Y = 182"))) << all;
 }
 
-TEST_F(MainWindowTest, ANumberOutOfRangeIsShownInAMessageBoxAndNothingRuns) {
+TEST_F(MainWindowTest, ANumberOutOfRangeIsListedWithItsHintAndNothingRuns) {
     Type(kSquareCorner);
     PressF9();
     Type("опустить перо\nвперед 99999999999");
     {
+        // No message box: the number's text is a line of the list, as the command line
+        // prints it, with its hint under it and the marker on its line.
         const testing_support::ModalAnswers accept(testing_support::ModalAnswers::Accept);
         PressF9();
-        EXPECT_EQ(accept.Count(), 1);
-        EXPECT_EQ(accept.Title(), QCoreApplication::applicationName());
-        EXPECT_EQ(accept.Text(), QStringLiteral("'99999999999' is not a valid integer value"));
+        EXPECT_EQ(accept.Count(), 0);
     }
+    EXPECT_TRUE(form_->MessageList()->isVisible());
+    ASSERT_EQ(ListedLines(),
+              QStringList{QStringLiteral("'99999999999' is not a valid integer value")});
+    EXPECT_EQ(form_->MessageList()->item(0)->toolTip(),
+              QStringLiteral("Строка 2: число 99999999999 слишком велико; наибольшее допустимое "
+                             "число — 2147483647"));
+    EXPECT_TRUE(form_->Editor()->markersAtLine(1) & (1 << RunWorkflow::kFatalMarker));
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
@@ -594,6 +603,193 @@ TEST_F(MainWindowTest, UnderEachDiagnosticItsHintUnderlinesTheWordAndLeadsThere)
     Type("вперед 10");
     PressF9();
     EXPECT_FALSE(underlined(0, 0));
+}
+
+// The marker stands on the line of the token that lacks something, where the hint points:
+// not on the next line nor on the empty last line where the compiler noticed it.
+TEST_F(MainWindowTest, TheMarkerStandsWhereTheFaultIs) {
+    struct Case {
+        const char* Name;
+        const char* Program;
+        int MarkedLine;   // where the marker stands
+        int CompilerLine; // where the compiler noticed it
+    };
+    const Case cases[] = {
+        {"MissingNumber", "вперед\nналево 90", 1, 2},
+        {"MissingNumberOfALoop", "налево 5\nцикл\n\nвперед 10", 2, 4},
+        {"MissingPen", "поднять\nвперед 10", 1, 2},
+        {"OpenLoop", "налево 5\nцикл 4\n  вперед 10\n", 2, 4},
+        {"OpenSubroutine", "подпрограмма квадрат\n  вперед 10\n\n", 1, 4},
+        {"Typo", "вперед 10\nнаправ 90", 2, 2},
+    };
+    QsciScintilla* editor = form_->Editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Type(c.Program);
+        PressF9();
+        int compilerLine = 0;
+        CompilerLines(c.Program, &compilerLine);
+        EXPECT_EQ(compilerLine, c.CompilerLine);
+        for (int line = 0; line < editor->lines(); ++line)
+            EXPECT_EQ((editor->markersAtLine(line) & (1 << RunWorkflow::kFatalMarker)) != 0,
+                      line == c.MarkedLine - 1)
+                << "line " << line + 1;
+        // Enter on the diagnostic still leads to the compiler's line.
+        QListWidget* list = form_->MessageList();
+        list->setCurrentRow(0);
+        QTest::keyClick(list, Qt::Key_Return);
+        int line = -1, index = -1;
+        editor->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, c.CompilerLine - 1);
+    }
+}
+
+// A NUL byte ends the program, also one that compiles: the window says so on a line of its
+// own, and the program before it runs.
+TEST_F(MainWindowTest, TheNulByteOfAProgramThatCompilesIsTold) {
+    form_->SetEditorLines({QStringLiteral("вперед 10"),
+                           QStringLiteral("налево 90") + QChar(0) + QStringLiteral("вперед 20")});
+    PressF9();
+    QListWidget* list = form_->MessageList();
+    EXPECT_TRUE(list->isVisible());
+    const QString told = QStringLiteral(
+        "в строке 2 программа обрывается (нулевой символ): всё после него не выполняется");
+    EXPECT_EQ(ListedLines(), QStringList{told});
+    EXPECT_EQ(list->item(0)->toolTip(), told);
+    EXPECT_EQ(Logo().Programme().Count(), 2);
+    EXPECT_FALSE(form_->Editor()->markersAtLine(1) & (1 << RunWorkflow::kFatalMarker));
+    // A click on it leads to the character.
+    form_->Editor()->setCursorPosition(0, 0);
+    const QRect rect = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 40, rect.center().y()));
+    int line = -1, index = -1, lineTo = -1, indexTo = -1;
+    form_->Editor()->getSelection(&line, &index, &lineTo, &indexTo);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 9);
+    EXPECT_EQ(indexTo, 10);
+    // Without the byte, nothing is listed.
+    Type("вперед 10");
+    PressF9();
+    EXPECT_FALSE(list->isVisible());
+}
+
+// The hints speak the interface's language: the English one, as the run found it and after a
+// switch either way; the diagnostic above stays the compiler's line rendered as always.
+TEST_F(MainWindowTest, HintsFollowTheInterfacesLanguage) {
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    struct Case {
+        const char* Program;
+        const char* Russian;
+        const char* English;
+    };
+    const Case cases[] = {
+        {"вперед 10\nнаправ 90", "Строка 2: неизвестное слово «направ». Может быть, «направо»?",
+         "Line 2: unknown word «направ». Did you mean «направо»?"},
+        {"налево 90\nвперед 1О0",
+         "Строка 2, позиция 9: в числе «1О0» 2-й знак — буква «О», а не цифра «0»: «100»",
+         "Line 2, column 9: in the number «1О0» the 2nd character is the letter «О», not the "
+         "digit «0»: «100»"},
+        {"цикл 4\nвперед 10", "цикл в строке 1 не закрыт: не хватает «конец цикла»",
+         "the loop on line 1 is not closed: «конец цикла» is missing"},
+        {"вперед 99999999999",
+         "Строка 1: число 99999999999 слишком велико; наибольшее допустимое число — 2147483647",
+         "Line 1: the number 99999999999 is too large; the largest allowed number is 2147483647"},
+    };
+    QListWidget* list = form_->MessageList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Program);
+        SetLanguage(Language::Russian);
+        QCoreApplication::processEvents();
+        Type(c.Program);
+        PressF9();
+        ASSERT_EQ(list->count(), 1);
+        const QString russianLine = list->item(0)->text();
+        EXPECT_EQ(list->item(0)->toolTip(), QString::fromUtf8(c.Russian));
+        SetLanguage(Language::English);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->item(0)->toolTip(), QString::fromUtf8(c.English));
+        const QString englishLine = list->item(0)->text();
+        EXPECT_EQ(englishLine, TranslatedDiagnostic(russianLine));
+        // Compiled in English.
+        PressF9();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->toolTip(), QString::fromUtf8(c.English));
+        EXPECT_EQ(list->item(0)->text(), englishLine);
+        SetLanguage(Language::Russian);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->item(0)->toolTip(), QString::fromUtf8(c.Russian));
+        EXPECT_EQ(list->item(0)->text(), russianLine);
+    }
+}
+
+// F1 on a diagnostic, or the list's menu, shows the section of the help page of common
+// mistakes on its hint, in the interface's language; the list without a hint keeps its topic.
+TEST_F(MainWindowTest, AHintLeadsToItsSectionOfTheHelp) {
+    SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
+    QListWidget* list = form_->MessageList();
+    struct Case {
+        const char* Program;
+        const char* Section;
+    };
+    for (const Language language : {Language::Russian, Language::English})
+        for (const Case& c : {Case{"вперед 10\nнаправ 90", "typo"},
+                              Case{"налево 90\nвперед 1О0", "letter-in-number"},
+                              Case{"цикл 4\nвперед 10", "open-loop"},
+                              Case{"вперед\nналево 90", "number"}}) {
+            SCOPED_TRACE(c.Program);
+            SetLanguage(language);
+            QCoreApplication::processEvents();
+            ShowActive();
+            Type(c.Program);
+            PressF9();
+            list->setFocus();
+            list->setCurrentRow(0);
+            QTest::keyClick(list, Qt::Key_F1);
+            HelpWindow& help = SharedHelpWindow();
+            EXPECT_TRUE(help.isVisible());
+            EXPECT_EQ(help.CurrentSource().fileName(), QStringLiteral("hints.html"));
+            EXPECT_EQ(help.CurrentSource().fragment(), QString::fromUtf8(c.Section));
+            EXPECT_EQ(help.HelpDir(), HelpDirOf(language));
+            help.close();
+
+            // The menu's entry shows the same section.
+            const std::unique_ptr<QMenu> menu(form_->Running().MessageMenu(list->item(0)));
+            ASSERT_NE(menu, nullptr);
+            auto* entry = menu->findChild<QAction*>(QStringLiteral("HintHelpAction"));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->text(), language == Language::English
+                                         ? QStringLiteral("More about this mistake in the help")
+                                         : QStringLiteral("Подробнее об этой ошибке в справке"));
+            help.ShowContents();
+            entry->trigger();
+            EXPECT_EQ(help.CurrentSource().fragment(), QString::fromUtf8(c.Section));
+            help.close();
+
+            // So does the link after the hint, and it leaves the editor as it was.
+            ShowActive();
+            const QRect link = form_->Running().HintLinkRect(list->item(0));
+            ASSERT_FALSE(link.isEmpty());
+            EXPECT_TRUE(list->visualItemRect(list->item(0)).contains(link));
+            help.ShowContents();
+            form_->Editor()->setCursorPosition(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, link.center());
+            EXPECT_TRUE(help.isVisible());
+            EXPECT_EQ(help.CurrentSource().fragment(), QString::fromUtf8(c.Section));
+            EXPECT_FALSE(form_->Editor()->hasSelectedText());
+            help.close();
+        }
+    SetLanguage(Language::Russian);
+    QCoreApplication::processEvents();
+    // No hint, no entry: the list's own topic.
+    list->clear();
+    EXPECT_EQ(form_->Running().MessageMenu(nullptr), nullptr);
+    ShowActive();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F1);
+    HelpWindow& help = SharedHelpWindow();
+    EXPECT_EQ(help.CurrentSource().fileName(), help.Map().ContextTarget(help::kWindow));
+    help.close();
 }
 
 TEST_F(MainWindowTest, TheCompilerGetsTheLinesJoinedByCrLfWithoutTrailingBlanks) {

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 root=$(pwd)
 run-clang-tidy -p "$build" -j "$(nproc)" -quiet \
-  "^$root/(base|compiler|machine|counting|editorcore|editor|cli|shell|window|app)/"
+  "^$root/(base|compiler|machine|counting|comparing|editorcore|editor|cli|shell|window|app)/"

@@ -9,7 +9,10 @@
 #                               to the drawing with a margin, but not smaller than WxH, into
 #                               images/NAME.png;
 #   <!-- example: NAME -->      data/examples/NAME.logo is drawn at half size, the whole field,
-#                               into images/example-NAME.png.
+#                               into images/example-NAME.png;
+#   <!-- comparison: NAME WxH --> the next two <pre class="code"> blocks are the reference and
+#                               a pupil's program; their comparison (kvirta --compare
+#                               --output) is cut like a picture into images/NAME.png.
 # A program whose NAME begins with "exam-" is in exam notation (--exam); a picture of one is
 # drawn 12 times larger with a thinner pen, since exam tasks count in steps of one grid cell.
 # Included files are looked for in data/Include, as for an untitled program. Every picture
@@ -46,6 +49,14 @@ for page in "$help"/*.html; do
     /<!-- example: / {
       print "example " $3 " 400x300 " page >> (dir "/list"); next
     }
+    /<!-- comparison: / {
+      name = $3; size = $4; pair = 2; next
+    }
+    pair && /<pre class="code">/ {
+      sub(/.*<pre class="code">/, ""); inside = 1
+      file = dir "/" name (pair == 2 ? ".reference" : ".pupil") ".txt"; printf "" > file
+      if (--pair == 0) print "comparison " name " " size " " page >> (dir "/list")
+    }
     wanted && /<pre class="code">/ {
       sub(/.*<pre class="code">/, ""); inside = 1; wanted = 0
       file = dir "/" name ".txt"; printf "" > file
@@ -64,6 +75,27 @@ status=0
 while read -r kind name size page; do
   out="$work/images/$name.png"
   case $kind in
+  comparison)
+    for part in pupil reference; do
+      iconv -f UTF-8 -t CP1251 "$work/$name.$part.txt" > "$work/$name.$part.logo"
+    done
+    # Exit 5 says that the drawings differ, which is what such a picture shows.
+    code=0
+    "$kvirta" --compare "$work/$name.pupil.logo" "$work/$name.reference.logo" \
+      --include-dir data/Include/ --output "$out" > "$work/verdict.txt" || code=$?
+    if [ "$code" -ne 0 ] && [ "$code" -ne 5 ]; then
+      echo "make-help-pictures: comparison $name of $page was not drawn" >&2
+      status=1
+      continue
+    fi
+    convert "$out" -trim +repage -bordercolor white -border "$margin" "$out"
+    width=$(identify -format %w "$out")
+    height=$(identify -format %h "$out")
+    [ "$width" -ge "${size%x*}" ] || width=${size%x*}
+    [ "$height" -ge "${size#*x}" ] || height=${size#*x}
+    convert "$out" -background white -gravity center -extent "${width}x${height}" -strip "$out"
+    continue
+    ;;
   picture)
     iconv -f UTF-8 -t CP1251 "$work/$name.txt" > "$work/$name.logo"
     set -- "$work/$name.logo" --size 800x600 --show-turtle --include-dir data/Include/

@@ -951,6 +951,14 @@ Save the program so as not to lose it.</translation>
         <source>Похоже на запись задач ЕГЭ. Щёлкните здесь, чтобы включить её и запустить программу.</source>
         <translation>This looks like exam task notation. Click here to switch to it and run the program.</translation>
     </message>
+    <message>
+        <source>Подробнее об этой ошибке в справке</source>
+        <translation>More about this mistake in the help</translation>
+    </message>
+    <message>
+        <source>Подробнее (F1)</source>
+        <translation>More (F1)</translation>
+    </message>
 </context>
 <context>
     <name>kvirta::SpeedActions</name>

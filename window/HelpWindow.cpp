@@ -326,6 +326,10 @@ void ShowHelpKeyword(const QString& word) {
     ShowHelp([&word](HelpWindow& window) { window.ShowKeyword(word); });
 }
 
+void ShowHelpTarget(const QString& target) {
+    ShowHelp([&target](HelpWindow& window) { window.ShowTarget(target); });
+}
+
 void SetHelpContext(QWidget* widget, int context) {
     if (widget)
         widget->setProperty(kHelpContextProperty, context);
@@ -341,7 +345,15 @@ int HelpContextOf(const QWidget* widget) {
 }
 
 void ShowFocusedHelp() {
-    const int context = HelpContextOf(QApplication::focusWidget());
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused) {
+        const QString target = focused->property(kHelpTargetProperty).toString();
+        if (!target.isEmpty()) {
+            ShowHelpTarget(target);
+            return;
+        }
+    }
+    const int context = HelpContextOf(focused);
     ShowHelpContext(context != 0 ? context : help::kContents);
 }
 

@@ -121,6 +121,13 @@ void ShowHelpContext(int context);
 /// Context help on a word (Ctrl+F1 on the word under the editor's caret); an unknown or empty
 /// word shows the contents.
 void ShowHelpKeyword(const QString& word);
+/// Shows a page of the help folder, with its anchor ("hints.html#typo").
+void ShowHelpTarget(const QString& target);
+
+/// The dynamic property that holds a widget's help page (a QString, see ShowHelpTarget): when
+/// set and not empty, F1 on the widget shows that page instead of its context's topic. For a
+/// widget whose topic follows what is chosen in it (the hint of a message).
+inline constexpr const char* kHelpTargetProperty = "helpTarget";
 
 /// The dynamic property that holds a widget's help context (an int).
 inline constexpr const char* kHelpContextProperty = "helpContext";
@@ -129,7 +136,8 @@ void SetHelpContext(QWidget* widget, int context);
 /// The help context of a widget: its own if set and not 0, else that of the nearest parent
 /// that has one; 0 when no widget up the chain has one.
 int HelpContextOf(const QWidget* widget);
-/// F1: shows the topic of the focused widget, or the contents when it has none.
+/// F1: shows the page of the focused widget (kHelpTargetProperty), or the topic of its
+/// context, or the contents when it has neither.
 void ShowFocusedHelp();
 /// Installs, once, the application-wide handler of the what's-this mode: a click in that mode
 /// on a widget with a help context (own or inherited) shows its topic in the help window, and

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 
 #include "AppPaths.h"
 #include "CustomCompiler.h"
@@ -24,6 +26,7 @@
 #include "ExamCompiler.h"
 #include "ExamMode.h"
 #include "DiagnosticTexts.h"
+#include "HelpWindow.h"
 #include "LogoCompiler.h"
 #include "Language.h"
 #include "LogoView.h"
@@ -55,7 +58,18 @@ constexpr int kHintEnglishRole = Qt::UserRole + 5;
 constexpr int kHintLineRole = Qt::UserRole + 6;
 constexpr int kHintColumnRole = Qt::UserRole + 7;
 constexpr int kHintLengthRole = Qt::UserRole + 8;
+// The section of the help page of common mistakes that explains the hint.
+constexpr int kHintTopicRole = Qt::UserRole + 9;
+// Set on an item that is a hint without a diagnostic above it (what the text itself hides).
+constexpr int kHintOnlyRole = Qt::UserRole + 10;
 constexpr int kHintIndent = 14;
+// The help page of common mistakes.
+constexpr const char* kHintsPage = "hints.html";
+constexpr const char* kHintHelp =
+    QT_TRANSLATE_NOOP("kvirta::RunWorkflow", "Подробнее об этой ошибке в справке");
+// The link after a hint to its section of the help.
+constexpr const char* kHintMore = QT_TRANSLATE_NOOP("kvirta::RunWorkflow", "Подробнее (F1)");
+constexpr int kLinkGap = 12;
 
 QString HintText(const QListWidgetItem* item) {
     return item->data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
@@ -78,9 +92,45 @@ public:
         return index.data(CurrentLanguage() == Language::English ? kHintEnglishRole : kHintRole)
             .toString();
     }
+    static QFont LinkFont(const QFont& font) {
+        QFont link = font;
+        link.setBold(false);
+        link.setUnderline(true);
+        return link;
+    }
+    static QString LinkText() {
+        return QCoreApplication::translate("kvirta::RunWorkflow", kHintMore);
+    }
+
+    // Where a hint's line stands in an item's rectangle: its text, elided to leave room for
+    // the link after it, and the link to the hint's section of the help (empty without one).
+    struct HintLine {
+        QRect Line;
+        QString Text;
+        QRect Link;
+    };
+    static HintLine LayOut(const QRect& item, const QFont& font, const QString& hint,
+                           bool linked) {
+        const QFontMetrics hintMetrics(HintFont(font));
+        const int height = hintMetrics.height() + 2;
+        HintLine laid;
+        laid.Line = QRect(item.left() + kHintIndent, item.bottom() - height + 1,
+                          item.width() - kHintIndent, height);
+        const int linkWidth =
+            linked ? QFontMetrics(LinkFont(font)).horizontalAdvance(LinkText()) : 0;
+        const int room = std::max(laid.Line.width() - (linked ? linkWidth + kLinkGap : 0), 0);
+        laid.Text = hintMetrics.elidedText(hint, Qt::ElideRight, room);
+        if (linked)
+            laid.Link =
+                QRect(laid.Line.left() + hintMetrics.horizontalAdvance(laid.Text) + kLinkGap,
+                      laid.Line.top(), linkWidth, height);
+        return laid;
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(kHintOnlyRole).toBool())
+            return {size.width(), QFontMetrics(HintFont(option.font)).height() + 2};
         if (!Hint(index).isEmpty())
             size.rheight() += QFontMetrics(HintFont(option.font)).height() + 2;
         return size;
@@ -94,17 +144,29 @@ public:
             return;
         }
         const int hintHeight = QFontMetrics(HintFont(option.font)).height() + 2;
-        QStyleOptionViewItem top = option;
-        top.rect.setHeight(option.rect.height() - hintHeight);
-        QStyledItemDelegate::paint(painter, top, index);
+        if (index.data(kHintOnlyRole).toBool()) {
+            // Only the selection's background: the text is the hint's line.
+            QStyleOptionViewItem background = option;
+            initStyleOption(&background, index);
+            background.text.clear();
+            QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter,
+                                               option.widget);
+        } else {
+            QStyleOptionViewItem top = option;
+            top.rect.setHeight(option.rect.height() - hintHeight);
+            QStyledItemDelegate::paint(painter, top, index);
+        }
+        const HintLine laid = LayOut(option.rect, option.font, hint,
+                                     !index.data(kHintTopicRole).toString().isEmpty());
         painter->save();
         painter->setFont(HintFont(option.font));
         painter->setPen(QColor(0, 96, 64));
-        const QRect line(option.rect.left() + kHintIndent, option.rect.bottom() - hintHeight + 1,
-                         option.rect.width() - kHintIndent, hintHeight);
-        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(painter->font()).elidedText(hint, Qt::ElideRight,
-                                                                   line.width()));
+        painter->drawText(laid.Line, Qt::AlignLeft | Qt::AlignVCenter, laid.Text);
+        if (!laid.Link.isEmpty()) {
+            painter->setFont(LinkFont(option.font));
+            painter->setPen(QColor(0, 0, 160));
+            painter->drawText(laid.Link, Qt::AlignLeft | Qt::AlignVCenter, LinkText());
+        }
         painter->restore();
     }
 };
@@ -160,8 +222,21 @@ RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window)
             [this] { pausedSinceNotify_ = true; });
     editor->indicatorDefine(QsciScintilla::SquiggleIndicator, kHintIndicator);
     editor->setIndicatorForegroundColor(QColor(220, 0, 0), kHintIndicator);
-    window_.MessageList()->setItemDelegate(new HintDelegate(window_.MessageList()));
-    window_.MessageList()->viewport()->installEventFilter(this);
+    QListWidget* messages = window_.MessageList();
+    messages->setItemDelegate(new HintDelegate(messages));
+    messages->viewport()->installEventFilter(this);
+    // F1 on a diagnostic with a hint shows the help's section on that hint; so does the
+    // list's menu.
+    connect(messages, &QListWidget::currentItemChanged, this,
+            [messages](QListWidgetItem* current) {
+                messages->setProperty(kHelpTargetProperty, HintHelpTarget(current));
+            });
+    messages->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(messages, &QWidget::customContextMenuRequested, this, [this, messages](QPoint at) {
+        const std::unique_ptr<QMenu> menu(MessageMenu(messages->itemAt(at)));
+        if (menu)
+            menu->exec(messages->viewport()->mapToGlobal(at));
+    });
 }
 
 bool RunWorkflow::eventFilter(QObject* watched, QEvent* event) {
@@ -194,10 +269,14 @@ void RunWorkflow::Start(bool paused) {
     const CompileResult result = CompileProgramText(compiler, window_.EditorProgram(),
                                                     ProgramIncludeDir(window_.FileName()));
     compiling_ = false;
-    ShowHints(compiler, result, exam);
-    const bool failed = result.Outcome == CompileOutcome::Rejected;
-    if (result.Outcome == CompileOutcome::NumberOutOfRange ||
-        result.Outcome == CompileOutcome::FileError) {
+    // A number out of range is listed as the diagnostics are, its text as it stands, and the
+    // program is rejected.
+    const bool outOfRange = result.Outcome == CompileOutcome::NumberOutOfRange;
+    if (outOfRange)
+        CompilerMessage(result.Message, compiler.TokenLine, 0);
+    const int hintLine = ShowHints(compiler, result, exam);
+    const bool failed = result.Outcome == CompileOutcome::Rejected || outOfRange;
+    if (result.Outcome == CompileOutcome::FileError) {
         window_.ShowErrorMessage(DisplayedDiagnostic(ExceptionText(result.Message.c_str())));
         return;
     }
@@ -218,7 +297,14 @@ void RunWorkflow::Start(bool paused) {
     }
     if (failed) {
         // The picture and the turtle stay; the command of the previous run is no longer shown.
-        ShowMarker(kFatalMarker, compiler.MessageLines.empty() ? 0 : compiler.MessageLines.back());
+        // The marker stands where the fault is: on the command that lacks its number, at the
+        // loop left open, on the directive of an included file.
+        int markerLine = hintLine;
+        if (markerLine == 0 && !outOfRange && !compiler.MessageLines.empty())
+            markerLine = compiler.MessageLines.back();
+        else if (markerLine == 0 && outOfRange)
+            markerLine = compiler.TokenLine;
+        ShowMarker(kFatalMarker, markerLine);
         window_.SetStatusText(MainWindow::kCommandPanel, QString());
         return;
     }
@@ -319,13 +405,14 @@ void RunWorkflow::CompilerMessage(const std::string& line, int sourceLine, int c
 // Under each listed diagnostic its hint, in both languages (the interface may switch), and
 // the word it names underlined in the editor. The offer to switch to exam notation is a line
 // of its own, so the hints do not make it.
-void RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& result,
-                            bool exam) {
+int RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& result,
+                           bool exam) {
     const std::vector<DiagnosticToHint> diagnostics = DiagnosticsToHint(compiler, result);
     QListWidget* messages = window_.MessageList();
-    if (diagnostics.empty() || messages->count() == 0)
-        return;
     const ProgramSource source = window_.EditorProgram();
+    // Nothing to say: no diagnostic, and no NUL byte that would need a word.
+    if (diagnostics.empty() && source.Text.find('\0') == std::string::npos)
+        return 0;
     HintContext russian;
     russian.Exam = exam;
     HintContext english = russian;
@@ -333,20 +420,74 @@ void RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& 
     const DiagnosticHints hintsRu(source, russian);
     const DiagnosticHints hintsEn(source, english);
     QsciScintilla* editor = window_.Editor();
-    for (std::size_t i = 0; i < diagnostics.size() && static_cast<int>(i) < messages->count();
-         ++i) {
-        const DiagnosticHint hint = hintsRu.For(diagnostics[i]);
-        QListWidgetItem* item = messages->item(static_cast<int>(i));
+    const auto show = [editor](QListWidgetItem* item, const DiagnosticHint& hint,
+                               const DiagnosticHint& english) {
         item->setData(kHintRole, QString::fromStdString(hint.Text));
-        item->setData(kHintEnglishRole, QString::fromStdString(hintsEn.For(diagnostics[i]).Text));
+        item->setData(kHintEnglishRole, QString::fromStdString(english.Text));
         item->setData(kHintLineRole, hint.Line);
         item->setData(kHintColumnRole, hint.Column);
         item->setData(kHintLengthRole, hint.Length);
+        item->setData(kHintTopicRole, QString::fromStdString(hint.Topic));
         item->setToolTip(HintText(item));
         if (hint.Line > 0 && hint.Line <= editor->lines() && hint.Column > 0 && hint.Length > 0)
             editor->fillIndicatorRange(hint.Line - 1, hint.Column - 1, hint.Line - 1,
                                        hint.Column - 1 + hint.Length, kHintIndicator);
+    };
+    int lastLine = 0;
+    bool nulTold = false;
+    for (std::size_t i = 0; i < diagnostics.size() && static_cast<int>(i) < messages->count();
+         ++i) {
+        const DiagnosticHint hint = hintsRu.For(diagnostics[i]);
+        show(messages->item(static_cast<int>(i)), hint, hintsEn.For(diagnostics[i]));
+        nulTold = nulTold || hint.Kind == HintKind::NulByte;
+        lastLine = hint.Line;
     }
+    // A NUL byte ends the program quietly, also one that compiles: the pupil is told, on a
+    // line of its own.
+    if (!nulTold)
+        if (const auto hint = hintsRu.ForText()) {
+            auto* item = new QListWidgetItem(QString::fromStdString(hint->Text));
+            item->setData(kHintOnlyRole, true);
+            show(item, *hint, *hintsEn.ForText());
+            item->setText(HintText(item));
+            messages->addItem(item);
+        }
+    return lastLine;
+}
+
+QRect RunWorkflow::HintLinkRect(QListWidgetItem* item) const {
+    if (!item || HintHelpTarget(item).isEmpty())
+        return {};
+    QListWidget* messages = window_.MessageList();
+    return HintDelegate::LayOut(messages->visualItemRect(item), messages->font(), HintText(item),
+                                true)
+        .Link;
+}
+
+QString RunWorkflow::HintHelpTarget(const QListWidgetItem* item) {
+    const QString topic = item ? item->data(kHintTopicRole).toString() : QString();
+    if (topic.isEmpty())
+        return {};
+    return QLatin1String(kHintsPage) + QLatin1Char('#') + topic;
+}
+
+void RunWorkflow::ShowHintHelp(QListWidgetItem* item) {
+    const QString target = HintHelpTarget(item);
+    if (!target.isEmpty())
+        ShowHelpTarget(target);
+}
+
+QMenu* RunWorkflow::MessageMenu(QListWidgetItem* item) {
+    const QString target = HintHelpTarget(item);
+    if (target.isEmpty())
+        return nullptr;
+    auto* menu = new QMenu(window_.MessageList());
+    QAction* help = menu->addAction(tr(kHintHelp));
+    help->setObjectName(QStringLiteral("HintHelpAction"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    // The item may go while the menu is open; its page is kept.
+    connect(help, &QAction::triggered, menu, [target] { ShowHelpTarget(target); });
+    return menu;
 }
 
 void RunWorkflow::ClearHintIndicators() {
@@ -363,8 +504,13 @@ void RunWorkflow::GoToHint(QListWidgetItem* item) {
     const QRect rect = messages->visualItemRect(item);
     const QPoint at = lastPress_;
     const int hintHeight = QFontMetrics(HintDelegate::HintFont(messages->font())).height() + 2;
-    if (at.y() < rect.bottom() - hintHeight)
+    if (!item->data(kHintOnlyRole).toBool() && at.y() < rect.bottom() - hintHeight)
         return;
+    // The link after the hint leads to its section of the help.
+    if (HintLinkRect(item).contains(at)) {
+        ShowHintHelp(item);
+        return;
+    }
     QsciScintilla* editor = window_.Editor();
     const int line = item->data(kHintLineRole).toInt();
     if (line < 1 || line > editor->lines())
@@ -385,6 +531,8 @@ void RunWorkflow::SetMessageTexts() {
         QListWidgetItem* item = messages->item(i);
         if (item->data(kExamOfferRole).toBool())
             item->setText(tr(kExamOffer));
+        else if (item->data(kHintOnlyRole).toBool())
+            item->setText(HintText(item));
         else
             item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
         if (!HintText(item).isEmpty())

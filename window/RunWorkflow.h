@@ -4,12 +4,14 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
 #include <chrono>
 #include <string>
 
 class QEventLoop;
 class QListWidgetItem;
+class QMenu;
 
 namespace kvirta {
 
@@ -83,6 +85,17 @@ public:
     /// A click on a diagnostic's item: on the hint under its line, the caret goes to the
     /// place the hint names (the word, selected).
     void GoToHint(QListWidgetItem* item);
+    /// Where the link after the hint of `item` stands in the message list's viewport (it
+    /// shows the hint's help section); empty for an item without one.
+    QRect HintLinkRect(QListWidgetItem* item) const;
+    /// The section of the help page of common mistakes that explains the hint of `item`
+    /// ("hints.html#typo"); empty for an item without a hint.
+    static QString HintHelpTarget(const QListWidgetItem* item);
+    /// Shows that section in the help window; nothing for an item without a hint.
+    void ShowHintHelp(QListWidgetItem* item);
+    /// The menu of the message list at `item`: the help on its hint. Null when it offers
+    /// nothing there. The caller owns it.
+    QMenu* MessageMenu(QListWidgetItem* item);
     /// The editor's indicator that underlines the words the hints name.
     static constexpr int kHintIndicator = 9;
 
@@ -104,7 +117,9 @@ signals:
 
 private:
     void CompilerMessage(const std::string& line, int sourceLine, int column);
-    void ShowHints(const TLogoCompiler& compiler, const CompileResult& result, bool exam);
+    /// Returns the line that the hint of the last diagnostic points at in the program (that
+    /// of its directive for a place in an included file); 0 when there is none.
+    int ShowHints(const TLogoCompiler& compiler, const CompileResult& result, bool exam);
     void ClearHintIndicators();
     void Notify(TLogo& logo);
     void PauseBefore(TLogo& logo);

@@ -1,0 +1,136 @@
+// The picture of a comparison, drawn with Cairo through the machine's picture export.
+#include "ComparisonPicture.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kvirta {
+namespace {
+
+constexpr double kMargin = 16;
+// Widths in device units, whatever the scale of the view.
+constexpr double kReferenceWidth = 7;
+constexpr double kPupilWidth = 1.5;
+constexpr double kDifferenceWidth = 2.5;
+constexpr std::array<double, 2> kDashes{7, 4};
+
+void SetColor(cairo_t* cr, RgbColor color) {
+    cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                         ((color >> 16) & 0xFF) / 255.0);
+}
+
+struct Clip {
+    double Left;
+    double Top;
+    double Right;
+    double Bottom;
+};
+
+Clip ClipOf(cairo_t* cr) {
+    Clip clip{};
+    cairo_clip_extents(cr, &clip.Left, &clip.Top, &clip.Right, &clip.Bottom);
+    return clip;
+}
+
+// Strokes the lines through `view`, up to kJoinedStrokes of them as the pieces of one path (a
+// vector file then keeps one element for each such path). A line reaching far outside the
+// clip is cut and stroked on its own: Cairo keeps coordinates in 24.8 fixed point.
+template <class Line>
+void StrokeLines(cairo_t* cr, const Clip& clip, const TrailView& view,
+                 const std::vector<Line>& lines) {
+    constexpr double kFar = 1 << 20;
+    const auto near = [&clip](double x, double y) {
+        return x > clip.Left - kFar && x < clip.Right + kFar && y > clip.Top - kFar &&
+               y < clip.Bottom + kFar;
+    };
+    int joined = 0;
+    for (const Line& l : lines) {
+        const double x0 = view.DeviceX(l.X0);
+        const double y0 = view.DeviceY(l.Y0);
+        const double x1 = view.DeviceX(l.X1);
+        const double y1 = view.DeviceY(l.Y1);
+        if (!near(x0, y0) || !near(x1, y1)) {
+            StrokeDeviceSegment(cr, clip.Left, clip.Top, clip.Right, clip.Bottom, x0, y0, x1, y1);
+            continue;
+        }
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        if (++joined == kJoinedStrokes) {
+            cairo_stroke(cr);
+            joined = 0;
+        }
+    }
+    if (joined > 0)
+        cairo_stroke(cr);
+}
+
+TrailBounds Joined(const TrailBounds& a, const TrailBounds& b) {
+    if (a.Empty)
+        return b;
+    if (b.Empty)
+        return a;
+    return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX),
+            std::max(a.MaxY, b.MaxY), false};
+}
+
+} // namespace
+
+TrailView ComparisonView(const DrawingComparison& comparison, double width, double height,
+                         double margin) {
+    return FitView(Joined(comparison.PupilBounds, comparison.ReferenceBounds), 0, width, height,
+                   margin);
+}
+
+void DrawComparison(cairo_t* cr, const std::vector<TrailSegment>& pupil,
+                    const std::vector<TrailSegment>& reference, const DrawingComparison& comparison,
+                    const TrailView& view) {
+    cairo_save(cr);
+    const Clip clip = ClipOf(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, kReferenceWidth);
+    SetColor(cr, kReferenceShade);
+    StrokeLines(cr, clip, view, reference);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_width(cr, kPupilWidth);
+    SetColor(cr, kPupilLineColor);
+    StrokeLines(cr, clip, view, pupil);
+    cairo_set_line_width(cr, kDifferenceWidth);
+    SetColor(cr, kExtraLineColor);
+    StrokeLines(cr, clip, view, comparison.Extra);
+    if (comparison.StyleCompared) {
+        SetColor(cr, kRestyledLineColor);
+        StrokeLines(cr, clip, view, comparison.Restyled);
+    }
+    cairo_set_dash(cr, kDashes.data(), static_cast<int>(kDashes.size()), 0);
+    SetColor(cr, kMissingLineColor);
+    StrokeLines(cr, clip, view, comparison.Missing);
+    cairo_restore(cr);
+}
+
+bool MakeComparisonPicture(PictureFormat format, const std::vector<TrailSegment>& pupil,
+                           const std::vector<TrailSegment>& reference,
+                           const DrawingComparison& comparison, int width, int height,
+                           std::string& bytes, std::string& error) {
+    const std::size_t lines = pupil.size() + reference.size() + comparison.Missing.size() +
+                              comparison.Extra.size() + comparison.Restyled.size();
+    const std::size_t limit = format == PictureFormat::Svg   ? kMaxSvgSegments
+                              : format == PictureFormat::Pdf ? kMaxPdfSegments
+                                                             : SIZE_MAX;
+    if (lines > limit) {
+        error = "the picture of the comparison would hold " + std::to_string(lines) +
+                " lines; a vector file holds at most " + std::to_string(limit) + ": write a PNG";
+        return false;
+    }
+    PictureLayout layout;
+    layout.Width = width;
+    layout.Height = height;
+    layout.View = ComparisonView(comparison, width, height, kMargin);
+    layout.Background = kColorWhite;
+    const TrailView view = layout.View;
+    layout.Overlay = [&, view](cairo_t* cr) {
+        DrawComparison(cr, pupil, reference, comparison, view);
+    };
+    return MakePictureFile(format, LogoTrail(), layout, bytes, error);
+}
+
+} // namespace kvirta
