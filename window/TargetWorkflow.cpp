@@ -39,15 +39,16 @@ namespace kvirta {
 namespace {
 
 // The verdicts and states the status bar and the task panel show.
-constexpr const char* kMatches = QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Совпадает с образцом");
+constexpr const char* kMatches =
+    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Совпадает с образцом");
 constexpr const char* kDiffers =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Не совпадает с образцом: %1");
 constexpr const char* kComparing =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Сравнение с образцом...");
 constexpr const char* kDrawingTarget =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Образец рисуется...");
-constexpr const char* kNoVerdict =
-    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Запустите программу, чтобы сравнить рисунок с образцом");
+constexpr const char* kNoVerdict = QT_TRANSLATE_NOOP(
+    "kvirta::TargetWorkflow", "Запустите программу, чтобы сравнить рисунок с образцом");
 constexpr const char* kTooLargeToCompare = QT_TRANSLATE_NOOP(
     "kvirta::TargetWorkflow", "Рисунок слишком большой, чтобы сравнить его с образцом");
 constexpr const char* kPanelTitle = QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Задание: %1");
@@ -67,8 +68,8 @@ constexpr const char* kProgramRejected =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа не компилируется: %1");
 constexpr const char* kProgramDrawsNothing =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа ничего не рисует");
-constexpr const char* kProgramTooSlow = QT_TRANSLATE_NOOP(
-    "kvirta::TargetWorkflow", "программа не дорисовала рисунок за %1 секунд");
+constexpr const char* kProgramTooSlow =
+    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа не дорисовала рисунок за %1 секунд");
 constexpr const char* kProgramFailed =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа остановилась с ошибкой: %1");
 constexpr const char* kProgramTooLarge =
@@ -96,8 +97,9 @@ const char* FaultText(TargetFault fault) {
     case TargetFault::None:
         break;
     case TargetFault::NotTarget:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "это не файл образца: первая строка должна быть «Kvirta target 1»");
+        return QT_TRANSLATE_NOOP(
+            "kvirta::TargetWorkflow",
+            "это не файл образца: первая строка должна быть «Kvirta target 1»");
     case TargetFault::UnknownVersion:
         return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
                                  "версия образца «%1» неизвестна, читается версия 1");
@@ -162,7 +164,7 @@ void SetSource(cairo_t* cr, double r, double g, double b) {
 // what is extra as a red line with a white core, so that neither is told by colour alone.
 class TargetLayer : public PictureLayer {
 public:
-    static constexpr double kBandMargin = 6;    // pixels the band is wider than the pen
+    static constexpr double kBandMargin = 6;      // pixels the band is wider than the pen
     static constexpr double kBandWhiteness = 0.6; // how far the band is from the background
     static constexpr double kMissingWidth = 2.5;
     static constexpr double kMissingDash[2] = {7, 5};
@@ -463,8 +465,8 @@ void TargetWorkflow::CancelJob(std::uint64_t id) {
 // --- Opening ---
 
 void TargetWorkflow::Open() {
-    const QString name = window_.Files().ShowFileDialog(FileWorkflow::DialogKind::OpenTarget,
-                                                        targetFile_);
+    const QString name =
+        window_.Files().ShowFileDialog(FileWorkflow::DialogKind::OpenTarget, targetFile_);
     if (!name.isEmpty())
         OpenFile(name);
 }
@@ -529,8 +531,8 @@ void TargetWorkflow::LoadProgram(const QString& path, const QByteArray& bytes) {
         const CompileResult compiled = CompileProgramText(compiler, source, includeDir);
         if (compiled.Outcome == CompileOutcome::Rejected) {
             drawn->Result = Drawn::Outcome::Rejected;
-            drawn->Detail = compiler.MessagesShown.empty() ? std::string()
-                                                           : compiler.MessagesShown.back();
+            drawn->Detail =
+                compiler.MessagesShown.empty() ? std::string() : compiler.MessagesShown.back();
         } else if (compiled.Outcome != CompileOutcome::Accepted) {
             drawn->Result = Drawn::Outcome::FileError;
             drawn->Detail = compiled.Message;
@@ -540,10 +542,9 @@ void TargetWorkflow::LoadProgram(const QString& path, const QByteArray& bytes) {
             logo.SetSize(1, 1);
             logo.SetTrailLimit(kMaxTargetSegments);
             logo.Programme() = std::move(compiler.Commands);
-            const auto deadline =
-                std::chrono::steady_clock::now() +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(kProgramSeconds));
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(kProgramSeconds));
             bool timedOut = false;
             unsigned notes = 0;
             logo.OnNotify = [&](TLogo& running) {
@@ -715,8 +716,8 @@ bool TargetWorkflow::SaveAs() {
         task = taskHook_(initial);
     } else {
         bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(
-            &window_, Translated(kTaskTitle), Translated(kTaskPrompt), initial, &ok);
+        const QString text = QInputDialog::getMultiLineText(&window_, Translated(kTaskTitle),
+                                                            Translated(kTaskPrompt), initial, &ok);
         if (ok)
             task = text;
     }
@@ -748,8 +749,9 @@ bool TargetWorkflow::SaveFile(const QString& path, const QString& task) {
     const TargetParse check = CheckTargetDrawing(drawing);
     if (!check.Ok()) {
         const QString fault = FaultMessage(check);
-        return refuse(check.Line > 0 ? Translated(kAtSegment).arg(QString::number(check.Line), fault)
-                                     : fault);
+        return refuse(check.Line > 0
+                          ? Translated(kAtSegment).arg(QString::number(check.Line), fault)
+                          : fault);
     }
     const std::string bytes = TargetDrawingBytes(drawing);
     const QString reason =
