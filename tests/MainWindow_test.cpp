@@ -195,7 +195,9 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     // "Показать точки" waits for exam notation.
     const QStringList disabled = {"StopAction",  "PauseAction", "EditUndo1",
                                   "EditCut1",    "EditCopy1",   "EditDelete1",
-                                  "EditSelectAll1", "ShowPointsAction"};
+                                  "EditSelectAll1", "ShowPointsAction",
+                                  // Nothing is drawn to save as a target, and none is open.
+                                  "SaveTargetAction", "CloseTargetAction"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
         ASSERT_NE(action, nullptr);
@@ -265,6 +267,7 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
     }
     EXPECT_EQ(Entries(bar[0]->menu()->actions()).join(' '),
               QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
+                             "OpenTargetAction SaveTargetAction CloseTargetAction - "
                              "PrintSetup1 - FileAssAction - FileExit1"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
               QStringLiteral("RunAction StopAction - StepAction PauseAction - [Анимация] ShowLogo - ExamAction"));

@@ -472,8 +472,9 @@ TEST_F(TargetTest, Screenshots) {
             const auto shoot = [&](const char* state) {
                 form_->FieldView()->FinishRedraw();
                 const QLabel* verdict = Label("TargetVerdict");
-                QTest::qWaitFor(
-                    [&] { return verdict->height() >= verdict->heightForWidth(verdict->width()); });
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return verdict->height() >= verdict->heightForWidth(verdict->width());
+                }));
                 form_->grab().save(stem + QLatin1String(state) + QStringLiteral(".png"));
             };
             shoot("faint");

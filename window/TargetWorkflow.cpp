@@ -175,7 +175,8 @@ public:
                 std::shared_ptr<const DrawingComparison> marks)
         : target_(std::move(target)), background_(background), marks_(std::move(marks)) {}
 
-    void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height) const override {
+    void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height,
+                   const std::atomic<bool>* cancel) const override {
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -184,7 +185,10 @@ public:
             return channel + (255 - channel) * kBandWhiteness;
         };
         SetSource(cr, pale(0), pale(8), pale(16));
+        std::size_t drawn = 0;
         for (const TrailSegment& s : target_->Segments) {
+            if (Cancelled(cancel, ++drawn))
+                break;
             cairo_set_line_width(cr, std::max(1.0, s.Width * view.Scale) + kBandMargin);
             StrokeDeviceSegment(cr, 0, 0, width, height, view.DeviceX(s.X0), view.DeviceY(s.Y0),
                                 view.DeviceX(s.X1), view.DeviceY(s.Y1));
@@ -192,12 +196,16 @@ public:
         cairo_restore(cr);
     }
 
-    void DrawOver(cairo_t* cr, const TrailView& view, int width, int height) const override {
+    void DrawOver(cairo_t* cr, const TrailView& view, int width, int height,
+                  const std::atomic<bool>* cancel) const override {
         if (!marks_)
             return;
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        std::size_t drawn = 0;
         const auto stroke = [&](const ComparedLine& l) {
+            if (Cancelled(cancel, ++drawn))
+                return;
             StrokeDeviceSegment(cr, 0, 0, width, height, view.DeviceX(l.X0), view.DeviceY(l.Y0),
                                 view.DeviceX(l.X1), view.DeviceY(l.Y1));
         };
@@ -225,6 +233,13 @@ public:
     }
 
 private:
+    // Every this many lines a drawing in the background looks whether it is still wanted.
+    static constexpr std::size_t kLinesPerLook = 1024;
+
+    static bool Cancelled(const std::atomic<bool>* cancel, std::size_t drawn) {
+        return cancel && drawn % kLinesPerLook == 0 && cancel->load(std::memory_order_relaxed);
+    }
+
     std::shared_ptr<const TargetDrawing> target_;
     RgbColor background_;
     std::shared_ptr<const DrawingComparison> marks_;
@@ -420,14 +435,22 @@ void TargetWorkflow::ShowVerdict() {
     verdict_->setFont(font);
 }
 
+// A new layer only when what it shows changes: every new layer draws the picture again.
 void TargetWorkflow::UpdateLayer() {
+    const bool marked =
+        comparison_ && (!comparison_->Missing.empty() || !comparison_->Extra.empty());
+    const std::shared_ptr<const DrawingComparison> marks = marked ? comparison_ : nullptr;
+    if (target_ == layerTarget_ && marks == layerMarks_)
+        return;
+    layerTarget_ = target_;
+    layerMarks_ = marks;
     LogoView* view = window_.FieldView();
     if (!target_) {
         view->SetPictureLayer(nullptr);
         return;
     }
     view->SetPictureLayer(std::make_shared<TargetLayer>(
-        target_, ColorToRGB(view->Logo().Brush().Color) & 0xFFFFFF, comparison_));
+        target_, ColorToRGB(view->Logo().Brush().Color) & 0xFFFFFF, marks));
 }
 
 // --- Worker threads ---
