@@ -1,8 +1,8 @@
 #!/bin/sh
 # kvirta --compare against kvirta --render of the same programs in the same script: processor
 # and wall seconds and peak memory of the whole process, for drawings of about 10,000 and
-# 100,000 segments. --compare runs two programs, so twice the render's run is its floor; the
-# "over 2 runs" column is what the comparison itself adds.
+# 100,000 segments. --compare runs both programs (keeping their lines, drawing no picture) and
+# compares them; "vs 2 renders" is its processor time less that of rendering each program.
 #
 # Usage: bench/compare_bench.sh [KVIRTA]   (default build/bin/kvirta)
 set -eu
@@ -42,7 +42,7 @@ measure() {
         awk -v code="$code" '{ printf "%.2f %.2f %.0f %s\n", $1 + $2, $3, $4 / 1024, code }'
 }
 
-printf '%-9s %-26s %28s %12s  %s\n' segments run "cpu s, wall s, peak MB, exit" "over 2 runs" \
+printf '%-9s %-26s %28s %12s  %s\n' segments run "cpu s, wall s, peak MB, exit" "vs 2 renders" \
     verdict
 for rings in 100 1000; do
     segments=$((rings * 101))

@@ -5,7 +5,7 @@
 # kvirta --gallery with one job and with two: wall-clock seconds, programs a second, the
 # throughput of two jobs against one (the ratio), and the size of the page.
 #
-# Usage: bench/gallery_bench.sh [KVIRTA] [N]   (default build/bin/kvirta, 1000)
+# Usage: [RUNS=3] bench/gallery_bench.sh [KVIRTA] [N]   (default build/bin/kvirta, 1000)
 set -eu
 kvirta=${1:-build/bin/kvirta}
 count=${2:-1000}
@@ -50,11 +50,23 @@ gallery() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }'
 }
 
-echo "$kvirta: $count programs, $(nproc) processors here"
+# Each figure is the least of RUNS runs, one job and two taking turns, so that other work on
+# the machine moves it as little as it can.
+runs=${RUNS:-3}
+echo "$kvirta: $count programs, $(nproc) processors here, least of $runs runs"
+one=999999
+two=999999
+i=0
+while [ "$i" -lt "$runs" ]; do
+    a=$(gallery 1)
+    b=$(gallery 2)
+    one=$(awk -v x="$one" -v y="$a" 'BEGIN { print (y < x) ? y : x }')
+    two=$(awk -v x="$two" -v y="$b" 'BEGIN { print (y < x) ? y : x }')
+    echo "  run $((i + 1)): 1 job $a s, 2 jobs $b s"
+    i=$((i + 1))
+done
 printf '%-8s %10s %14s\n' jobs seconds programs/s
-one=$(gallery 1)
 printf '%-8s %10s %14.0f\n' 1 "$one" "$(awk -v s="$one" -v n="$count" 'BEGIN { print n / s }')"
-two=$(gallery 2)
 printf '%-8s %10s %14.0f\n' 2 "$two" "$(awk -v s="$two" -v n="$count" 'BEGIN { print n / s }')"
 awk -v a="$one" -v b="$two" 'BEGIN { printf "throughput of 2 jobs against 1: %.2fx (goal 1.7x)\n", a / b }'
 awk -v s="$two" 'BEGIN { printf "with 2 jobs: %s s for the folder (goal 10 s)\n", s }'

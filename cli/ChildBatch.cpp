@@ -198,7 +198,13 @@ void RunInChildren(std::size_t count, int jobs, const ChildLimits& limits,
     std::vector<Running> running;
     std::size_t next = 0;
     while (next < count || !running.empty()) {
-        while (next < count && static_cast<int>(running.size()) < jobs) {
+        // A child whose pipe has ended has done its work and is only exiting: the next one
+        // may start beside it (a few such at most, so that none pile up).
+        const auto working = [&running] {
+            return static_cast<int>(std::count_if(running.begin(), running.end(),
+                                                  [](const Running& c) { return c.Open && !c.Killed; }));
+        };
+        while (next < count && working() < jobs && static_cast<int>(running.size()) < 2 * jobs) {
             const std::size_t index = next++;
             int fds[2];
             if (::pipe2(fds, O_CLOEXEC) != 0) {

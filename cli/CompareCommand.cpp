@@ -46,6 +46,10 @@ int DrawProgramFile(const CommandLineOptions& options, const std::string& path,
     own.File = path;
     own.Output.clear();
     own.Mode = RunMode::Render;
+    // Only the trail is wanted, which is kept in turtle units whatever the field's size: the
+    // smallest field spares drawing every line into a picture nobody sees.
+    own.Width = 1;
+    own.Height = 1;
     CommandDeadline deadline(own.TimeoutSeconds, errors);
     TLogoCommands commands;
     std::vector<std::string> ownIncluded;
@@ -131,7 +135,8 @@ int RunCompareCommand(const CommandLineOptions& options) {
             return FinishStandardOutput(kExitUsage);
         }
     }
-    std::cout << (options.Json ? ComparisonJson(result) : ComparisonText(result, ProcessLanguage() == HintLanguage::English))
+    std::cout << (options.Json ? ComparisonJson(result)
+                               : ComparisonText(result, ProcessLanguage() == HintLanguage::English))
               << '\n'
               << std::flush;
     NoteStandardOutput();

@@ -77,8 +77,9 @@ inline constexpr int kFieldWidth = 800;
 inline constexpr int kFieldHeight = 600;
 inline constexpr int kPictureWidth = 400;
 inline constexpr int kPictureHeight = 300;
-/// Most lines kept for the picture and the comparison.
-inline constexpr std::size_t kGalleryTrailLimit = 1'000'000;
+/// Most lines kept for the picture and the comparison: far more than a lesson's drawing has,
+/// and few enough to draw within the grace after a runaway program's time is up.
+inline constexpr std::size_t kGalleryTrailLimit = 250'000;
 
 /// Compiles and runs the program file at `path` and makes its card (Name left empty).
 /// Nothing the file holds makes this throw, except for running out of memory.

@@ -132,8 +132,7 @@ void SplitRuns(std::size_t first, std::size_t last, Value value, double span, Em
 // Sorts by direction (a member Angle in [0, π)) and opens the circle of directions (0 and π
 // are one) at its widest gap: the directions after the cut come first, those before it follow
 // with π added, so that directions either side of 0 lie together.
-template <class T>
-void OpenCircle(std::vector<T>& list) {
+template <class T> void OpenCircle(std::vector<T>& list) {
     std::sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.Angle < b.Angle; });
     if (list.size() < 2)
         return;

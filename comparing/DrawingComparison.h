@@ -8,6 +8,11 @@
 /// line are merged into the union of their intervals, and the two unions are compared line by
 /// line. Its cost grows as n log n in the number of segments.
 ///
+/// Two segments lie on one line when their directions part by no more than the tolerance over
+/// the whole extent of the drawings and their distances from the start point by no more than
+/// the tolerance. So two lines at a slight angle are two lines even where they run within the
+/// tolerance of each other, and lines closer together than the tolerance are one.
+///
 /// Zero-length segments (a move of 0 with the pen down) are left out: they cover a single
 /// point, and the picture, drawn with butt caps, shows nothing of them.
 ///

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 
 #include "CompilerTexts.h"
@@ -769,15 +771,66 @@ HintLanguage HintLanguageOfLocale(std::string_view locale) {
                : HintLanguage::Russian;
 }
 
+// `known` and the subroutines of `names` that it lacks.
+std::vector<KnownWord> WithSubroutines(const std::vector<KnownWord>& known,
+                                       const std::vector<std::string>& names) {
+    std::unordered_set<std::string> keys;
+    for (const KnownWord& word : known)
+        keys.insert(word.Key);
+    std::vector<KnownWord> all = known;
+    for (const std::string& name : names)
+        if (std::string key = Folded(name); keys.insert(key).second)
+            all.push_back({std::move(key), Cp1251ToUtf8(name), true});
+    return all;
+}
+
 struct DiagnosticHints::Prepared {
     Prepared(const ProgramSource& source, HintContext context)
         : Source(source), Context(std::move(context)), Program(Source),
           Known(KnownWords(Context.Exam, DeclaredSubroutines(Program))) {}
 
+    // The known words with the subroutines of a compilation, made once for its list.
+    const std::vector<KnownWord>& KnownWith(
+        const std::shared_ptr<const std::vector<std::string>>& subroutines) {
+        if (!subroutines)
+            return Known;
+        if (subroutines != ExtendedFor) {
+            ExtendedFor = subroutines;
+            Extended = WithSubroutines(Known, *subroutines);
+        }
+        return Extended;
+    }
+
+    // An included file as the hints read it, made once for the files of a compilation.
+    struct File {
+        ProgramSource Source;
+        std::unique_ptr<Text> Program; // reads Source
+        std::vector<KnownWord> Known;  // with the subroutines the file declares
+    };
+    const File& FileOf(const std::shared_ptr<const IncludedSources>& files,
+                       const std::string& path, const std::vector<KnownWord>& known) {
+        if (files != FilesFor) {
+            FilesFor = files;
+            Files.clear();
+        }
+        auto found = Files.find(path);
+        if (found == Files.end()) {
+            found = Files.emplace(path, File{files->at(path), nullptr, {}}).first;
+            File& file = found->second;
+            file.Program = std::make_unique<Text>(file.Source);
+            file.Known = WithSubroutines(known, DeclaredSubroutines(*file.Program));
+        }
+        return found->second;
+    }
+
     ProgramSource Source;
     HintContext Context;
     Text Program; // reads Source
     std::vector<KnownWord> Known;
+    std::shared_ptr<const std::vector<std::string>> ExtendedFor;
+    std::vector<KnownWord> Extended;
+    std::shared_ptr<const IncludedSources> FilesFor;
+    std::map<std::string, File> Files;
 };
 
 DiagnosticHints::DiagnosticHints(const ProgramSource& source, HintContext context)
@@ -819,28 +872,10 @@ std::string FileDisplayName(const std::string& path) {
 
 } // namespace
 
-// `known` and the subroutines of `names` that it lacks.
-std::vector<KnownWord> WithSubroutines(const std::vector<KnownWord>& known,
-                                       const std::vector<std::string>& names) {
-    std::vector<KnownWord> all = known;
-    for (const std::string& name : names)
-        if (Exact(name, all) == nullptr)
-            all.push_back({Folded(name), Cp1251ToUtf8(name), true});
-    return all;
-}
-
 DiagnosticHint DiagnosticHints::For(const DiagnosticToHint& diagnostic) const {
     const FileSpan* focus = IncludedPlaceOf(diagnostic);
     // The subroutines of included files are known too.
-    std::vector<KnownWord> extended;
-    const bool more = diagnostic.Subroutines &&
-                      std::any_of(diagnostic.Subroutines->begin(), diagnostic.Subroutines->end(),
-                                  [this](const std::string& name) {
-                                      return Exact(name, prepared_->Known) == nullptr;
-                                  });
-    if (more)
-        extended = WithSubroutines(prepared_->Known, *diagnostic.Subroutines);
-    const std::vector<KnownWord>& known = more ? extended : prepared_->Known;
+    const std::vector<KnownWord>& known = prepared_->KnownWith(diagnostic.Subroutines);
     if (focus == nullptr)
         return HintMaker(prepared_->Program, known, diagnostic, prepared_->Context).Make();
 
@@ -848,9 +883,7 @@ DiagnosticHint DiagnosticHints::For(const DiagnosticToHint& diagnostic) const {
     // file and on which of its lines, and where the program includes it.
     const std::string* file = &focus->File;
     const int directiveLine = focus->DirectiveLine;
-    const ProgramSource& source = diagnostic.Files->at(*file);
-    const Text text(source);
-    const std::vector<KnownWord> inFileKnown = WithSubroutines(known, DeclaredSubroutines(text));
+    const Prepared::File& included = prepared_->FileOf(diagnostic.Files, *file, known);
     const auto inFile = [file](const FileSpan& span) {
         return span.Known() && span.File == *file ? TextSpan{span.Line, span.Begin, span.End}
                                                   : TextSpan{};
@@ -865,7 +898,8 @@ DiagnosticHint DiagnosticHints::For(const DiagnosticToHint& diagnostic) const {
             local.Line = span.Line;
     const HintContext& context = prepared_->Context;
     DiagnosticHint hint =
-        HintMaker(text, inFileKnown, local, context, FileDisplayName(*file)).Make();
+        HintMaker(*included.Program, included.Known, local, context, FileDisplayName(*file))
+            .Make();
     hint.File = *file;
     hint.FileLine = hint.Line;
     hint.FileColumn = hint.Column;

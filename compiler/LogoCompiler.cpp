@@ -41,6 +41,7 @@ void TLogoCompiler::Init() {
     OpenBlocks.clear();
     tokenInFile_ = {};
     previousTokenInFile_ = {};
+    countedInFile_ = {};
     openBlocksInFile_.clear();
     repeatDepth_ = 0;
     directiveDepth_ = 0;
@@ -101,11 +102,20 @@ FileSpan TLogoCompiler::InFile(const FileSpanRef& span) const {
     place.Begin = std::min(span.Begin, text->size());
     place.End = std::clamp(span.End, place.Begin, text->size());
     place.DirectiveLine = span.DirectiveLine;
-    // Counted once a diagnostic: lines end at a line feed and at a lone carriage return.
-    place.Line = 1;
-    for (std::size_t i = 0; i < place.Begin; ++i)
-        place.Line += (*text)[i] == '\n' ||
-                      ((*text)[i] == '\r' && (i + 1 >= text->size() || (*text)[i + 1] != '\n'));
+    // Counted from the last count in the same file, forward or back: lines end at a line feed
+    // and at a lone carriage return.
+    const auto endsLine = [text](std::size_t i) {
+        return (*text)[i] == '\n' ||
+               ((*text)[i] == '\r' && (i + 1 >= text->size() || (*text)[i + 1] != '\n'));
+    };
+    CountedLine& counted = countedInFile_;
+    if (counted.File != span.File)
+        counted = {span.File, 0, 1};
+    for (; counted.Offset < place.Begin; ++counted.Offset)
+        counted.Line += endsLine(counted.Offset);
+    while (counted.Offset > place.Begin)
+        counted.Line -= endsLine(--counted.Offset);
+    place.Line = counted.Line;
     return place;
 }
 

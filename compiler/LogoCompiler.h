@@ -116,6 +116,14 @@ private:
         int DirectiveLine = 0; // the line of the main text's directive that brought it in
     };
     FileSpan InFile(const FileSpanRef& span) const;
+    // The line InFile counted last, so that the next count in the same file goes on from it
+    // (diagnostics come in the order of the text).
+    struct CountedLine {
+        const std::string* File = nullptr;
+        std::size_t Offset = 0;
+        int Line = 1;
+    };
+    mutable CountedLine countedInFile_;
     // The current token has been read: its end in its file.
     void EndTokenInFile();
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "Cp1251.h"
+#include "ReadableColour.h"
 
 namespace kvirta {
 namespace {
@@ -75,15 +76,18 @@ QByteArray EditorBytes(const QsciScintilla* editor, const QString& text) {
 } // namespace
 
 QColor DisplayTextColor(std::string_view name, const QPalette& palette) {
+    QColor colour = palette.color(QPalette::Text);
     if (name == "clNavy")
-        return QColor(0, 0, 128);
-    if (name == "clTeal")
-        return QColor(0, 128, 128);
-    if (name == "clGreen")
-        return QColor(0, 128, 0);
-    if (name == "clGray")
-        return QColor(128, 128, 128);
-    return palette.color(QPalette::Text);
+        colour = QColor(0, 0, 128);
+    else if (name == "clTeal")
+        colour = QColor(0, 128, 128);
+    else if (name == "clGreen")
+        colour = QColor(0, 128, 0);
+    else if (name == "clGray")
+        colour = QColor(128, 128, 128);
+    // A colour that would not read on the list's background (navy on a dark theme's) gives way
+    // to the palette's text.
+    return ReadableOn(colour, palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
 CompletionPopup::CompletionPopup(QsciScintilla* editor)

@@ -22,7 +22,8 @@ class QsciScintilla;
 namespace kvirta {
 
 /// The colour of a colour name of the display markup: clNavy, clTeal, kColorGreen and clGray are
-/// fixed, kColorWindowText (and any name not known) is the palette's text colour.
+/// fixed, kColorWindowText (and any name not known) is the palette's text colour. A fixed
+/// colour that would not read on the palette's base (a contrast under 3:1) is the text colour.
 QColor DisplayTextColor(std::string_view name, const QPalette& palette);
 
 /// The completion list attached to one editor.

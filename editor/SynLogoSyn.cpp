@@ -3,6 +3,7 @@
 #include "SynLogoSyn.h"
 
 #include "Cp1251.h"
+#include "ReadableColour.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -79,8 +80,20 @@ QString TSynLogoSyn::description(int style) const {
 QColor TSynLogoSyn::defaultColor(int style) const {
     const AttributeStyle* attri = AttriStyle(style);
     if (attri && attri->Color)
-        return QColor(*attri->Color);
+        return ReadableOn(QColor(*attri->Color), defaultPaper(), defaultColor());
     return defaultColor();
+}
+
+void TSynLogoSyn::FollowPalette(const QPalette& palette) {
+    setDefaultColor(palette.color(QPalette::Text));
+    setDefaultPaper(palette.color(QPalette::Base));
+    for (int style = 0; style < kLogoSynAttriCount; ++style) {
+        setColor(defaultColor(style), style);
+        setPaper(defaultPaper(), style);
+    }
+    // The editor's own background and text beyond the styled characters.
+    setColor(defaultColor(), QsciScintillaBase::STYLE_DEFAULT);
+    setPaper(defaultPaper(), QsciScintillaBase::STYLE_DEFAULT);
 }
 
 QFont TSynLogoSyn::defaultFont(int style) const {

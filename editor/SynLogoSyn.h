@@ -5,6 +5,8 @@
 
 #include <Qsci/qscilexercustom.h>
 
+#include <QPalette>
+
 #include <string>
 #include <vector>
 
@@ -36,8 +38,13 @@ public:
     /// "Space", "Directive"); empty for any other style number.
     QString description(int style) const override;
 
-    /// Navy for comments, green for directives, the editor's text colour otherwise.
+    /// Navy for comments, green for directives, the editor's text colour otherwise; the text
+    /// colour too where navy or green would not read on the paper (a dark theme's).
     QColor defaultColor(int style) const override;
+
+    /// Takes the palette's text and base as the default colour and paper, and sets every
+    /// style's colour and paper from them again (the desktop's theme changed).
+    void FollowPalette(const QPalette& palette);
 
     /// The default font, italic for comments and bold for keywords.
     QFont defaultFont(int style) const override;

@@ -1,6 +1,8 @@
 // Abbreviation templates in the program editor.
 #include "TemplateExpander.h"
 
+#include <algorithm>
+
 #include <Qsci/qsciscintilla.h>
 
 #include "Cp1251.h"
@@ -73,6 +75,43 @@ bool TemplateExpander::Execute() {
                            static_cast<unsigned long>(body.size()), body.constData());
     editor_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
                            static_cast<unsigned long>(wordStart + caretOffset));
+    editor_->endUndoAction();
+    return true;
+}
+
+bool TemplateExpander::Insert(std::size_t index) {
+    if (index >= templates_.Templates().size() || editor_->isReadOnly())
+        return false;
+    editor_->beginUndoAction();
+    if (editor_->hasSelectedText())
+        editor_->removeSelectedText();
+    const long caret = editor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long line = editor_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                             static_cast<unsigned long>(caret));
+    const long lineStart = editor_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                  static_cast<unsigned long>(line));
+    // Blanks the caret stands beyond its line's end become real ones, as typing there does.
+    const long mainSelection = editor_->SendScintilla(QsciScintillaBase::SCI_GETMAINSELECTION);
+    const long virtualSpace =
+        editor_->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE,
+                               static_cast<unsigned long>(mainSelection));
+    const std::size_t column =
+        Utf8ToCp1251(
+            editor_->text(static_cast<int>(lineStart), static_cast<int>(caret)).toStdString())
+            .size() +
+        static_cast<std::size_t>(std::max(0L, virtualSpace));
+    std::size_t caretOffset = 0;
+    const std::string text =
+        std::string(static_cast<std::size_t>(std::max(0L, virtualSpace)), ' ') +
+        ExpandTemplateBody(templates_.Templates()[index].Body, column, EditorLineBreak(editor_),
+                           caretOffset);
+    caretOffset += static_cast<std::size_t>(std::max(0L, virtualSpace));
+    const QByteArray body = EditorBytes(editor_, text);
+    const long caretBytes = EditorBytes(editor_, text.substr(0, caretOffset)).size();
+    editor_->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(caret),
+                           body.constData());
+    editor_->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                           static_cast<unsigned long>(caret + caretBytes));
     editor_->endUndoAction();
     return true;
 }

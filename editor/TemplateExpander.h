@@ -31,6 +31,11 @@ public slots:
     /// Expands the word before the caret into the template it names, as one undo step.
     /// Returns whether anything was expanded.
     bool Execute();
+    /// Inserts the body of the template at `index` at the caret, in place of the selection, as
+    /// Execute does after the word: the later lines indented as far as the caret stands, the
+    /// caret where the body marks it, one undo step. False for a bad index or a read-only
+    /// editor.
+    bool Insert(std::size_t index);
 
 private:
     QsciScintilla* editor_;

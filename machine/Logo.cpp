@@ -152,7 +152,7 @@ void TLogo::ClearPicture() {
     context.BrushColor = brush_.Color;
     context.FillRect(0, 0, width_, height_);
     context.PenColor = pen_.Color;
-    context.SetLineWidth(pen_.Width * view_.Scale);
+    context.SetLineWidth(DeviceLineWidth(pen_.Width, view_.Scale, antialiasing_));
 }
 
 std::uint8_t TLogo::Run() {

@@ -140,6 +140,14 @@ TrailSegment LogoTrail::Segment(std::size_t index) const {
 
 // --- Rendering ---
 
+double DeviceLineWidth(double width, double scale, bool antialias) {
+    if (!(width > 0))
+        return 0;
+    const double device = width * scale;
+    const double thinnest = antialias ? kMinLineWidth : kMinAliasedLineWidth;
+    return device >= thinnest ? device : thinnest;
+}
+
 bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, double bottom,
                          double x0, double y0, double x1, double y1) {
     const double margin = std::min(std::fabs(cairo_get_line_width(cr)) + 16.0, 4194304.0);
@@ -192,8 +200,10 @@ void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                 width = s.Width;
                 cairo_set_source_rgba(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                                       ((color >> 16) & 0xFF) / 255.0, 1.0);
-                cairo_set_line_width(cr, options.DeviceWidth > 0 ? options.DeviceWidth
-                                                                 : width * view.Scale);
+                cairo_set_line_width(cr,
+                                     options.DeviceWidth > 0
+                                         ? options.DeviceWidth
+                                         : DeviceLineWidth(width, view.Scale, options.Antialias));
             }
             if (!options.JoinStrokes) {
                 StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),

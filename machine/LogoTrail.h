@@ -61,6 +61,7 @@ struct TrailBounds {
 /// The view transform from turtle coordinates to a device space: scale and offset, no rotation.
 struct TrailView {
     double Scale = 1.0;  ///< device units per turtle unit; also multiplies the pen width
+                         ///< (down to the thinnest line, see DeviceLineWidth)
     double OffsetX = 0;  ///< device position of the start point
     double OffsetY = 0;
 
@@ -186,12 +187,26 @@ struct TrailRenderOptions {
     double DeviceWidth = 0;
 };
 
+/// The thinnest line drawn, in device units, with antialiasing and without. An antialiased
+/// line thinner than 1.5 units covers too little of any pixel and shows only as a pale tint of
+/// the background; at 1.5 every line has pixels of three quarters of its colour or more, in
+/// whatever place and direction. Without antialiasing a line of one unit is solid.
+inline constexpr double kMinLineWidth = 1.5;
+inline constexpr double kMinAliasedLineWidth = 1.0;
+
+/// The width in device units of a line of pen `width` at `scale` device units per turtle unit:
+/// the pen times the scale, but never under kMinLineWidth (kMinAliasedLineWidth without
+/// antialiasing), so that a zoomed-out picture keeps solid lines. A pen of width 0 (or less)
+/// draws nothing and stays 0.
+double DeviceLineWidth(double width, double scale, bool antialias);
+
 /// Most segments stroked together when TrailRenderOptions::JoinStrokes is set.
 inline constexpr int kJoinedStrokes = 4096;
 
 /// Draws the segments [first, last) of `trail` onto `cr` through `view`: each segment is
 /// stroked on its own (or with its neighbours of the same style, see JoinStrokes), butt caps,
-/// Width * view.Scale wide (or options.DeviceWidth), in its colour, exactly as the engine draws
+/// DeviceLineWidth(Width, view.Scale) wide (or options.DeviceWidth), in its colour, exactly as
+/// the engine draws
 /// it live. Parts far outside the context's clip extents are cut off first (Cairo keeps
 /// coordinates in 24.8 fixed point). Draws nothing else: the caller paints the background.
 /// Leaves the context's state as it found it.

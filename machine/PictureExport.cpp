@@ -152,11 +152,13 @@ void DrawGrid(cairo_t* cr, const TrailView& view, double width, double height) {
 }
 
 void DrawPicture(cairo_t* cr, const LogoTrail& trail, const PictureLayout& layout) {
-    cairo_save(cr);
-    SetRgb(cr, layout.Background);
-    cairo_rectangle(cr, 0, 0, layout.Width, layout.Height);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    if (!layout.Transparent) {
+        cairo_save(cr);
+        SetRgb(cr, layout.Background);
+        cairo_rectangle(cr, 0, 0, layout.Width, layout.Height);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     if (layout.Grid)
         DrawGrid(cr, layout.View, layout.Width, layout.Height);
     TrailRenderOptions options;
@@ -187,7 +189,9 @@ bool MakePictureFile(PictureFormat format, const LogoTrail& trail, const Picture
     switch (format) {
     case PictureFormat::Png:
         surface = AdoptCairoSurface(
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.Width, layout.Height));
+            cairo_image_surface_create(layout.Transparent ? CAIRO_FORMAT_ARGB32
+                                                          : CAIRO_FORMAT_RGB24,
+                                       layout.Width, layout.Height));
         break;
     case PictureFormat::Svg:
         surface = AdoptCairoSurface(

@@ -14,6 +14,9 @@ namespace kvirta {
 
 enum class PictureFormat { Png, Svg, Pdf };
 
+/// What a picture file shows under the drawing: the field's colour, white, or nothing.
+enum class PictureBackground { Field, White, Transparent };
+
 /// "png", "svg" or "pdf" in any letter case; nothing for another name.
 std::optional<PictureFormat> PictureFormatFromName(const std::string& name);
 /// The format that the file name's extension names; nothing for another or no extension.
@@ -28,6 +31,8 @@ struct PictureLayout {
     TrailView View;
     /// Plain RGB (0x00BBGGRR).
     RgbColor Background = kColorWhite;
+    /// No background at all: a PNG gets an alpha channel, an SVG or PDF no filled rectangle.
+    bool Transparent = false;
     bool Grid = false;
     bool Antialias = true;
     /// Drawn last, over the trail (the turtle's sprite); may be empty.

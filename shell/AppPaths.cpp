@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "ProgramFile.h"
 #include "SourceFile.h"
@@ -66,6 +67,13 @@ bool IsPortableLayout(const QString& executable) {
 
 void SetApplicationDir(const QString& dir) {
     DirOverride() = dir.isEmpty() ? QString() : QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString PicturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
 }
 
 QString ResolveDataPath(const QString& value) {

@@ -34,6 +34,10 @@ void SetApplicationDir(const QString& dir);
 /// ".\Default.logo") is resolved against ApplicationDir(). Empty stays empty.
 QString ResolveDataPath(const QString& value);
 
+/// The user's pictures folder (the desktop's, as QStandardPaths names it) when it exists, else
+/// the home folder.
+QString PicturesFolder();
+
 /// The include folder of the window's program, as the compiler takes it (the file system's
 /// bytes, with a trailing "/"): IncludeDirFor() of `fileName` made absolute against the
 /// current folder, or ApplicationDir() + "/Include/" for an untitled program (empty name).

@@ -124,13 +124,19 @@ const char* SettingKey(int index) {
                                                      "Template", "Language",
                                                      "ExamNotation", "ViewZoom", "Grid",
                                                      "EditorZoom", "Speed",
-                                                     "CountPanelWidth"};
+                                                     "CountPanelWidth", "RecentFile1",
+                                                     "RecentFile2", "RecentFile3",
+                                                     "RecentFile4", "RecentFile5",
+                                                     "RecentFile6", "RecentFile7",
+                                                     "RecentFile8", "RecentFile9",
+                                                     "RecentFile10"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
 QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
                                                          "./Default.logo", "", "", "", "", "", "",
+                                                         "", "", "", "", "", "", "", "", "", "",
                                                          ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }

@@ -22,10 +22,13 @@ enum SettingIndex : int {
     kEditorZoom = 7,       ///< "EditorZoom": the editor's font zoom in points; no default
     kSpeed = 8,            ///< "Speed": the animation speed (1000: none); no default
     kCountPanelWidth = 9,  ///< "CountPanelWidth": the counts panel's width in pixels; no default
+    kRecentFile1 = 10,     ///< "RecentFile1" .. "RecentFile10": the files opened last, newest
+                           ///< first (RecentFiles.h); no default
+    kRecentFileLast = kRecentFile1 + 9,
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 10;
+inline constexpr int kSettingCount = 20;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);

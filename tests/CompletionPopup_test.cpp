@@ -23,7 +23,6 @@
 namespace kvirta {
 namespace {
 
-
 const char* kSubroutines = "подпрограмма квадрат вперед 10 конец пп\n"
                            "подпрограмма круг налево 10 конец пп\n";
 
@@ -256,6 +255,21 @@ TEST(DisplayTextColour, NamedColours) {
     EXPECT_EQ(DisplayTextColor("clGreen", palette), QColor(0, 128, 0));
     EXPECT_EQ(DisplayTextColor("clGray", palette), QColor(128, 128, 128));
     EXPECT_EQ(DisplayTextColor("clWindowText", palette), QColor(1, 2, 3));
+}
+
+// On a dark high-contrast theme the colours that would not read give way to its text.
+TEST(DisplayTextColour, AColourThatWouldNotReadOnTheBaseIsTheText) {
+    App();
+    QPalette dark;
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    EXPECT_EQ(DisplayTextColor("clNavy", dark), QColor(Qt::white));
+    EXPECT_EQ(DisplayTextColor("clGray", dark), QColor(128, 128, 128));
+    EXPECT_EQ(DisplayTextColor("clTeal", dark), QColor(0, 128, 128));
+    QPalette gray;
+    gray.setColor(QPalette::Base, QColor(128, 128, 128));
+    gray.setColor(QPalette::Text, Qt::black);
+    EXPECT_EQ(DisplayTextColor("clGray", gray), QColor(Qt::black));
 }
 
 // --- Templates ------------------------------------------------------------------------------

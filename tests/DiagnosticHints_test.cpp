@@ -338,6 +338,33 @@ TEST(DiagnosticHints, AFaultInAnIncludedFileNamesTheFileItsLineAndTheDirective) 
     }
 }
 
+// The places in an included file of many diagnostics: each on its own line of the file, the
+// token, the command before it and the open block alike.
+TEST(DiagnosticHints, PlacesInAnIncludedFileStandOnTheirLines) {
+    const testing_support::TempFolder folder;
+    folder.Write("twice.logo",
+                 Utf8ToCp1251("подпрограмма а конец пп\r\nподпрограмма б\rконец пп\n"
+                              "\nподпрограмма а конец пп подпрограмма\n б конец пп\n"));
+    TLogoCompiler compiler;
+    const CompileResult result = CompileProgramText(
+        compiler, ProgramSource::FromUtf8("\n#подключить \"twice.logo\"\nвперед 1"), folder.Dir());
+    ASSERT_EQ(result.Outcome, CompileOutcome::Accepted);
+    ASSERT_EQ(compiler.MessagePlaces.size(), 2u);
+    const std::vector<std::pair<int, int>> lines = {{5, 5}, {6, 5}}; // name, "подпрограмма"
+    for (std::size_t i = 0; i < 2; ++i) {
+        const MessagePlace& place = compiler.MessagePlaces[i];
+        EXPECT_EQ(place.TokenInFile.File, folder.Dir() + "twice.logo");
+        EXPECT_EQ(place.TokenInFile.Line, lines[i].first) << i;
+        EXPECT_EQ(place.PreviousInFile.Line, lines[i].second) << i;
+        EXPECT_EQ(place.OpenBlockInFile.Line, lines[i].second) << i;
+        EXPECT_EQ(place.TokenInFile.DirectiveLine, 2);
+        EXPECT_EQ(place.TokenInFile.End - place.TokenInFile.Begin, 1u);
+        // In the program the place is the one after the directive, without width.
+        EXPECT_EQ(place.Token.Line, 2);
+        EXPECT_EQ(place.Token.Begin, place.Token.End);
+    }
+}
+
 TEST(DiagnosticHints, LanguageOfTheLocale) {
     const std::vector<std::pair<const char*, HintLanguage>> cases = {
         {"en_US.UTF-8", kEn}, {"EN_gb", kEn},  {"en", kEn},          {"en@euro", kEn},

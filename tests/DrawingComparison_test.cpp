@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CaseNames.h"
@@ -197,6 +203,177 @@ TEST(CompareDrawings, AMoveIsFoundAmongLinesCloserThanTheTolerance) {
     EXPECT_EQ(result.Verdict, ComparisonVerdict::Moved) << ComparisonText(result, true);
     EXPECT_NEAR(result.MoveX, 0, wide.Tolerance);
     EXPECT_NEAR(result.MoveY, 2, wide.Tolerance);
+}
+
+// Drawings of lattice segments in the eight compass directions, checked against a second
+// count: the unit steps (one cell along an axis, one cell's diagonal) each drawing covers.
+// A drawing is changed at random (pieces left out, added, split, reversed, drawn twice,
+// shuffled) and the lengths missing and extra must be the steps of the one not in the other.
+TEST(CompareDrawings, LengthsAgreeWithCountedUnitStepsOnRandomLatticeDrawings) {
+    std::mt19937 random(20261217);
+    const int directions[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                  {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    using Step = std::tuple<int, int, int, int>; // from a lattice point to a neighbour, ordered
+    const auto steps = [](const std::vector<TrailSegment>& drawing) {
+        std::set<Step> covered;
+        for (const TrailSegment& s : drawing) {
+            const int n = static_cast<int>(
+                std::lround(std::max(std::fabs(s.X1 - s.X0), std::fabs(s.Y1 - s.Y0))));
+            const int dx = n == 0 ? 0 : static_cast<int>(std::lround((s.X1 - s.X0) / n));
+            const int dy = n == 0 ? 0 : static_cast<int>(std::lround((s.Y1 - s.Y0) / n));
+            for (int i = 0; i < n; ++i) {
+                const int x = static_cast<int>(std::lround(s.X0)) + i * dx;
+                const int y = static_cast<int>(std::lround(s.Y0)) + i * dy;
+                covered.insert(std::min(Step{x, y, x + dx, y + dy}, Step{x + dx, y + dy, x, y}));
+            }
+        }
+        return covered;
+    };
+    const auto length = [](const std::set<Step>& set) {
+        double sum = 0;
+        for (const auto& [x0, y0, x1, y1] : set)
+            sum += (x0 != x1 && y0 != y1) ? std::sqrt(2.0) : 1.0;
+        return sum;
+    };
+    const auto pick = [&random](int from, int to) {
+        return std::uniform_int_distribution<int>(from, to)(random);
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<TrailSegment> reference;
+        for (int i = pick(1, 12); i > 0; --i) {
+            const int* d = directions[pick(0, 7)];
+            const int x = pick(-6, 6);
+            const int y = pick(-6, 6);
+            const int n = pick(1, 6);
+            reference.push_back(Segment(x, y, x + n * d[0], y + n * d[1]));
+        }
+        std::vector<TrailSegment> pupil;
+        for (const TrailSegment& s : reference) {
+            switch (pick(0, 5)) {
+            case 0: // left out
+                break;
+            case 1: // split in two at a lattice point, the halves reversed
+            {
+                const int n = static_cast<int>(
+                    std::lround(std::max(std::fabs(s.X1 - s.X0), std::fabs(s.Y1 - s.Y0))));
+                const int k = pick(0, n);
+                const double mx = s.X0 + (s.X1 - s.X0) * k / n;
+                const double my = s.Y0 + (s.Y1 - s.Y0) * k / n;
+                pupil.push_back(Segment(mx, my, s.X0, s.Y0));
+                pupil.push_back(Segment(s.X1, s.Y1, mx, my));
+                break;
+            }
+            case 2: // drawn twice
+                pupil.push_back(s);
+                pupil.push_back(Segment(s.X1, s.Y1, s.X0, s.Y0));
+                break;
+            default:
+                pupil.push_back(s);
+            }
+        }
+        for (int i = pick(0, 3); i > 0; --i) {
+            const int* d = directions[pick(0, 7)];
+            const int x = pick(-6, 6);
+            const int y = pick(-6, 6);
+            const int n = pick(1, 4);
+            pupil.push_back(Segment(x, y, x + n * d[0], y + n * d[1]));
+        }
+        std::shuffle(pupil.begin(), pupil.end(), random);
+        const std::set<Step> ours = steps(pupil);
+        const std::set<Step> theirs = steps(reference);
+        std::set<Step> missing;
+        std::set<Step> extra;
+        std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(),
+                            std::inserter(missing, missing.end()));
+        std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                            std::inserter(extra, extra.end()));
+        const DrawingComparison result = CompareDrawings(pupil, reference, {});
+        SCOPED_TRACE(trial);
+        ASSERT_NEAR(result.MissingLength, length(missing), 1e-9);
+        ASSERT_NEAR(result.ExtraLength, length(extra), 1e-9);
+        ASSERT_NEAR(result.PupilLength, length(ours), 1e-9);
+        ASSERT_NEAR(result.ReferenceLength, length(theirs), 1e-9);
+        ASSERT_EQ(result.Verdict == ComparisonVerdict::Same, missing.empty() && extra.empty());
+        // The same pair turned and moved off the lattice gives the same lengths.
+        const double turn = trial * 7.3 * std::numbers::pi / 180;
+        const auto placed = [turn](std::vector<TrailSegment> drawing) {
+            for (TrailSegment& s : drawing) {
+                const double x0 = s.X0;
+                const double x1 = s.X1;
+                s.X0 = std::cos(turn) * x0 - std::sin(turn) * s.Y0 + 100.25;
+                s.Y0 = std::sin(turn) * x0 + std::cos(turn) * s.Y0 - 3.5;
+                s.X1 = std::cos(turn) * x1 - std::sin(turn) * s.Y1 + 100.25;
+                s.Y1 = std::sin(turn) * x1 + std::cos(turn) * s.Y1 - 3.5;
+            }
+            return drawing;
+        };
+        const DrawingComparison turned = CompareDrawings(placed(pupil), placed(reference), {});
+        ASSERT_NEAR(turned.MissingLength, length(missing), 1e-6);
+        ASSERT_NEAR(turned.ExtraLength, length(extra), 1e-6);
+    }
+}
+
+// A random drawing moved, turned and scaled at random is found to be the reference so
+// carried, with a similarity that indeed carries the reference onto it.
+TEST(CompareDrawings, RandomSimilaritiesAreFound) {
+    std::mt19937 random(17122026);
+    const auto real = [&random](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
+    const auto carried = [](std::vector<TrailSegment> drawing, double scale, double degrees,
+                            double moveX, double moveY) {
+        const double a = degrees * std::numbers::pi / 180;
+        for (TrailSegment& s : drawing) {
+            const double x0 = s.X0;
+            const double x1 = s.X1;
+            s.X0 = scale * (std::cos(a) * x0 - std::sin(a) * s.Y0) + moveX;
+            s.Y0 = scale * (std::sin(a) * x0 + std::cos(a) * s.Y0) + moveY;
+            s.X1 = scale * (std::cos(a) * x1 - std::sin(a) * s.Y1) + moveX;
+            s.Y1 = scale * (std::sin(a) * x1 + std::cos(a) * s.Y1) + moveY;
+        }
+        return drawing;
+    };
+    for (int trial = 0; trial < 100; ++trial) {
+        SCOPED_TRACE(trial);
+        // A polyline of random turns and lengths: no symmetry to speak of.
+        std::vector<TrailSegment> reference;
+        double x = 0;
+        double y = 0;
+        double heading = 0;
+        for (int i = 0; i < 8; ++i) {
+            heading += std::uniform_int_distribution<int>(20, 160)(random) * std::numbers::pi / 180;
+            const double step = real(10, 60);
+            reference.push_back(
+                Segment(x, y, x + step * std::cos(heading), y + step * std::sin(heading)));
+            x = reference.back().X1;
+            y = reference.back().Y1;
+        }
+        const int kind = trial % 3;
+        const double scale = kind == 2 ? real(0.3, 3) : 1;
+        const double degrees =
+            kind >= 1 ? std::uniform_int_distribution<int>(-179, 180)(random) : 0;
+        const double moveX = real(-80, 80);
+        const double moveY = real(-80, 80);
+        std::vector<TrailSegment> pupil = carried(reference, scale, degrees, moveX, moveY);
+        std::reverse(pupil.begin(), pupil.end());
+        const DrawingComparison result = CompareDrawings(pupil, reference, {});
+        const ComparisonVerdict expected =
+            kind == 0   ? ComparisonVerdict::Moved
+            : kind == 1 ? (degrees == 0 ? ComparisonVerdict::Moved : ComparisonVerdict::Turned)
+                        : ComparisonVerdict::Scaled;
+        ASSERT_EQ(ComparisonVerdictName(result.Verdict),
+                  std::string(ComparisonVerdictName(expected)))
+            << ComparisonText(result, true);
+        EXPECT_NEAR(result.ScaleFactor, scale, 1e-9);
+        EXPECT_NEAR(result.TurnDegrees, degrees, 1e-6);
+        EXPECT_NEAR(result.MoveX, moveX, 1e-6);
+        EXPECT_NEAR(result.MoveY, moveY, 1e-6);
+        const DrawingComparison check = CompareDrawings(
+            pupil,
+            carried(reference, result.ScaleFactor, result.TurnDegrees, result.MoveX, result.MoveY),
+            {});
+        EXPECT_EQ(check.Verdict, ComparisonVerdict::Same);
+    }
 }
 
 TEST(CompareDrawings, TextsSayWhatDiffers) {

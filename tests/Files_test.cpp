@@ -29,6 +29,7 @@
 #include "FileWorkflow.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "Settings.h"
 #include "ProgramFile.h"
 #include "RunWorkflow.h"
 #include "TestApplication.h"
@@ -63,11 +64,14 @@ protected:
         App();
         ASSERT_TRUE(dir_.isValid());
         SetApplicationDir(dir_.path());
+        // Each case its own settings file: opening a file writes the list of recent files.
+        Settings::SetLocationOverride(dir_.filePath(QStringLiteral("kvirta-test.ini")));
     }
 
     void TearDown() override {
         form_.reset();
         SetApplicationDir(QString());
+        Settings::SetLocationOverride(QString());
         QDir::setCurrent(startDir_);
         EXPECT_TRUE(names_.empty()) << "file dialogs not shown: " << names_.size();
         EXPECT_EQ(answers_.Unasked(), 0u) << "questions not asked";

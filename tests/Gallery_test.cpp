@@ -273,8 +273,8 @@ TEST(GalleryCommand, AFolderOfGoodBrokenAndHostileFilesGivesOnePage) {
                                        "конец цикла\n");
     folder.Write("class/broken.logo", "опустить перо\nвперод 100\n");
     folder.Write("class/open.logo", "опустить перо\nцикл 4\nвперед 100\n");
-    folder.Write("class/sub/forever.logo",
-                 "опустить перо\nцикл 2000000000\nвперед 1\nнаправо 1\nконец цикла\n");
+    folder.Write("class/sub/forever.logo", "опустить перо\nвперед 100\nподнять перо\n"
+                                           "цикл 2000000000\nвперед 1\nнаправо 1\nконец цикла\n");
     folder.Write("class/nul.logo", std::string("опустить перо\nвперед 50\n\0\0мусор", 43));
     folder.Write("class/wide.logo", std::string("f\0o\0r\0w\0a\0r\0d\0 \0001\0", 18));
     folder.Write("class/exam.logo", "Повтори 4 [Вперёд 10 Направо 90]\n");

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "Cp1251.h"
-#include "LogoCompiler.h"
 #include "Logo.h"
+#include "LogoCompiler.h"
+#include "PenShare.h"
 #include "PictureExport.h"
 
 namespace kvirta {
@@ -103,15 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
         RedrawCase{"Square", "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 300,
                    200, 1.0, true},
         RedrawCase{"SquareOddSizeNoAntialias",
-                   "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 509, 384,
-                   1.0, false},
-        RedrawCase{"StarScaled",
-                   "опустить перо\nцикл 50\n вперед 100\n направо 144\nконец цикла\n", 400, 300,
-                   1.5, true},
+                   "опустить перо\nцикл 4\n вперед 100\n направо 90\nконец цикла\n", 509, 384, 1.0,
+                   false},
+        RedrawCase{"StarScaled", "опустить перо\nцикл 50\n вперед 100\n направо 144\nконец цикла\n",
+                   400, 300, 1.5, true},
         RedrawCase{"PenLiftsAndOddAngles",
                    "цикл 36\n опустить перо\n вперед 40\n поднять перо\n вперед 7\n налево 17\n"
                    "конец цикла\n",
                    320, 240, 1.0, true},
+        RedrawCase{"SquareZoomedOut",
+                   "опустить перо\nцикл 4\n вперед 1000\n направо 90\nконец цикла\n", 200, 200,
+                   0.13, true},
+        RedrawCase{"DiagonalZoomedOutNoAntialias",
+                   "опустить перо\nнаправо 30\nвперед 1500\nналево 100\nвперед 900\n", 300, 300,
+                   0.1, false},
         RedrawCase{"FarOutside", "опустить перо\nвперед 2000000000\nнаправо 91\nвперед 5000000\n",
                    200, 200, 1.0, true}),
     [](const testing::TestParamInfo<RedrawCase>& info) { return std::string(info.param.name); });
@@ -204,6 +210,80 @@ TEST(Trail, RangesAndSegmentsAcrossPolylinesAndPens) {
     const LogoTrail copy = trail;
     ASSERT_EQ(copy.Count(), trail.Count());
     EXPECT_EQ(copy.Segment(5).Width, 3.0f);
+}
+
+TEST(Trail, LinesAreNeverThinnerThanTheThinnestLine) {
+    const struct {
+        double width, scale;
+        bool antialias;
+        double expected;
+    } cases[] = {
+        {2, 1, true, 2},      {2, 16, true, 32}, {2, 0.75, true, 1.5}, {2, 0.13, true, 1.5},
+        {2, 1e-6, true, 1.5}, {1, 1, false, 1},  {2, 0.13, false, 1},  {3, 25.0 / 3, false, 25},
+        {0, 0.5, true, 0},    {0, 3, false, 0},  {2, NAN, true, 1.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceLineWidth(c.width, c.scale, c.antialias), c.expected)
+            << c.width << " at " << c.scale << (c.antialias ? "" : " aliased");
+}
+
+// A square of side 5000 drawn small, at scales and sub-pixel places that put its sides
+// anywhere on the pixels: across every side, and across a diagonal, the strongest pixel shows
+// nearly the pen's colour, never a tint of the background.
+TEST(Trail, ZoomedOutLinesKeepThePensColour) {
+    LogoTrail trail;
+    const RgbColor pen = 0x202020; // plain RGB, red in the low byte
+    trail.Add(0, 0, 0, 5000, pen, 2);
+    trail.Add(0, 5000, 5000, 5000, pen, 2);
+    trail.Add(5000, 5000, 5000, 0, pen, 2);
+    trail.Add(5000, 0, 0, 0, pen, 2);
+    trail.Add(0, 0, 5000, 5000, pen, 2);
+    const std::uint32_t penRgb = 0x202020;
+    const std::uint32_t skyRgb = 0xA6CAF0;
+    for (const bool antialias : {true, false}) {
+        for (const double scale : {0.036, 0.05, 0.13, 0.3, 0.5}) {
+            for (const double shift : {0.0, 0.25, 0.5, 0.75}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << ", shift " << shift
+                                                << (antialias ? "" : ", aliased"));
+                const int size = static_cast<int>(5000 * scale) + 20;
+                const TrailView view{scale, 10 + shift, size - 10 - shift};
+                CairoSurfacePtr surface =
+                    AdoptCairoSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size));
+                TCairoContext context(surface.get());
+                context.BrushColor = kColorSkyBlue;
+                context.FillRect(0, 0, size, size);
+                TrailRenderOptions options;
+                options.Antialias = antialias;
+                DrawTrail(context.Handle(), trail, view, options);
+                const auto at = [&](int x, int y) { return Pixel(surface.get(), x, y); };
+                const int left = static_cast<int>(view.DeviceX(0));
+                const int right = static_cast<int>(view.DeviceX(5000));
+                const int top = static_cast<int>(view.DeviceY(5000));
+                const int bottom = static_cast<int>(view.DeviceY(0));
+                const int middleX = (left + right) / 2 + 3;
+                const int middleY = (top + bottom) / 2 - 3;
+                const double least = antialias ? 0.75 : 1.0;
+                EXPECT_GE(StrongestAcross(at, left - 2, middleY, left + 2, middleY, penRgb, skyRgb),
+                          least);
+                EXPECT_GE(
+                    StrongestAcross(at, right - 2, middleY, right + 2, middleY, penRgb, skyRgb),
+                    least);
+                EXPECT_GE(StrongestAcross(at, middleX, top - 2, middleX, top + 2, penRgb, skyRgb),
+                          least);
+                EXPECT_GE(
+                    StrongestAcross(at, middleX, bottom - 2, middleX, bottom + 2, penRgb, skyRgb),
+                    least);
+                // The diagonal crosses the row at the middle near the middle.
+                const int centreY = (top + bottom) / 2;
+                const int centreX = static_cast<int>(view.DeviceX(view.TurtleY(centreY + 0.5)));
+                EXPECT_GE(
+                    StrongestAcross(at, centreX - 3, centreY, centreX + 3, centreY, penRgb, skyRgb),
+                    antialias ? 0.85 : 1.0);
+                // Inside the square, away from the lines: the background.
+                EXPECT_EQ(PenShare(at(right - 6, bottom - 4), penRgb, skyRgb), 0.0);
+            }
+        }
+    }
 }
 
 TEST(Trail, MemoryPerSegment) {

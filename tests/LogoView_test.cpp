@@ -19,6 +19,7 @@
 #include "Cp1251.h"
 #include "ExamPoints.h"
 #include "LogoView.h"
+#include "PenShare.h"
 #include "TestApplication.h"
 #include "WindowTesting.h"
 
@@ -601,6 +602,145 @@ TEST_F(ZoomTest, TheTurtleCrawlsAlongTheSegmentDuringThePause) {
     EXPECT_EQ(middle.pixel(100, 30), kSky);
     // Once the pause is over the whole segment is there.
     EXPECT_TRUE(Dark(view_.Frame().pixel(100, 40)));
+}
+
+// "Весь рисунок" of a square of side 5000 zooms out to about 11%: its lines are still drawn
+// in the pen's colour, not in a tint of the field.
+TEST_F(ZoomTest, AZoomedOutPictureKeepsSolidLines) {
+    view_.resize(760, 600);
+    QCoreApplication::processEvents();
+    TLogo& logo = view_.Logo();
+    logo.SetProgramme(Square(5000));
+    logo.Run();
+    view_.FitPicture();
+    ASSERT_LT(view_.ZoomPercent(), 15);
+    const QImage frame = view_.Frame();
+    const TrailView view = view_.DisplayView();
+    const auto at = [&frame](int x, int y) { return frame.pixel(x, y); };
+    const int left = static_cast<int>(view.DeviceX(0));
+    const int right = static_cast<int>(view.DeviceX(5000));
+    const int top = static_cast<int>(view.DeviceY(5000));
+    const int bottom = static_cast<int>(view.DeviceY(0));
+    const int middleX = (left + right) / 2;
+    const int middleY = (top + bottom) / 2;
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_GE(StrongestAcross(at, left - 2, middleY, left + 2, middleY, black, kSky), 0.75);
+    EXPECT_GE(StrongestAcross(at, right - 2, middleY, right + 2, middleY, black, kSky), 0.75);
+    EXPECT_GE(StrongestAcross(at, middleX, top - 2, middleX, top + 2, black, kSky), 0.75);
+    EXPECT_GE(StrongestAcross(at, middleX, bottom - 2, middleX, bottom + 2, black, kSky), 0.75);
+    EXPECT_EQ(frame.pixel(middleX, middleY), kSky);
+    // So is the picture copied or saved as a PNG, at the view's size and at twice it, and an
+    // SVG strokes its lines as wide.
+    for (const double scale : {1.0, 2.0}) {
+        const QImage picture = view_.PictureImage(scale);
+        const auto in = [&picture](int x, int y) { return picture.pixel(x, y); };
+        const auto s = [scale](int v) { return static_cast<int>(v * scale); };
+        EXPECT_GE(
+            StrongestAcross(in, s(left) - 2, s(middleY), s(left) + 2, s(middleY), black, kSky),
+            0.75)
+            << scale;
+        EXPECT_GE(StrongestAcross(in, s(middleX), s(top) - 2, s(middleX), s(top) + 2, black, kSky),
+                  0.75)
+            << scale;
+    }
+    std::string svg;
+    std::string error;
+    ASSERT_TRUE(view_.PictureFile(PictureFormat::Svg, 1.0, false, svg, error)) << error;
+    EXPECT_NE(svg.find("stroke-width:1.5;"), std::string::npos);
+    view_.ZoomReset();
+}
+
+// A left drag moves the picture with the pointer; a click (a press and a release in one
+// place, or a move shorter than the drag distance) moves nothing and gives the focus.
+TEST_F(ZoomTest, ALeftDragMovesThePictureAndAClickDoesNot) {
+    QWidget other;
+    other.show();
+    other.setFocus();
+    const int small = QApplication::startDragDistance() / 2;
+    QTest::mousePress(&view_, Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::mouseMove(&view_, QPoint(60 + small, 40));
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, QPoint(60 + small, 40));
+    EXPECT_EQ(view_.DisplayView().OffsetX, 100);
+    EXPECT_EQ(view_.DisplayView().OffsetY, 75);
+    EXPECT_EQ(QApplication::focusWidget(), &view_);
+
+    QTest::mousePress(&view_, Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::mouseMove(&view_, QPoint(70, 45));
+    QTest::mouseMove(&view_, QPoint(90, 60));
+    QTest::mouseRelease(&view_, Qt::LeftButton, {}, QPoint(90, 60));
+    EXPECT_EQ(view_.DisplayView().OffsetX, 130);
+    EXPECT_EQ(view_.DisplayView().OffsetY, 95);
+    EXPECT_EQ(view_.ZoomPercent(), 100);
+    ExpectSquareAt(view_.DisplayView());
+    // The pointer goes on without a button: nothing moves.
+    QTest::mouseMove(&view_, QPoint(20, 20));
+    EXPECT_EQ(view_.DisplayView().OffsetX, 130);
+    view_.ZoomReset();
+}
+
+// The turtle out of view: an arrow at the edge points to it, in the turtle's green; a click on
+// the arrow shows the whole picture, the turtle with it, and the arrow goes.
+TEST_F(ZoomTest, AnArrowPointsToATurtleOutOfViewAndAClickOnItShowsEverything) {
+    TLogo& logo = view_.Logo();
+    logo.SetShowLogo(true);
+    TLogoCommands commands = Square(20);
+    for (const auto& [type, param] :
+         std::initializer_list<std::pair<TLogoCommandType, int>>{{lcPenUp, 0}, {lcForward, 400}}) {
+        TLogoCommand& command = commands.Add();
+        command.Command = type;
+        command.Param = param;
+    }
+    logo.SetProgramme(commands);
+    logo.Run();
+    view_.repaint();
+    // The square ends heading left: the turtle at (-400, 0) is far to the left of the 200 x 150
+    // view, and the arrow's tip is at the left edge, level with the start point.
+    const QPolygonF arrow = view_.TurtleArrow();
+    ASSERT_FALSE(arrow.isEmpty());
+    EXPECT_NEAR(arrow[0].x(), 4, 1e-9);
+    EXPECT_NEAR(arrow[0].y(), 75, 1e-9);
+    const QPointF inside = arrow.boundingRect().center() + QPointF(2, 0);
+    EXPECT_EQ(view_.grab().toImage().pixel(inside.toPoint()), kSpriteGreen);
+
+    // A click beside the arrow does nothing; on it, the view fits the square and the turtle.
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, QPoint(100, 140));
+    EXPECT_EQ(view_.ZoomPercent(), 100);
+    QTest::mouseClick(&view_, Qt::LeftButton, {}, inside.toPoint());
+    EXPECT_LT(view_.ZoomPercent(), 100);
+    EXPECT_TRUE(view_.TurtleArrow().isEmpty());
+    const TrailView fit = view_.DisplayView();
+    EXPECT_TRUE(QRectF(view_.rect()).contains(QPointF(fit.DeviceX(-400), fit.DeviceY(0))));
+    ExpectSquareAt(fit);
+    // The turtle itself is on the screen now.
+    EXPECT_EQ(view_.grab().toImage().pixel(QPointF(fit.DeviceX(-400), fit.DeviceY(0)).toPoint()),
+              kSpriteGreen);
+
+    // The turtle shown again in view after a zoom: the arrow follows it.
+    view_.SetZoom(4.0);
+    EXPECT_FALSE(view_.TurtleArrow().isEmpty());
+    logo.SetShowLogo(false);
+    EXPECT_TRUE(view_.TurtleArrow().isEmpty());
+    view_.ZoomReset();
+}
+
+// A run starts where it can be seen: a start point moved out of view comes back to the centre,
+// at the zoom chosen; one in view stays where it is.
+TEST_F(ZoomTest, ARunBringsAStartOutOfViewBackToTheCentre) {
+    view_.SetZoom(8.0, QPointF(199, 0));
+    ASSERT_FALSE(view_.StartInView());
+    view_.PrepareRun();
+    EXPECT_TRUE(view_.StartInView());
+    EXPECT_EQ(view_.ZoomPercent(), 800);
+    EXPECT_EQ(view_.DisplayView().OffsetX, 100);
+    EXPECT_EQ(view_.DisplayView().OffsetY, 75);
+
+    view_.SetZoom(2.0, QPointF(150, 100));
+    const TrailView before = view_.DisplayView();
+    ASSERT_TRUE(view_.StartInView());
+    view_.PrepareRun();
+    EXPECT_EQ(view_.DisplayView().OffsetX, before.OffsetX);
+    EXPECT_EQ(view_.DisplayView().OffsetY, before.OffsetY);
+    view_.ZoomReset();
 }
 
 TEST_F(LogoViewTest, AnimatedStepsAreOnTheScreenBeforeTheirPause) {

@@ -7,6 +7,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -15,17 +17,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -36,22 +42,23 @@
 
 #include "AboutDialog.h"
 #include "AppPaths.h"
-#include "CustomCompiler.h"
 #include "CompletionPopup.h"
-#include "DiagnosticTexts.h"
 #include "Cp1251.h"
+#include "CustomCompiler.h"
+#include "DiagnosticTexts.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoCompiler.h"
 #include "LogoView.h"
 #include "MainActions.h"
-#include "Settings.h"
-#include "ViewWorkflow.h"
 #include "MainWindow.h"
+#include "PenShare.h"
 #include "RunWorkflow.h"
+#include "Settings.h"
 #include "SpeedActions.h"
 #include "TestApplication.h"
+#include "ViewWorkflow.h"
 #include "WindowTesting.h"
 
 namespace kvirta {
@@ -193,10 +200,9 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     QCoreApplication::processEvents();
     // Disabled at start; every other action is enabled.
     // "Показать точки" waits for exam notation.
-    const QStringList disabled = {"StopAction",  "PauseAction", "EditUndo1",
-                                  "EditCut1",    "EditCopy1",   "EditDelete1",
-                                  "EditSelectAll1", "ShowPointsAction",
-                                  // Nothing is drawn to save as a target, and none is open.
+    const QStringList disabled = {"StopAction",     "PauseAction", "EditUndo1",
+                                  "RedoAction",     "EditCut1",    "EditCopy1",
+                                  "EditDelete1",    "EditSelectAll1", "ShowPointsAction",
                                   "SaveTargetAction", "CloseTargetAction"};
     for (const ActionEntry& entry : ActionTable()) {
         QAction* action = Action(entry.Name);
@@ -231,12 +237,13 @@ TEST_F(MainWindowTest, EveryActionIsBuiltFromItsTableEntry) {
     // The what's-this action keeps the toolkit's key.
     EXPECT_EQ(Action("WhatsThisAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
-    // Undo and select-all stay disabled whatever the editor holds.
-    form_->Editor()->setText(QStringLiteral("вперед 10"));
+    // Undo and select-all follow the editor's text.
+    form_->Editor()->insert(QStringLiteral("вперед 10"));
     form_->Editor()->selectAll();
     form_->UpdateActions();
-    EXPECT_FALSE(Action("EditUndo1")->isEnabled());
-    EXPECT_FALSE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_TRUE(Action("EditUndo1")->isEnabled());
+    EXPECT_TRUE(Action("EditSelectAll1")->isEnabled());
+    EXPECT_FALSE(Action("RedoAction")->isEnabled());
 }
 
 // The entries of a menu or tool bar by object name, "-" for a separator, "[title]" for a
@@ -266,9 +273,14 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
         placed << Entries(bar[i]->menu()->actions());
     }
     EXPECT_EQ(Entries(bar[0]->menu()->actions()).join(' '),
-              QStringLiteral("NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
-                             "OpenTargetAction SaveTargetAction CloseTargetAction - "
-                             "PrintSetup1 - FileAssAction - FileExit1"));
+              QStringLiteral("NewAction FileOpen1 [Недавние файлы] [Примеры] - SaveAction "
+                             "FileSaveAs1 - IncludeAction - OpenTargetAction SaveTargetAction "
+                             "CloseTargetAction - PrintSetup1 PrintHandoutAction - "
+                             "FileAssAction - FileExit1"));
+    EXPECT_EQ(Entries(bar[1]->menu()->actions()).join(' '),
+              QStringLiteral("EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - "
+                             "EditSelectAll1 - FindAction FindNextAction FindPreviousAction "
+                             "ReplaceAction - [Шаблоны]"));
     EXPECT_EQ(Entries(bar[2]->menu()->actions()).join(' '),
               QStringLiteral("RunAction StopAction - StepAction PauseAction - [Анимация] ShowLogo - ExamAction"));
 
@@ -288,6 +300,12 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirEntriesInOrder) {
     EXPECT_EQ(languages->title(), QStringLiteral("Язык / Language"));
     EXPECT_EQ(Entries(languages->actions()).join(' '),
               QStringLiteral("LanguageRussianAction LanguageEnglishAction"));
+    // One language of two: radio items, not check boxes.
+    QActionGroup* languageGroup = Action("LanguageRussianAction")->actionGroup();
+    ASSERT_NE(languageGroup, nullptr);
+    EXPECT_TRUE(languageGroup->isExclusive());
+    EXPECT_EQ(languageGroup->actions(), languages->actions());
+    EXPECT_EQ(languageGroup->checkedAction(), Action("LanguageRussianAction"));
     placed << Entries(languages->actions());
 
     auto* toolBar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
@@ -386,7 +404,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QObject::connect(&form_->Running(), &RunWorkflow::Paused, form_.get(), [this] {
         QTimer::singleShot(0, form_.get(), [this] { form_->Running().Stop(); });
     });
-    // Every enabled action with a key that is placed somewhere; "Выход" comes last.
+    // Every enabled action with a key that is placed somewhere; "Выход" comes last. A key the
+    // editor binds to the same command itself (Ctrl+A) stays the editor's.
     std::vector<ActionEntry> entries(ActionTable().begin(), ActionTable().end());
     std::stable_partition(entries.begin(), entries.end(),
                           [](const ActionEntry& entry) { return entry.Id != ActionId::Exit; });
@@ -395,7 +414,8 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     QStringList pressed;
     for (const ActionEntry& entry : entries) {
         QAction* action = form_->Action(entry.Id);
-        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty())
+        if (!*entry.Shortcut || !action->isEnabled() || action->associatedObjects().isEmpty() ||
+            form_->Editor()->standardCommands()->boundTo(action->shortcut()[0].toCombined()))
             continue;
         pressed << QLatin1String(entry.Name);
         ShowActive();
@@ -411,8 +431,10 @@ TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
     }
     EXPECT_EQ(pressed.join(' '),
               QStringLiteral("RunAction StepAction NewAction FileOpen1 SaveAction FileSaveAs1 "
-                             "IncludeAction PrintSetup1 ZoomInAction ZoomOutAction ZoomResetAction "
-                             "FitAction FileExit1"));
+                             "IncludeAction PrintSetup1 FindAction FindNextAction "
+                             "FindPreviousAction ReplaceAction ZoomInAction ZoomOutAction "
+                             "ZoomResetAction FitAction TextZoomInAction TextZoomOutAction "
+                             "TextZoomResetAction FileExit1"));
     EXPECT_EQ(close.Count(), 1) << "the print dialog";
     EXPECT_FALSE(form_->isVisible());
 }
@@ -645,6 +667,40 @@ TEST_F(MainWindowTest, TheMarkerStandsWhereTheFaultIs) {
         editor->getCursorPosition(&line, &index);
         EXPECT_EQ(line, c.CompilerLine - 1);
     }
+}
+
+// A fault inside an included file: the hint names the file and its line, the marker and a
+// click on the hint go to the directive, and nothing of the program is underlined.
+TEST_F(MainWindowTest, AFaultInAnIncludedFileIsMarkedOnItsDirective) {
+    ASSERT_TRUE(QDir(appDir_.path()).mkpath(QStringLiteral("Include")));
+    QFile lib(appDir_.filePath(QStringLiteral("Include/lib.logo")));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.write(QByteArray::fromStdString(Utf8ToCp1251("вперед 10\nнаправ 90\n")));
+    lib.close();
+    Type("налево 5\n#подключить \"lib.logo\"\nвперед 1");
+    PressF9();
+    QListWidget* list = form_->MessageList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->toolTip(),
+              QStringLiteral("Файл «lib.logo», строка 2: неизвестное слово «направ». Может быть, "
+                             "«направо»? (подключён в строке 2 программы)"));
+    QsciScintilla* editor = form_->Editor();
+    EXPECT_TRUE(editor->markersAtLine(1) & (1 << RunWorkflow::kFatalMarker));
+    for (int line = 0; line < editor->lines(); ++line)
+        for (int index = 0; index < editor->lineLength(line); ++index)
+            EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                            RunWorkflow::kHintIndicator,
+                                            editor->positionFromLineIndex(line, index)),
+                      0)
+                << line << ":" << index;
+    editor->setCursorPosition(2, 3);
+    const QRect rect = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(rect.left() + 40, rect.bottom() - 3));
+    int line = -1, index = -1;
+    editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 0);
 }
 
 // A NUL byte ends the program, also one that compiles: the window says so on a line of its
@@ -1263,9 +1319,9 @@ TEST_F(MainWindowTest, ARejectedProgramShowsNoCommand) {
     EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
 }
 
-// Ctrl+= / Ctrl+- / Ctrl+0 in the editor zoom its text (and type nothing); the line numbers'
-// margin grows with the zoom and with the number of lines.
-TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumbers) {
+// Ctrl+Alt+= / Ctrl+Alt+- / Ctrl+Alt+0 in the editor zoom its text (and type nothing); the
+// line numbers' margin grows with the zoom and with the number of lines.
+TEST_F(MainWindowTest, TextZoomKeysZoomTheEditorAndTheMarginFitsTheLineNumbers) {
     QsciScintilla* editor = form_->Editor();
     Type("вперед 10");
     editor->setFocus();
@@ -1278,14 +1334,19 @@ TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumber
     const int normal = editor->marginWidth(0);
     EXPECT_TRUE(numbersFit("9999"));
 
-    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
-    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
+    const Qt::KeyboardModifiers text = Qt::ControlModifier | Qt::AltModifier;
+    QTest::keyClick(editor, Qt::Key_Equal, text);
+    QTest::keyClick(editor, Qt::Key_Equal, text);
     EXPECT_EQ(zoom(), 2);
     EXPECT_GT(editor->marginWidth(0), normal);
     EXPECT_TRUE(numbersFit("9999"));
-    QTest::keyClick(editor, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Minus, text);
     EXPECT_EQ(zoom(), 1);
+    // The picture's keys leave the text as it is.
+    QTest::keyClick(editor, Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 1);
+    QTest::keyClick(editor, Qt::Key_0, text);
     EXPECT_EQ(zoom(), 0);
     EXPECT_EQ(editor->marginWidth(0), normal);
     EXPECT_EQ(editor->text(), QStringLiteral("вперед 10"));
@@ -1294,7 +1355,6 @@ TEST_F(MainWindowTest, ZoomKeysZoomTheFocusedEditorAndTheMarginFitsTheLineNumber
     EXPECT_GT(editor->marginWidth(0), normal);
     EXPECT_TRUE(numbersFit("10000"));
 }
-
 
 // --- The picture's side: the View menu, the status bar, saving, the remembered state. ---
 
@@ -1309,7 +1369,8 @@ QString PanelText(const MainWindow& window, const char* name) {
 
 TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
-              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction "
+              QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - "
+                             "TextZoomInAction TextZoomOutAction TextZoomResetAction - GridAction "
                              "ShowPointsAction - SavePictureAction CopyPictureAction"));
     Type("направо 90");
     PressF9();
@@ -1339,6 +1400,196 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(view->ZoomPercent(), 100);
     QTest::keySequence(view, Action("ZoomInAction")->shortcut());
     EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+// "Вид" says what each item acts on: the picture's items zoom the picture and the text's items
+// the editor, whichever of the two has the focus, from the menu and from their keys; Ctrl and
+// the wheel zoom the part under the pointer, keeping the point under it in place.
+TEST_F(MainWindowTest, ThePictureAndTextItemsActOnTheirOwnPartWhateverHasTheFocus) {
+    ShowActive();
+    Type("вперед 10");
+    LogoView* view = form_->FieldView();
+    QsciScintilla* editor = form_->Editor();
+    const auto textZoom = [editor] {
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
+    };
+    const struct {
+        const char* Name;
+        const char* Caption;
+    } captions[] = {
+        {"ZoomInAction", "Рисунок: крупнее"},     {"ZoomOutAction", "Рисунок: мельче"},
+        {"ZoomResetAction", "Рисунок: 100%"},     {"FitAction", "Рисунок: весь"},
+        {"TextZoomInAction", "Текст: крупнее"},   {"TextZoomOutAction", "Текст: мельче"},
+        {"TextZoomResetAction", "Текст: обычный"}};
+    QSet<QKeySequence> keys;
+    for (const auto& c : captions) {
+        EXPECT_EQ(Action(c.Name)->text(), QString::fromUtf8(c.Caption));
+        ASSERT_FALSE(Action(c.Name)->shortcut().isEmpty()) << c.Name;
+        keys.insert(Action(c.Name)->shortcut());
+    }
+    EXPECT_EQ(keys.size(), static_cast<qsizetype>(std::size(captions)));
+
+    for (QWidget* focus : {static_cast<QWidget*>(editor), static_cast<QWidget*>(view)}) {
+        SCOPED_TRACE(focus->objectName().toStdString());
+        focus->setFocus();
+        Action("ZoomResetAction")->trigger();
+        Action("TextZoomResetAction")->trigger();
+        Action("ZoomInAction")->trigger(); // the menu
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        QTest::keySequence(focus, Action("ZoomInAction")->shortcut());
+        EXPECT_EQ(view->ZoomPercent(), 150);
+        QTest::keySequence(focus, Action("ZoomOutAction")->shortcut());
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        EXPECT_EQ(textZoom(), 0);
+        QTest::keySequence(focus, Action("TextZoomInAction")->shortcut());
+        Action("TextZoomInAction")->trigger();
+        EXPECT_EQ(textZoom(), 2);
+        QTest::keySequence(focus, Action("TextZoomOutAction")->shortcut());
+        EXPECT_EQ(textZoom(), 1);
+        EXPECT_EQ(view->ZoomPercent(), 125);
+        QTest::keySequence(focus, Action("TextZoomResetAction")->shortcut());
+        QTest::keySequence(focus, Action("ZoomResetAction")->shortcut());
+        EXPECT_EQ(textZoom(), 0);
+        EXPECT_EQ(view->ZoomPercent(), 100);
+    }
+    EXPECT_EQ(editor->text(), QStringLiteral("вперед 10")) << "the keys typed nothing";
+
+    // Ctrl and the wheel over the picture: the turtle point under the pointer stays there.
+    editor->setFocus();
+    const QPointF at(400, 90);
+    const TrailView before = view->DisplayView();
+    QWheelEvent up(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &up);
+    const TrailView after = view->DisplayView();
+    EXPECT_EQ(view->ZoomPercent(), 125);
+    EXPECT_NEAR(after.TurtleX(at.x()), before.TurtleX(at.x()), 1e-9);
+    EXPECT_NEAR(after.TurtleY(at.y()), before.TurtleY(at.y()), 1e-9);
+    EXPECT_EQ(textZoom(), 0);
+    // Over the editor: its text.
+    QWidget* page = editor->viewport();
+    const QPointF inEditor(20, 20);
+    QWheelEvent textUp(inEditor, page->mapToGlobal(inEditor), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page, &textUp);
+    EXPECT_GT(textZoom(), 0);
+    EXPECT_EQ(view->ZoomPercent(), 125);
+}
+
+namespace {
+
+// Whether the field on the screen shows the 100-unit square of kSquare: its four sides in
+// the pen's black, and the turtle.
+::testing::AssertionResult ShowsTheSquare(LogoView* view) {
+    view->repaint();
+    const QImage shown = view->grab().toImage();
+    const TrailView at = view->DisplayView();
+    const auto dark = [&](double x, double y) {
+        const QPoint p(static_cast<int>(std::floor(at.DeviceX(x))),
+                       static_cast<int>(std::floor(at.DeviceY(y))));
+        return shown.rect().contains(p) && qGray(shown.pixel(p)) < 40;
+    };
+    if (!dark(0, 50) || !dark(50, 100) || !dark(100, 50) || !dark(50, 0))
+        return ::testing::AssertionFailure()
+               << "the square's sides are not on the screen at zoom " << view->ZoomPercent() << "%";
+    int green = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            green += shown.pixel(x, y) == qRgb(0, 128, 0);
+    if (green < 50)
+        return ::testing::AssertionFailure() << "no turtle on the screen";
+    return ::testing::AssertionSuccess();
+}
+
+const char* const kSquare = "опустить перо\nцикл 4 вперед 100 направо 90 конец цикла";
+
+} // namespace
+
+// The field is never left blank by the view of what came before: switching the notation, New
+// and Open bring back 100% with the start at the centre.
+TEST_F(MainWindowTest, NotationNewAndOpenResetTheViewSoThatTheFieldIsNeverBlank) {
+    ShowActive();
+    LogoView* view = form_->FieldView();
+    const QString file = appDir_.filePath(QStringLiteral("square.logo"));
+    QFile square(file);
+    ASSERT_TRUE(square.open(QIODevice::WriteOnly));
+    square.write(Utf8ToCp1251(kSquare).c_str());
+    square.close();
+    form_->Files().SetDialogHook(
+        [&file](FileWorkflow::DialogKind, const QString&) { return file; });
+
+    // An exam task's small figure fits itself to the largest zoom; the notation switched off,
+    // a square opened and run is on the screen.
+    Action("ExamAction")->trigger();
+    Type("Повтори 4 [Вперёд 1 Направо 90]");
+    PressF9();
+    ASSERT_EQ(view->ZoomPercent(), LogoView::kMaxZoomPercent);
+    Action("ExamAction")->trigger();
+    EXPECT_EQ(view->ZoomPercent(), 100);
+    Action("FileOpen1")->trigger();
+    ASSERT_EQ(form_->FileName(), file);
+    PressF9();
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // Zoomed with Ctrl and the wheel far from the start point, then a new program.
+    for (int i = 0; i < 6; ++i) {
+        const QPointF corner(500, 10);
+        QWheelEvent up(corner, view->mapToGlobal(corner), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view, &up);
+    }
+    ASSERT_GT(view->ZoomPercent(), 300);
+    Action("NewAction")->trigger();
+    EXPECT_EQ(view->ZoomPercent(), 100);
+    EXPECT_EQ(view->DisplayView().OffsetX, 254.5);
+    EXPECT_EQ(view->DisplayView().OffsetY, 192);
+    Type(kSquare);
+    PressF9();
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // The picture dragged away from the start point: the next run brings the start back.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseMove(view, QPoint(300, 300));
+    QTest::mouseMove(view, QPoint(20, 370));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 370));
+    ASSERT_FALSE(view->StartInView());
+    PressF9();
+    EXPECT_TRUE(view->StartInView());
+    EXPECT_TRUE(ShowsTheSquare(view));
+
+    // Exam notation switched on fits what is drawn.
+    Action("ExamAction")->trigger();
+    EXPECT_GT(view->ZoomPercent(), 100);
+    EXPECT_TRUE(ShowsTheSquare(view));
+    Action("ExamAction")->trigger();
+}
+
+// "Весь рисунок" of a square of side 5000 zooms out to about 13%: the window still shows the
+// lines in the pen's black.
+TEST_F(MainWindowTest, TheWholeOfALargePictureIsDrawnInSolidLines) {
+    form_->resize(1400, 900);
+    LogoView* view = form_->FieldView();
+    view->setFixedSize(760, 640);
+    ShowActive();
+    Type("опустить перо\nцикл 4 вперед 5000 направо 90 конец цикла");
+    PressF9();
+    Action("FitAction")->trigger();
+    ASSERT_LT(view->ZoomPercent(), 15);
+    view->repaint();
+    const QImage shown = view->grab().toImage();
+    const TrailView at = view->DisplayView();
+    const auto pixel = [&shown](int x, int y) { return shown.pixel(x, y); };
+    const int left = static_cast<int>(at.DeviceX(0));
+    const int right = static_cast<int>(at.DeviceX(5000));
+    const int top = static_cast<int>(at.DeviceY(5000));
+    const int middleX = (left + right) / 2;
+    const int middleY = (top + static_cast<int>(at.DeviceY(0))) / 2;
+    const QRgb sky = qRgb(166, 202, 240);
+    EXPECT_GE(StrongestAcross(pixel, left - 2, middleY, left + 2, middleY, qRgb(0, 0, 0), sky),
+              0.75);
+    EXPECT_GE(StrongestAcross(pixel, right - 2, middleY, right + 2, middleY, qRgb(0, 0, 0), sky),
+              0.75);
+    EXPECT_GE(StrongestAcross(pixel, middleX, top - 2, middleX, top + 2, qRgb(0, 0, 0), sky), 0.75);
 }
 
 TEST_F(MainWindowTest, TheGridFollowsItsActionAndExamNotationShowsIt) {
@@ -1424,6 +1675,126 @@ TEST_F(MainWindowTest, SavePictureWritesTheChosenFormatAndLosesNothingOnFailure)
     // Copy puts the picture at the view's size on the clipboard.
     Action("CopyPictureAction")->trigger();
     EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(509, 384));
+}
+
+TEST_F(MainWindowTest, PictureDialogsProposeANameAndAskSizeAndBackgroundInWords) {
+    // A home of the test's own, without the desktop's folder names.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = appDir_.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+
+    // The name proposed: the program's, in the pictures folder, or at home without one.
+    EXPECT_EQ(form_->View().ProposedPictureName(), home + QStringLiteral("/Безымянный.png"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Pictures")));
+    EXPECT_EQ(form_->View().ProposedPictureName(),
+              home + QStringLiteral("/Pictures/Безымянный.png"));
+    const QString program = appDir_.filePath(QStringLiteral("квадрат.logo"));
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Utf8ToCp1251("опустить перо\r\nвперед 50\r\nналево 90\r\nвперед 50").c_str());
+    }
+    form_->Files().OpenFile(program);
+    EXPECT_EQ(form_->View().ProposedPictureName(), home + QStringLiteral("/Pictures/квадрат.png"));
+    PressF9();
+
+    // The file dialog itself says what it saves.
+    {
+        const testing_support::ModalAnswers reject(testing_support::ModalAnswers::Reject);
+        form_->View().SavePicture();
+        EXPECT_EQ(reject.Count(), 1);
+        EXPECT_EQ(reject.Title(), QStringLiteral("Сохранить рисунок"));
+    }
+
+    // The options: sizes in words with their pixels, the background as the field, white or
+    // nothing. Each answer below chooses a size and a background.
+    QString chosen;
+    form_->Files().SetDialogHook(
+        [&chosen](FileWorkflow::DialogKind, const QString&) { return chosen; });
+    QStringList sizes;
+    bool sizeEnabled = false;
+    int sizeIndex = 1;
+    int background = 0;
+    testing_support::ModalAnswers options([&](QDialog& dialog) {
+        auto* size = dialog.findChild<QComboBox*>(QStringLiteral("PictureSize"));
+        auto* button = dialog.findChild<QRadioButton*>(
+            QStringLiteral("PictureBackground%1").arg(background));
+        if (!size || !button) {
+            ADD_FAILURE() << "no size or background in " << dialog.windowTitle().toStdString();
+            dialog.reject();
+            return;
+        }
+        sizes.clear();
+        for (int i = 0; i < size->count(); ++i)
+            sizes << size->itemText(i);
+        sizeEnabled = size->isEnabled();
+        size->setCurrentIndex(sizeIndex);
+        button->setChecked(true);
+        dialog.accept();
+    });
+
+    const QPoint empty(20, 20); // a point of the field far from the drawing
+    chosen = appDir_.filePath(QStringLiteral("out/double.png"));
+    ASSERT_TRUE(QDir().mkpath(appDir_.filePath(QStringLiteral("out"))));
+    sizeIndex = 2;
+    background = static_cast<int>(PictureBackground::Transparent);
+    form_->View().SavePicture();
+    EXPECT_EQ(options.Title(), QStringLiteral("Сохранить рисунок"));
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("вдвое меньше (255 × 192 точек)"),
+                                  QStringLiteral("как на экране (509 × 384 точек)"),
+                                  QStringLiteral("вдвое больше (1018 × 768 точек)"),
+                                  QStringLiteral("втрое больше (1527 × 1152 точек)"),
+                                  QStringLiteral("вчетверо больше (2036 × 1536 точек)")}));
+    EXPECT_TRUE(sizeEnabled);
+    QImage image(chosen);
+    EXPECT_EQ(image.size(), QSize(1018, 768));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(image.pixel(empty * 2)), 0);
+    // The line is there, opaque: the first segment goes up from the start point.
+    EXPECT_EQ(qAlpha(image.pixel(509, 384 - 40)), 255);
+    EXPECT_LT(qGray(image.pixel(509, 384 - 40)), 64);
+    // The next picture is proposed in the folder just used.
+    EXPECT_EQ(form_->View().ProposedPictureName(),
+              appDir_.filePath(QStringLiteral("out/квадрат.png")));
+
+    chosen = appDir_.filePath(QStringLiteral("out/white.png"));
+    sizeIndex = 1;
+    background = static_cast<int>(PictureBackground::White);
+    form_->View().SavePicture();
+    image = QImage(chosen);
+    EXPECT_EQ(image.size(), QSize(509, 384));
+    EXPECT_EQ(image.pixel(empty), qRgb(255, 255, 255));
+
+    chosen = appDir_.filePath(QStringLiteral("out/field.png"));
+    background = static_cast<int>(PictureBackground::Field);
+    form_->View().SavePicture();
+    EXPECT_EQ(QImage(chosen).pixel(empty), qRgb(166, 202, 240));
+
+    // A drawing of lines keeps the view's size: the size is not asked. Without a background
+    // it has no filled rectangle.
+    chosen = appDir_.filePath(QStringLiteral("out/lines.svg"));
+    background = static_cast<int>(PictureBackground::Transparent);
+    form_->View().SavePicture();
+    EXPECT_FALSE(sizeEnabled);
+    QFile svg(chosen);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svg.readAll();
+    EXPECT_TRUE(svgText.contains("M 254.5 192 L 254.5 142")) << svgText.toStdString();
+    const QByteArray fieldFill = "rgb(65.098039%,79.215686%,94.117647%)";
+    EXPECT_FALSE(svgText.contains(fieldFill)) << svgText.toStdString();
+    chosen = appDir_.filePath(QStringLiteral("out/field.svg"));
+    background = static_cast<int>(PictureBackground::Field);
+    form_->View().SavePicture();
+    QFile fieldSvg(chosen);
+    ASSERT_TRUE(fieldSvg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(fieldSvg.readAll().contains(fieldFill));
+    EXPECT_EQ(options.Count(), 5);
+
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {

@@ -19,7 +19,9 @@
 #include "CustomCompiler.h"
 #include "Cp1251.h"
 #include "LogoCompiler.h"
+#include "MainWindow.h"
 #include "Printing.h"
+#include "Settings.h"
 #include "RunProgram.h"
 #include "TestApplication.h"
 #include "WindowTesting.h"
@@ -180,6 +182,23 @@ TEST_P(PrintedSquareTest, SidesLinesAndCornerAtTheSizeOf600Dpi) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, PrintedSquareTest, ::testing::Values(300, 600, 1200));
 
+// On a printer of 12 dots per inch the pen of the printed picture would be half a dot wide:
+// its lines are one dot wide, a twelfth of an inch, not a hairline that may not print.
+TEST_F(PrintingTest, APrinterOfFewDotsStillGetsLinesOneDotWide) {
+    const QString pdf = Path(QStringLiteral("coarse.pdf"));
+    Print(Cp1251(kSquare), QString(), 12, pdf);
+    constexpr int kRenderDpi = 240;
+    const double k = kRenderDpi / 12.0;
+    printableOrigin_ = QPoint(qRound(printableOrigin_.x() * k), qRound(printableOrigin_.y() * k));
+    printableSize_ = QSize(qRound(printableSize_.width() * k), qRound(printableSize_.height() * k));
+    const QImage page = Render(pdf, kRenderDpi);
+    const double side = 100 * 25.0 / 3.0 * 12 / 600 * k;
+    const auto runs = DarkRuns(page, true, static_cast<int>(page.height() / 2.0 - side / 2));
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& run : runs)
+        EXPECT_NEAR(run.second, kRenderDpi / 12.0, 2) << "one dot of the printer";
+}
+
 // Programs that put nothing on the page: a blank white page, with or without an error.
 struct BlankCase {
     const char* name;
@@ -338,6 +357,178 @@ TEST_F(PrintingTest, CancelStopsTheRun) {
     if (QFile::exists(pdf)) {
         EXPECT_EQ(CountDark(Render(pdf, 72)), 0);
     }
+}
+
+} // namespace
+} // namespace kvirta
+
+namespace kvirta {
+namespace {
+
+// The grey frame of a handout's drawing on a rendered page: the rows and columns of which at
+// least a third is frame grey (the frame is neither white nor as dark as the text).
+QRect FrameOf(const QImage& page) {
+    const auto grey = [&](int x, int y) {
+        const int g = qGray(page.pixel(x, y));
+        return g > 100 && g < 230;
+    };
+    std::vector<int> rows;
+    for (int y = 0; y < page.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < page.width(); ++x)
+            count += grey(x, y);
+        if (count * 3 > page.width())
+            rows.push_back(y);
+    }
+    std::vector<int> columns;
+    for (int x = 0; x < page.width(); ++x) {
+        int count = 0;
+        for (int y = 0; y < page.height(); ++y)
+            count += grey(x, y);
+        if (count * 5 > page.height())
+            columns.push_back(x);
+    }
+    if (rows.empty() || columns.empty())
+        return {};
+    return QRect(QPoint(columns.front(), rows.front()), QPoint(columns.back(), rows.back()));
+}
+
+class HandoutTest : public PrintingTest {
+protected:
+    // Prints `utf8` as a handout of the program `fileName` at 300 dpi and renders its first
+    // page at 150 dpi; `lines` are the editor's lines.
+    QImage PrintHandout(const char* utf8, const QString& fileName, const QString& pdf,
+                        bool landscape = false) {
+        QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer, kDpi, pdf);
+        if (landscape)
+            printer.setPageOrientation(QPageLayout::Landscape);
+        const double k = double(kRenderDpi) / kDpi;
+        const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
+        printableOrigin_ = QPoint(qRound(printable.x() * k), qRound(printable.y() * k));
+        printableSize_ = QSize(qRound(printable.width() * k), qRound(printable.height() * k));
+        const QStringList lines = QString::fromUtf8(utf8).split(QLatin1Char('\n'));
+        const PrintResult result =
+            PrintProgram(printer, Cp1251(utf8), fileName, {}, &lines);
+        EXPECT_TRUE(result.RunTimeError.isEmpty());
+        return Render(pdf, kRenderDpi);
+    }
+    QString Text(const QString& pdf, int pageNumber) {
+        return RunTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-f"), QString::number(pageNumber), QStringLiteral("-l"),
+                        QString::number(pageNumber), pdf, QStringLiteral("-")});
+    }
+
+    static constexpr int kDpi = 300;
+    static constexpr int kRenderDpi = 150;
+};
+
+TEST_F(HandoutTest, TheDrawingKeepsItsPrintedSizeBesideTheNumberedTextAndTheName) {
+    const char* program = "{ Квадрат }\nопустить перо\nцикл 4 вперед 100 направо 90 конец цикла";
+    const QString pdf = Path(QStringLiteral("handout.pdf"));
+    const QImage page =
+        PrintHandout(program, dir_.filePath(QStringLiteral("квадрат.logo")), pdf);
+
+    // The name at the head, the lines with their numbers under the drawing.
+    const QString text = Text(pdf, 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("квадрат.logo"))) << text.toStdString();
+    for (const char* part : {"1", "2", "3", "{ Квадрат }", "опустить перо",
+                             "цикл 4 вперед 100 направо 90 конец цикла"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
+    EXPECT_EQ(Info(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+
+    // The frame runs across the page in its upper part.
+    const QRect box = FrameOf(page);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.width(), page.width(), 3);
+    EXPECT_GT(box.height(), page.height() * 0.4);
+    EXPECT_LT(box.bottom(), page.height() * 0.85);
+    // The square at its printed size (sides of 833 pixels at 600 dpi, lines 25 wide), its
+    // lower left corner at the frame's centre.
+    const double side = 100 * 25.0 / 3.0 * kRenderDpi / 600;
+    const double line = 25.0 * kRenderDpi / 600;
+    const QPointF centre = QRectF(box).center();
+    const auto runs = DarkRuns(page, true, static_cast<int>(centre.y() - side / 2));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(runs[0].first + runs[0].second / 2.0, centre.x(), 2);
+    EXPECT_NEAR(runs[1].first + runs[1].second / 2.0, centre.x() + side, 2);
+    EXPECT_NEAR(runs[0].second, line, 1.5);
+    // Nothing of the drawing outside the square.
+    int stray = 0;
+    const QRectF square(centre.x() - line, centre.y() - side - line, side + 2 * line,
+                        side + 2 * line);
+    for (int y = box.top() + 3; y < box.bottom() - 3; ++y)
+        for (int x = box.left() + 3; x < box.right() - 3; ++x)
+            stray += Dark(page, x, y) && !square.contains(x, y);
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(HandoutTest, ADrawingTooLargeForTheBoxIsFittedIntoIt) {
+    const QString pdf = Path(QStringLiteral("large.pdf"));
+    const QImage page = PrintHandout("опустить перо\nвперед 400\nназад 800", QString(), pdf);
+    EXPECT_TRUE(Text(pdf, 1).startsWith(QStringLiteral("Безымянный.logo")));
+    const QRect box = FrameOf(page);
+    ASSERT_FALSE(box.isEmpty());
+    // A vertical line from near the frame's top to near its bottom, in the middle.
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& run : DarkRuns(page, false, box.center().x())) {
+        if (run.first > box.top() && run.first < box.bottom())
+            runs.push_back(run);
+    }
+    ASSERT_EQ(runs.size(), 1u);
+    // The margin of 3 mm, and half a line's width that the flat ends leave free.
+    const double margin = 3 * kRenderDpi / 25.4;
+    EXPECT_NEAR(runs[0].first, box.top() + margin, 5);
+    EXPECT_NEAR(runs[0].first + runs[0].second, box.bottom() - margin, 5);
+}
+
+TEST_F(HandoutTest, ALongProgramGoesOnToMorePagesAndALandscapePageHasItBeside) {
+    QString program = QStringLiteral("опустить перо");
+    for (int i = 2; i <= 150; ++i)
+        program += QStringLiteral("\nвперед %1 налево 90").arg(i);
+    const QByteArray utf8 = program.toUtf8();
+    const QString pdf = Path(QStringLiteral("long.pdf"));
+    PrintHandout(utf8.constData(), dir_.filePath(QStringLiteral("длинная.logo")), pdf);
+    EXPECT_EQ(Info(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    const QString second = Text(pdf, 2);
+    EXPECT_TRUE(second.startsWith(QStringLiteral("длинная.logo, продолжение")))
+        << second.toStdString();
+    EXPECT_TRUE(Text(pdf, 3).contains(QStringLiteral("вперед 150 налево 90")));
+
+    const QImage landscape = PrintHandout("опустить перо\nвперед 100", QString(),
+                                          Path(QStringLiteral("landscape.pdf")), true);
+    const QRect box = FrameOf(landscape);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.width(), landscape.width() * 0.55, 4);
+    EXPECT_GT(box.height(), landscape.height() * 0.8);
+}
+
+// The window's "Печать с текстом программы...": the print dialog says what it prints, and the
+// page carries the editor's lines; the plain "Печать" carries none.
+TEST_F(HandoutTest, TheWindowsHandoutEntryPrintsTheEditorsText) {
+    Settings::SetLocationOverride(Path(QStringLiteral("kvirta.ini")));
+    {
+        MainWindow window;
+        window.SetEditorLines({QStringLiteral("опустить перо"), QStringLiteral("вперед 100")});
+        const QString pdf = Path(QStringLiteral("window-handout.pdf"));
+        SetUpPrinter(WindowPrinter(&window), kDpi, pdf);
+        {
+            const testing_support::ModalAnswers answer(testing_support::ModalAnswers::Accept);
+            window.Action(ActionId::PrintHandout)->trigger();
+            EXPECT_EQ(answer.Count(), 1);
+            EXPECT_EQ(answer.Title(), QStringLiteral("Печать рисунка с текстом программы"));
+        }
+        const QString text = Text(pdf, 1);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Безымянный.logo"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("вперед 100"))) << text.toStdString();
+        {
+            const testing_support::ModalAnswers answer(testing_support::ModalAnswers::Accept);
+            window.Action(ActionId::Print)->trigger();
+            EXPECT_EQ(answer.Count(), 1);
+        }
+        EXPECT_TRUE(Text(pdf, 1).trimmed().isEmpty()) << Text(pdf, 1).toStdString();
+    }
+    Settings::SetLocationOverride(QString());
 }
 
 } // namespace

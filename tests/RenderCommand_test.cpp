@@ -27,6 +27,7 @@
 
 #include "CairoLayer.h"
 #include "Cp1251.h"
+#include "PenShare.h"
 
 namespace kvirta {
 namespace {
@@ -216,6 +217,34 @@ TEST_F(RenderCommandTest, FitScalesAndCentresThePictureIntoTheSize) {
     const std::string svg = (folder / "small.svg").string();
     ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + svg + "' --size 200x100 --fit"), 0) << err;
     EXPECT_NE(ReadAll(svg).find("<path"), std::string::npos);
+}
+
+// A square of side 5000 fitted into 200 x 200 is drawn at about 1/28 of its size: its lines
+// stay solid, in the pen's colour, in the PNG and as strokes of the SVG and PDF.
+TEST_F(RenderCommandTest, AFittedLargePictureKeepsSolidLines) {
+    const std::string file =
+        Write("large.logo", "опустить перо\nцикл 4 вперед 5000 направо 90 конец цикла\n");
+    for (const char* pen : {"#000000", "#C00000"}) {
+        SCOPED_TRACE(pen);
+        ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + Png() +
+                         "' --size 200x200 --fit --pen-color '" + pen + "'"),
+                  0)
+            << err;
+        Picture picture(Png());
+        ASSERT_TRUE(picture.Ok());
+        const std::uint32_t penRgb = static_cast<std::uint32_t>(std::stoul(pen + 1, nullptr, 16));
+        const auto at = [&picture](int x, int y) { return picture.At(x, y); };
+        // The square fills the picture less the margins of 10: its sides near 10 and 190.
+        EXPECT_GE(StrongestAcross(at, 5, 100, 15, 100, penRgb, 0xA6CAF0), 0.75);
+        EXPECT_GE(StrongestAcross(at, 185, 100, 195, 100, penRgb, 0xA6CAF0), 0.75);
+        EXPECT_GE(StrongestAcross(at, 100, 5, 100, 15, penRgb, 0xA6CAF0), 0.75);
+        EXPECT_GE(StrongestAcross(at, 100, 185, 100, 195, penRgb, 0xA6CAF0), 0.75);
+        EXPECT_EQ(picture.At(100, 100), 0xA6CAF0u);
+    }
+    const std::string svg = (folder / "large.svg").string();
+    ASSERT_EQ(Kvirta("--render '" + file + "' -o '" + svg + "' --size 200x200 --fit"), 0) << err;
+    const std::string svgText = ReadAll(svg);
+    EXPECT_NE(svgText.find("stroke-width:1.5;"), std::string::npos) << svgText;
 }
 
 TEST_F(RenderCommandTest, TraceShowsEachCommandThenTheFinalPosition) {

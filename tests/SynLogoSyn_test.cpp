@@ -2,6 +2,8 @@
 // lines, characters outside Windows-1251, and restyling after an edit.
 #include <gtest/gtest.h>
 
+#include <QPalette>
+
 #include "SynLogoSyn.h"
 #include "TestApplication.h"
 
@@ -195,6 +197,36 @@ TEST_F(SynLogoSyn, AttributesAndTexts) {
     EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETITALIC, saComment), 1);
     EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, saDirective), 0x008000);
     EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, saComment), 0x800000);
+}
+
+// A dark theme's palette: the paper and the plain text follow it, navy comments (which would
+// not read on black) take its text colour, green directives keep theirs; a light palette
+// brings the navy back. The editor takes each colour over.
+TEST_F(SynLogoSyn, TheColoursFollowThePaletteAndStayReadable) {
+    const auto scintilla = [](const QColor& colour) {
+        return static_cast<long>(colour.red() | colour.green() << 8 | colour.blue() << 16);
+    };
+    QPalette dark;
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    fLexer->FollowPalette(dark);
+    EXPECT_EQ(fLexer->paper(saSpace), QColor(Qt::black));
+    EXPECT_EQ(fLexer->color(saSpace), QColor(Qt::white));
+    EXPECT_EQ(fLexer->color(saComment), QColor(Qt::white));
+    EXPECT_EQ(fLexer->color(saDirective), QColor(0, 128, 0));
+    EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, saComment),
+              scintilla(Qt::white));
+    EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK,
+                                    QsciScintillaBase::STYLE_DEFAULT),
+              scintilla(Qt::black));
+    QPalette light;
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    fLexer->FollowPalette(light);
+    EXPECT_EQ(fLexer->color(saComment), QColor(0, 0, 128));
+    EXPECT_EQ(fLexer->paper(saComment), QColor(Qt::white));
+    EXPECT_EQ(fEditor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, saComment),
+              scintilla(QColor(0, 0, 128)));
 }
 
 TEST_F(SynLogoSyn, MalformedBytesAndEightBitText) {

@@ -6,7 +6,9 @@
 # PNG to write (see window/WindowMain.cpp); KVIRTA_SCREENSHOT_GRID=1 shows the grid and
 # KVIRTA_SCREENSHOT_ZOOM=PERCENT zooms the picture; KVIRTA_SCREENSHOT_STEPS=N steps through the
 # program instead of running it and shows its N-th pause; KVIRTA_SCREENSHOT_EXAM=1 runs it in
-# exam notation and waits for the counts, KVIRTA_SCREENSHOT_POINTS=1 colours the counted points.
+# exam notation and waits for the counts, KVIRTA_SCREENSHOT_POINTS=1 colours the counted points;
+# KVIRTA_SCREENSHOT_FIT=1 shows the whole picture, KVIRTA_SCREENSHOT_MENU=ViewMenu (a menu's
+# object name) shows that menu open.
 set -e
 cd "$(dirname "$0")/.."
 build=${1:-build}

@@ -877,40 +877,64 @@ Save the program so as not to lose it.</translation>
         <translation>Continue</translation>
     </message>
     <message>
-        <source>Увеличить</source>
-        <translation>Zoom In</translation>
+        <source>Рисунок: крупнее</source>
+        <translation>Picture: Larger</translation>
     </message>
     <message>
-        <source>Увеличить масштаб</source>
-        <translation>Zoom in</translation>
+        <source>Увеличить рисунок</source>
+        <translation>Zoom the picture in</translation>
     </message>
     <message>
-        <source>Уменьшить</source>
-        <translation>Zoom Out</translation>
+        <source>Рисунок: мельче</source>
+        <translation>Picture: Smaller</translation>
     </message>
     <message>
-        <source>Уменьшить масштаб</source>
-        <translation>Zoom out</translation>
+        <source>Уменьшить рисунок</source>
+        <translation>Zoom the picture out</translation>
     </message>
     <message>
-        <source>Обычный размер</source>
-        <translation>Normal Size</translation>
+        <source>Рисунок: 100%</source>
+        <translation>Picture: 100%</translation>
     </message>
     <message>
-        <source>Масштаб 100%</source>
-        <translation>Zoom 100%</translation>
+        <source>Рисунок в масштабе 100%, начало пути в середине поля</source>
+        <translation>The picture at 100%, with the start point in the middle of the field</translation>
+    </message>
+    <message>
+        <source>Рисунок: весь</source>
+        <translation>Picture: Whole</translation>
+    </message>
+    <message>
+        <source>Весь рисунок|Уместить весь рисунок и Квирту в окне</source>
+        <translation>Whole picture|Fit the whole picture and Kvirta into the window</translation>
+    </message>
+    <message>
+        <source>Текст: крупнее</source>
+        <translation>Text: Larger</translation>
+    </message>
+    <message>
+        <source>Крупнее текст программы</source>
+        <translation>Make the program's text larger</translation>
+    </message>
+    <message>
+        <source>Текст: мельче</source>
+        <translation>Text: Smaller</translation>
+    </message>
+    <message>
+        <source>Мельче текст программы</source>
+        <translation>Make the program's text smaller</translation>
+    </message>
+    <message>
+        <source>Текст: обычный</source>
+        <translation>Text: Normal</translation>
+    </message>
+    <message>
+        <source>Текст программы обычного размера</source>
+        <translation>The program's text at its normal size</translation>
     </message>
     <message>
         <source>Вид</source>
         <translation>View</translation>
-    </message>
-    <message>
-        <source>Весь рисунок</source>
-        <translation>Whole Picture</translation>
-    </message>
-    <message>
-        <source>Уместить весь рисунок в окне</source>
-        <translation>Fit the whole picture into the window</translation>
     </message>
     <message>
         <source>Сетка</source>
@@ -1049,12 +1073,285 @@ Save the program so as not to lose it.</translation>
         <translation>Save Picture</translation>
     </message>
     <message>
-        <source>Размер против окна:</source>
-        <translation>Size against the window:</translation>
-    </message>
-    <message>
         <source>С сеткой</source>
         <translation>With the grid</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta</name>
+    <message>
+        <source>Печать рисунка с текстом программы</source>
+        <translation>Print the Drawing with the Program</translation>
+    </message>
+    <message>
+        <source>%s, продолжение</source>
+        <translation>%s, continued</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::EditorMenus</name>
+    <message>
+        <source>Список пуст</source>
+        <translation>No files yet</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не найден: он убран из списка недавних.</source>
+        <translation>The file “%1” was not found: it has been taken off the recent files.</translation>
+    </message>
+    <message>
+        <source>Примеров нет</source>
+        <translation>No examples</translation>
+    </message>
+    <message>
+        <source>Шаблонов нет</source>
+        <translation>No templates</translation>
+    </message>
+    <message>
+        <source>Вставить шаблон «%1» (или наберите %1 и нажмите Ctrl+J)</source>
+        <translation>Insert the template “%1” (or type %1 and press Ctrl+J)</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::FileWorkflow</name>
+    <message>
+        <source>Сохранить рисунок</source>
+        <translation>Save Picture</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::FindBar</name>
+    <message>
+        <source>Не найдено</source>
+        <translation>Not found</translation>
+    </message>
+    <message>
+        <source>Дошли до конца: поиск продолжен с начала</source>
+        <translation>Reached the end: searching on from the start</translation>
+    </message>
+    <message>
+        <source>Дошли до начала: поиск продолжен с конца</source>
+        <translation>Reached the start: searching on from the end</translation>
+    </message>
+    <message>
+        <source>Заменено: %1</source>
+        <translation>Replaced: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Найти:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Закрыть (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>Закрыть поиск</source>
+        <translation>Close the search</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Найти выше по тексту (Shift+F3)</source>
+        <translation>Find further up (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Найти дальше по тексту (F3, Enter)</source>
+        <translation>Find further down (F3, Enter)</translation>
+    </message>
+    <message>
+        <source>Учитывать регистр</source>
+        <translation>Match case</translation>
+    </message>
+    <message>
+        <source>Различать большие и маленькие буквы</source>
+        <translation>Tell capital and small letters apart</translation>
+    </message>
+    <message>
+        <source>&amp;Заменить на:</source>
+        <translation>&amp;Replace with:</translation>
+    </message>
+    <message>
+        <source>Заменить</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Заменить все</source>
+        <translation>Replace All</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::MainWindow</name>
+    <message>
+        <source>Печать с текстом программы...</source>
+        <translation>Print with the Program...</translation>
+    </message>
+    <message>
+        <source>Печать с текстом|Напечатать рисунок вместе с текстом и именем программы</source>
+        <translation>Print with the program|Print the drawing together with the program’s text and name</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Повторить|Вернуть то, что отменено</source>
+        <translation>Redo|Brings back what was undone</translation>
+    </message>
+    <message>
+        <source>Найти...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>Найти|Найти слово в тексте программы</source>
+        <translation>Find|Find a word in the program</translation>
+    </message>
+    <message>
+        <source>Найти далее</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>Найти далее|Найти то же слово дальше по тексту</source>
+        <translation>Find next|Find the same word further down</translation>
+    </message>
+    <message>
+        <source>Найти назад</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>Найти назад|Найти то же слово выше по тексту</source>
+        <translation>Find previous|Find the same word further up</translation>
+    </message>
+    <message>
+        <source>Заменить...</source>
+        <translation>Replace...</translation>
+    </message>
+    <message>
+        <source>Заменить|Заменить слово в тексте программы</source>
+        <translation>Replace|Replace a word in the program</translation>
+    </message>
+    <message>
+        <source>Недавние файлы</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>Примеры</source>
+        <translation>Examples</translation>
+    </message>
+    <message>
+        <source>Шаблоны</source>
+        <translation>Templates</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::ViewWorkflow</name>
+    <message>
+        <source>вдвое меньше</source>
+        <translation>half the size</translation>
+    </message>
+    <message>
+        <source>как на экране</source>
+        <translation>as on the screen</translation>
+    </message>
+    <message>
+        <source>вдвое больше</source>
+        <translation>twice as large</translation>
+    </message>
+    <message>
+        <source>втрое больше</source>
+        <translation>three times as large</translation>
+    </message>
+    <message>
+        <source>вчетверо больше</source>
+        <translation>four times as large</translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3 точек)</source>
+        <translation>%1 (%2 × %3 pixels)</translation>
+    </message>
+    <message>
+        <source>&amp;Размер:</source>
+        <translation>&amp;Size:</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG и PDF состоит из линий: его можно увеличивать без потери чёткости.</source>
+        <translation>An SVG or PDF picture is made of lines: it can be enlarged without losing sharpness.</translation>
+    </message>
+    <message>
+        <source>как поле (голубой)</source>
+        <translation>as the field (light blue)</translation>
+    </message>
+    <message>
+        <source>белый</source>
+        <translation>white</translation>
+    </message>
+    <message>
+        <source>прозрачный</source>
+        <translation>transparent</translation>
+    </message>
+    <message>
+        <source>Фон:</source>
+        <translation>Background:</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::Accessibility</name>
+    <message>
+        <source>Текст программы</source>
+        <translation>Program text</translation>
+    </message>
+    <message>
+        <source>Редактор программы. F9 запускает её, F6 переходит к следующей части окна</source>
+        <translation>The program editor. F9 runs the program, F6 goes to the next part of the window</translation>
+    </message>
+    <message>
+        <source>Рисунок</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Сообщения</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Сообщения о программе. Enter на сообщении переходит к его строке</source>
+        <translation>Messages about the program. Enter on a message goes to its line</translation>
+    </message>
+    <message>
+        <source>Подсчёт</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>Что сосчитано на рисунке в записи задач ЕГЭ</source>
+        <translation>What was counted in the picture in exam task notation</translation>
+    </message>
+    <message>
+        <source>Текст справки</source>
+        <translation>Help text</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Пользовательское соглашение</source>
+        <translation>Licence agreement</translation>
+    </message>
+    <message>
+        <source>Несохранённые программы</source>
+        <translation>Unsaved programs</translation>
+    </message>
+    <message>
+        <source>Нарисовано линий: %1. Квирта в точке X = %2, Y = %3, курс %4°.</source>
+        <translation>Lines drawn: %1. The turtle is at X = %2, Y = %3, heading %4°.</translation>
+    </message>
+    <message>
+        <source>больше %1</source>
+        <translation>more than %1</translation>
     </message>
 </context>
 <context>

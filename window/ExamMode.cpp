@@ -228,6 +228,8 @@ void ExamMode::SetOn(bool on) {
     window_.FieldView()->SetExamLook(on_);
     if (!on_)
         ClearCounts();
+    // A zoom fitted to a task's small figure would show an ordinary program as a blank field.
+    window_.View().ResetView();
     if (Settings* settings = window_.IniFile()) {
         try {
             settings->WriteSetting(kExamNotation, on ? QStringLiteral("1") : QStringLiteral("0"));

@@ -2,7 +2,9 @@
 #include "FileWorkflow.h"
 
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 #include <Qsci/qsciscintilla.h>
@@ -15,10 +17,12 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "ProgramFile.h"
+#include "RecentFiles.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
 #include "UserTexts.h"
 #include "Versions.h"
+#include "ViewWorkflow.h"
 
 namespace kvirta {
 
@@ -131,11 +135,14 @@ void FileWorkflow::SetFileName(const QString& name) {
 }
 
 void FileWorkflow::OpenAtStart() {
+    // The view starts as the settings left it.
+    starting_ = true;
     New();
     if (!startupFile_.isEmpty()) {
         openDialogName_ = startupFile_;
         OpenFile(startupFile_);
     }
+    starting_ = false;
 }
 
 // A new untitled program from the template (in exam notation, the exam template), or an
@@ -148,6 +155,8 @@ void FileWorkflow::New() {
         window_.Running().Stop();
     window_.Logo().Programme().Clear();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
 
@@ -178,6 +187,7 @@ void FileWorkflow::New() {
     }
     SetFileName(QString());
     diskStamp_ = FileStamp();
+    proposedName_.clear();
 }
 
 // A recovered text: a save asks before it writes over a file that changed since it was last
@@ -220,11 +230,37 @@ void FileWorkflow::OpenFile(const QString& fileName) {
     Load(fileName);
 }
 
+void FileWorkflow::OpenExample(const QString& fileName) {
+    if (!MayDiscardChanges())
+        return;
+    if (!Load(fileName, false))
+        return;
+    SetFileName(QString());
+    diskStamp_ = FileStamp();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    proposedName_ = QDir(folder).filePath(QFileInfo(fileName).fileName());
+}
+
+// The settings keep the file among the recent ones; a settings file that cannot be written
+// was told about already.
+void FileWorkflow::Remember(const QString& fileName) {
+    if (Settings* settings = window_.IniFile()) {
+        try {
+            AddRecentFile(*settings, fileName);
+        } catch (const UserError&) {
+        }
+    }
+}
+
 // Reads a program file into the editor, after the run in progress was stopped. The file is
 // named only once it was read, so a failed read keeps the previous name and text.
-void FileWorkflow::Load(const QString& fileName) {
+bool FileWorkflow::Load(const QString& fileName, bool remember) {
     window_.Running().Stop();
     window_.Logo().Reset();
+    if (!starting_)
+        window_.View().ResetView();
     window_.FieldView()->update();
     window_.Running().ClearTraces();
     const FileStamp stamp = StampOf(FileSystemName(fileName));
@@ -247,16 +283,19 @@ void FileWorkflow::Load(const QString& fileName) {
         }
     } catch (const UserError& error) {
         window_.ShowErrorMessage(error.Text());
-        return;
+        return false;
     }
     SetFileName(fileName);
     diskStamp_ = stamp;
+    proposedName_.clear();
+    if (remember)
+        Remember(fileName);
     if (likely != nullptr)
         window_.ShowMessage(QMessageBox::Warning,
                             Message(kUnmarkedWide, ShownName(fileName), QLatin1String(likely)),
                             QMessageBox::Ok);
     if (!replaced)
-        return;
+        return true;
     const bool utf8 = encoding_ == TextEncoding::Utf8 || encoding_ == TextEncoding::Utf8Bom;
     const bool utf16 = encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be;
     window_.ShowMessage(QMessageBox::Warning,
@@ -265,6 +304,7 @@ void FileWorkflow::Load(const QString& fileName) {
                                        utf16 ? QStringLiteral("UTF-16")
                                              : QStringLiteral("UTF-32")),
                         QMessageBox::Ok);
+    return true;
 }
 
 // The open file was changed by another program: with no unsaved edits here, reloading it is
@@ -294,7 +334,8 @@ bool FileWorkflow::Save() {
 }
 
 bool FileWorkflow::SaveAs() {
-    const QString name = ShowFileDialog(DialogKind::SaveAs, fileName_);
+    const QString name =
+        ShowFileDialog(DialogKind::SaveAs, fileName_.isEmpty() ? proposedName_ : fileName_);
     if (name.isEmpty())
         return false;
     return SaveAsFile(name);
@@ -306,6 +347,8 @@ bool FileWorkflow::SaveAsFile(const QString& fileName) {
     if (!WriteProgram(fileName))
         return false;
     SetFileName(fileName);
+    proposedName_.clear();
+    Remember(fileName);
     return true;
 }
 
@@ -449,6 +492,7 @@ QString FileWorkflow::ShowFileDialog(DialogKind kind, const QString& initialName
         dialog.setNameFilter(DialogFilter(Tr(texts::kIncludeFilter)));
         break;
     case DialogKind::Picture:
+        dialog.setWindowTitle(tr("Сохранить рисунок"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters({QStringLiteral("PNG (*.png)"), QStringLiteral("SVG (*.svg)"),
                                QStringLiteral("PDF (*.pdf)")});

@@ -56,6 +56,12 @@ public:
     /// Opens a program file. The file is named only once it was read, so a failed read keeps
     /// the previous name and text.
     void OpenFile(const QString& fileName);
+    /// Opens a shipped example as a new untitled program with its text: Save asks where to keep
+    /// it (proposing its name in the user's documents folder), so the shipped file stays as it
+    /// is. The usual question about unsaved changes comes first.
+    void OpenExample(const QString& fileName);
+    /// The name the save dialog proposes for an untitled program (an example's); empty for none.
+    const QString& ProposedName() const { return proposedName_; }
     /// Saves under the program's name, or asks for one. True when the program was written.
     bool Save();
     /// The save dialog, then SaveAsFile. True when the program was written.
@@ -79,19 +85,24 @@ public:
     QString ShowFileDialog(DialogKind kind, const QString& initialName);
 
 private:
-    void Load(const QString& fileName);
+    /// False when the file could not be read (the editor keeps its text). A file read is
+    /// remembered among the recent files when `remember`.
+    bool Load(const QString& fileName, bool remember = true);
+    void Remember(const QString& fileName);
     bool WriteProgram(const QString& fileName);
 
     MainWindow& window_;
     QString fileName_;
     QString startupFile_;
     QString openDialogName_; // the open dialog starts at the last name chosen or given
+    QString proposedName_;   // what the save dialog proposes for an untitled program
     DialogHook dialogHook_;
     LineEnd lineEnd_ = LineEnd::CrLf;
     TextEncoding encoding_ = TextEncoding::Cp1251;
     FileStamp diskStamp_; // the program's file as it was last read or written here
     FileStamp offeredStamp_; // the change on disk that reloading was last offered for
     bool asking_ = false; // the offer to reload is up
+    bool starting_ = false; // the program and file the window starts with keep the view
 };
 
 } // namespace kvirta

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -27,6 +28,12 @@
 namespace kvirta {
 
 namespace {
+
+// Ctrl alone (Shift and the keypad aside, which '+' may need): the picture's zoom keys. With
+// Alt as well they are the editor's.
+bool PictureZoomModifiers(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier;
+}
 
 constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
     "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
@@ -48,6 +55,13 @@ constexpr std::uint32_t kMinCrawlFrames = 4;
 
 // Half the sprite's size, with a margin for antialiasing: legs of 13 and a head 10 + 3 ahead.
 constexpr int kSpriteReach = 18;
+
+// The arrow to a turtle out of view: its tip this far inside the edge, its length and half its
+// width; a press this close to it counts as a click on it.
+constexpr double kArrowInset = 4;
+constexpr double kArrowLength = 30;
+constexpr double kArrowHalfWidth = 13;
+constexpr int kArrowGrace = 6;
 
 RgbColor FromQColor(const QColor& colour) {
     return static_cast<RgbColor>(colour.red()) | static_cast<RgbColor>(colour.green()) << 8 |
@@ -173,7 +187,8 @@ struct LogoView::Redraw {
 LogoView::LogoView(QWidget* parent) : QWidget(parent), logo_(this) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Tab and F6 reach the picture too: it pans and zooms from the keys.
+    setFocusPolicy(Qt::StrongFocus);
     InstallPaletteColours(this);
     logo_.Brush().Color = kBackground;
     logo_.Pen().Width = kPenWidth;
@@ -264,12 +279,29 @@ void LogoView::ZoomReset() {
 }
 
 void LogoView::FitPicture() {
+    Fit(!examLook_);
+}
+
+void LogoView::Fit(bool withTurtle) {
     const LogoTrail& trail = logo_.Trail();
-    if (trail.Empty()) {
+    TrailBounds bounds = trail.Bounds();
+    const double x = logo_.TurtleX();
+    const double y = logo_.TurtleY();
+    if (withTurtle && logo_.ShowLogo() && std::isfinite(x) && std::isfinite(y)) {
+        // The turtle is part of what is shown, wherever a move with the pen up took it; with
+        // nothing drawn, so is the start point.
+        if (bounds.Empty)
+            bounds = TrailBounds{0, 0, 0, 0, false};
+        bounds.MinX = std::min(bounds.MinX, x);
+        bounds.MaxX = std::max(bounds.MaxX, x);
+        bounds.MinY = std::min(bounds.MinY, y);
+        bounds.MaxY = std::max(bounds.MaxY, y);
+    }
+    if (bounds.Empty ||
+        (trail.Empty() && bounds.MinX == bounds.MaxX && bounds.MinY == bounds.MaxY)) {
         ZoomReset();
         return;
     }
-    const TrailBounds bounds = trail.Bounds();
     const TrailView fit = FitView(bounds, trail.MaxWidth(), width(), height(), 16);
     const double zoom = std::clamp(fit.Scale / logo_.View().Scale, kMinZoomPercent / 100.0,
                                    kMaxZoomPercent / 100.0);
@@ -569,7 +601,8 @@ void LogoView::ComposeFrame(const QRect& area) {
                                      ((segment.Color >> 8) & 0xFF) / 255.0,
                                      ((segment.Color >> 16) & 0xFF) / 255.0);
                 cairo_set_line_width(cr, examLook_ ? ExamPointStyle::kLineWidth
-                                                   : segment.Width * view.Scale);
+                                                   : DeviceLineWidth(segment.Width, view.Scale,
+                                                                     logo_.Antialiasing()));
                 StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
                                     view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
                 cairo_restore(cr);
@@ -627,9 +660,12 @@ QImage LogoView::PictureImage(double scale, bool grid) const {
 }
 
 bool LogoView::PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
-                            std::string& error) const {
-    return MakePictureFile(format, logo_.Trail(),
-                           Layout(format == PictureFormat::Png ? scale : 1.0, grid), bytes, error);
+                            std::string& error, PictureBackground background) const {
+    PictureLayout layout = Layout(format == PictureFormat::Png ? scale : 1.0, grid);
+    if (background == PictureBackground::White)
+        layout.Background = kColorWhite;
+    layout.Transparent = background == PictureBackground::Transparent;
+    return MakePictureFile(format, logo_.Trail(), layout, bytes, error);
 }
 
 void LogoView::CopyPicture(bool grid) {
@@ -648,13 +684,33 @@ void LogoView::paintEvent(QPaintEvent* event) {
         return;
     }
     painter.drawImage(area, frame_, area);
+    if (logo_.ShowLogo()) {
+        // The turtle is out of view: an arrow at the edge points to it (a click on it shows
+        // the whole picture).
+        const QPolygonF arrow = ArrowTo(spriteX_, spriteY_);
+        if (!arrow.isEmpty()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Qt::white, 2));
+            painter.setBrush(QColor(0, 128, 0));
+            painter.drawPolygon(arrow);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
     if (logo_.Trail().Truncated() && (!Direct() || logo_.Resets() == resizedAtReset_)) {
         const QString text = Tr(kTooLargeToRedraw);
         const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -4, 6, 4);
         const QRect place = box.translated(8 - box.left(), 8 - box.top());
-        painter.fillRect(place, QColor(255, 255, 224));
-        painter.setPen(Qt::black);
+        painter.fillRect(place, palette().color(QPalette::ToolTipBase));
+        painter.setPen(palette().color(QPalette::ToolTipText));
         painter.drawText(place, Qt::AlignCenter, text);
+    }
+    if (keyFocus_ && hasFocus()) {
+        // A frame of white under black dashes, seen on any drawing.
+        const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 2, Qt::DashLine));
+        painter.drawRect(frame);
     }
     NoteHeading();
 }
@@ -687,6 +743,53 @@ void LogoView::PrepareRun() {
     // The run starts afresh, so the back buffer is only sized, not drawn again.
     if (logo_.Width() != width() || logo_.Height() != height())
         logo_.SetSize(width(), height());
+    if (!StartInView())
+        SetView(zoom_, QPointF());
+}
+
+bool LogoView::StartInView() const {
+    const TrailView view = DisplayView();
+    return QRectF(rect()).contains(QPointF(view.DeviceX(0), view.DeviceY(0)));
+}
+
+QPolygonF LogoView::ArrowTo(double x, double y) const {
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const double halfWidth = width() / 2.0 - kArrowInset;
+    const double halfHeight = height() / 2.0 - kArrowInset;
+    if (!std::isfinite(x) || !std::isfinite(y) || halfWidth < kArrowLength ||
+        halfHeight < kArrowLength || QRectF(rect()).contains(QPointF(x, y)))
+        return {};
+    // The tip is where the line from the centre to the turtle leaves the field.
+    const double dx = x - centre.x();
+    const double dy = y - centre.y();
+    const double reach = std::min(dx != 0 ? halfWidth / std::fabs(dx) : HUGE_VAL,
+                                  dy != 0 ? halfHeight / std::fabs(dy) : HUGE_VAL);
+    const double length = std::hypot(dx, dy);
+    const QPointF along(dx / length, dy / length);
+    const QPointF across(-along.y(), along.x());
+    const QPointF tip = centre + QPointF(dx, dy) * reach;
+    const QPointF base = tip - along * kArrowLength;
+    const QPointF neck = tip - along * (kArrowLength * 0.45);
+    return QPolygonF({tip, neck + across * kArrowHalfWidth, neck + across * (kArrowHalfWidth / 2.5),
+                      base + across * (kArrowHalfWidth / 2.5),
+                      base - across * (kArrowHalfWidth / 2.5),
+                      neck - across * (kArrowHalfWidth / 2.5), neck - across * kArrowHalfWidth});
+}
+
+QPolygonF LogoView::TurtleArrow() const {
+    if (!logo_.ShowLogo())
+        return {};
+    const TrailView view = DisplayView();
+    return ArrowTo(view.DeviceX(logo_.TurtleX()), view.DeviceY(logo_.TurtleY()));
+}
+
+QRect LogoView::ArrowRect(double x, double y) const {
+    const QPolygonF arrow = ArrowTo(x, y);
+    if (arrow.isEmpty())
+        return QRect();
+    return arrow.boundingRect().toAlignedRect().adjusted(-kArrowGrace, -kArrowGrace, kArrowGrace,
+                                                         kArrowGrace) &
+           rect();
 }
 
 void LogoView::PaintNow(TLogo& logo) {
@@ -700,7 +803,8 @@ void LogoView::PaintNow(TLogo& logo) {
     const double x = logo.TurtleX();
     const double y = logo.TurtleY();
     const bool sameRun = lastResets_ == logo.Resets() && count >= lastSegments_;
-    QRect dirty = SpriteRect(spriteX_, spriteY_) | SpriteRect(view.DeviceX(x), view.DeviceY(y));
+    QRect dirty = SpriteRect(spriteX_, spriteY_) | SpriteRect(view.DeviceX(x), view.DeviceY(y)) |
+                  ArrowRect(spriteX_, spriteY_) | ArrowRect(view.DeviceX(x), view.DeviceY(y));
     if (!sameRun) {
         // A new picture: its turtle set out from the start point.
         lastX_ = lastY_ = 0;
@@ -756,11 +860,12 @@ void LogoView::CrawlFrame() {
                                std::chrono::duration<double>(crawl_.Duration)
                          : 1.0;
     const TrailView view = DisplayView();
-    QRect dirty = SpriteRect(spriteX_, spriteY_);
+    QRect dirty = SpriteRect(spriteX_, spriteY_) | ArrowRect(spriteX_, spriteY_);
     crawl_.Fraction = std::clamp(t, 0.0, 1.0);
     const double x = crawl_.X0 + crawl_.Fraction * (crawl_.X1 - crawl_.X0);
     const double y = crawl_.Y0 + crawl_.Fraction * (crawl_.Y1 - crawl_.Y0);
-    dirty |= SpriteRect(view.DeviceX(x), view.DeviceY(y));
+    dirty |=
+        SpriteRect(view.DeviceX(x), view.DeviceY(y)) | ArrowRect(view.DeviceX(x), view.DeviceY(y));
     if (crawl_.Drawn)
         dirty |= SegmentRect(view, crawl_.X0, crawl_.Y0, x, y, logo_.Pen().Width);
     if (crawl_.Fraction >= 1)
@@ -799,10 +904,10 @@ void LogoView::Delay(TLogo&, std::uint32_t ms) {
         crawl_.Fraction = 1;
         crawl_.Active = false;
         const TrailView view = DisplayView();
-        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1,
-                            logo_.Pen().Width) |
-                SpriteRect(spriteX_, spriteY_) |
-                SpriteRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)));
+        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1, logo_.Pen().Width) |
+                SpriteRect(spriteX_, spriteY_) | ArrowRect(spriteX_, spriteY_) |
+                SpriteRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)) |
+                ArrowRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)));
     }
 }
 
@@ -819,10 +924,30 @@ void LogoView::ShowRunTimeError(TLogo&, const std::string& messageCp1251) {
 // --- Input ---
 
 bool LogoView::event(QEvent* event) {
+    // The focus frame shows that the keys act on the picture: it comes with the focus from the
+    // keyboard (Tab, F6), not from a click, and stays over a change of windows.
+    if (event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            keyFocus_ = true;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            break;
+        default:
+            keyFocus_ = false;
+            break;
+        }
+        update();
+    } else if (event->type() == QEvent::FocusOut) {
+        update();
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // The zoom keys belong to the view while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & Qt::ControlModifier) {
+        if (PictureZoomModifiers(key->modifiers())) {
             switch (key->key()) {
             case Qt::Key_Equal:
             case Qt::Key_Plus:
@@ -839,7 +964,7 @@ bool LogoView::event(QEvent* event) {
 }
 
 void LogoView::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (PictureZoomModifiers(event->modifiers())) {
         switch (event->key()) {
         case Qt::Key_Equal:
         case Qt::Key_Plus:
@@ -850,6 +975,36 @@ void LogoView::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_0:
             ZoomReset();
+            return;
+        default:
+            break;
+        }
+    }
+    // The arrows look further that way (the picture moves the other way); with Shift, by half
+    // the view. Plus and minus zoom.
+    if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const double step = (event->modifiers() & Qt::ShiftModifier)
+                                ? std::max(width(), height()) / 2.0
+                                : kKeyPanStep;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            SetView(zoom_, pan_ + QPointF(step, 0));
+            return;
+        case Qt::Key_Right:
+            SetView(zoom_, pan_ - QPointF(step, 0));
+            return;
+        case Qt::Key_Up:
+            SetView(zoom_, pan_ + QPointF(0, step));
+            return;
+        case Qt::Key_Down:
+            SetView(zoom_, pan_ - QPointF(0, step));
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            ZoomIn();
+            return;
+        case Qt::Key_Minus:
+            ZoomOut();
             return;
         default:
             break;
@@ -905,6 +1060,19 @@ void LogoView::wheelEvent(QWheelEvent* event) {
 
 void LogoView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton && !spaceHeld_) {
+        const QRect arrow = ArrowRect(spriteX_, spriteY_);
+        if (logo_.ShowLogo() && arrow.contains(event->position().toPoint())) {
+            Fit(true);
+            event->accept();
+            return;
+        }
+        // A drag moves the picture once it is longer than the desktop's drag distance.
+        leftDown_ = true;
+        pressAt_ = event->position();
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::MiddleButton ||
         (event->button() == Qt::LeftButton && spaceHeld_)) {
         panning_ = true;
@@ -917,10 +1085,24 @@ void LogoView::mousePressEvent(QMouseEvent* event) {
 }
 
 void LogoView::mouseMoveEvent(QMouseEvent* event) {
+    if (leftDown_ && !panning_ && (event->buttons() & Qt::LeftButton) &&
+        (event->position() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        panning_ = true;
+        panFrom_ = pressAt_;
+        setCursor(Qt::ClosedHandCursor);
+    }
     if (panning_) {
         const QPointF delta = event->position() - panFrom_;
         panFrom_ = event->position();
         SetView(zoom_, pan_ + delta);
+    } else if (!spaceHeld_) {
+        // The arrow to the turtle takes a click.
+        const bool onArrow =
+            logo_.ShowLogo() && ArrowRect(spriteX_, spriteY_).contains(event->position().toPoint());
+        if (onArrow)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
     }
     const TrailView view = DisplayView();
     emit PointerMoved(view.TurtleX(event->position().x()), view.TurtleY(event->position().y()));
@@ -928,6 +1110,8 @@ void LogoView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LogoView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        leftDown_ = false;
     if (panning_ && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
         panning_ = false;
         if (spaceHeld_)
@@ -935,6 +1119,10 @@ void LogoView::mouseReleaseEvent(QMouseEvent* event) {
         else
             unsetCursor();
         update(); // the exact picture at the new place
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
         event->accept();
         return;
     }

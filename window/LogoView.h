@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <atomic>
@@ -59,6 +60,8 @@ public:
     static constexpr int kMaxZoomPercent = 3200;
     /// During a run without animation the picture on the screen follows the run this often.
     static constexpr std::chrono::milliseconds kRunFrameInterval{40};
+    /// How far an arrow key moves the picture, in pixels.
+    static constexpr double kKeyPanStep = 40;
 
     /// Creates the turtle with the window's colours: sky-blue background, black trail 2 pixels
     /// wide, scale 1. Animation, speed and the sprite keep the turtle's own defaults.
@@ -100,23 +103,32 @@ public:
     /// drawn from the trail; with the grid only when `grid` is true.
     QImage PictureImage(double scale = 1.0, bool grid = false) const;
     /// The picture as the view frames it, as a file of `format` (SVG and PDF: vectors, one
-    /// point per pixel of the view; PNG: `scale` times the view's size).
+    /// point per pixel of the view; PNG: `scale` times the view's size), on the field's colour,
+    /// on white or on nothing, as `background` says.
     bool PictureFile(PictureFormat format, double scale, bool grid, std::string& bytes,
-                     std::string& error) const;
+                     std::string& error,
+                     PictureBackground background = PictureBackground::Field) const;
 
     /// Called by the window's run workflow while a run without animation serves the window:
     /// the growing picture is shown at most every kRunFrameInterval.
     void ShowRunProgress();
     /// Called before a run starts: the back buffer takes the view's size, if a resize between
-    /// runs left that to the next run.
+    /// runs left that to the next run, and a start point out of view comes back to the centre
+    /// (at the same zoom), so that the run is seen from its first line.
     void PrepareRun();
+    /// True when the start point is on the screen.
+    bool StartInView() const;
+    /// The arrow at the edge that points to the turtle while the turtle is out of view (and
+    /// shown); an empty polygon when there is none.
+    QPolygonF TurtleArrow() const;
 
 public slots:
     void ZoomIn();
     void ZoomOut();
     /// 100%, with the start point back at the centre.
     void ZoomReset();
-    /// The zoom and place that show the whole picture.
+    /// The zoom and place that show the whole picture, and the turtle when it is shown; in the
+    /// view for counting, the task's figure alone (the arrow to the turtle shows it too).
     void FitPicture();
     /// Sets the zoom (a factor, clamped to the limits), keeping the point under `anchor` (in
     /// widget pixels; the centre when not given) where it is.
@@ -194,6 +206,11 @@ private:
     // Says the turtle's heading when it differs from the one said last.
     void NoteHeading();
     QRect SpriteRect(double x, double y) const;
+    // The zoom and place that show the trail, and the turtle with it when `withTurtle`.
+    void Fit(bool withTurtle);
+    // The arrow to the turtle at (x, y) (widget pixels), and the area it covers.
+    QPolygonF ArrowTo(double x, double y) const;
+    QRect ArrowRect(double x, double y) const;
     QRect SegmentRect(const TrailView& view, double x0, double y0, double x1, double y1,
                       double width) const;
     void CrawlFrame();
@@ -246,11 +263,15 @@ private:
     QTimer* crawlTimer_ = nullptr;
     std::chrono::steady_clock::time_point lastRunFrame_{};
 
-    // Moving the picture with the mouse.
+    // Moving the picture with the mouse: the middle button, or the left one once it has
+    // dragged (a click stays a click).
     bool spaceHeld_ = false;
     bool panning_ = false;
+    bool leftDown_ = false;
+    QPointF pressAt_;
     QPointF panFrom_;
     int wheelSteps_ = 0;
+    bool keyFocus_ = false; // the focus came from the keyboard: the frame shows it
 };
 
 } // namespace kvirta

@@ -7,6 +7,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "ExamMode.h"
+#include "FindBar.h"
 #include "FileWorkflow.h"
 #include "HelpWindow.h"
 #include "Language.h"
@@ -33,8 +34,8 @@ bool HasSelection(const MainWindow& window) {
     return window.HasSelection();
 }
 
-bool Never(const MainWindow&) {
-    return false;
+bool Writable(const MainWindow& window) {
+    return !window.Editor()->isReadOnly();
 }
 
 // The captions, hints and titles are translated in the context of the main window
@@ -88,6 +89,12 @@ constexpr ActionEntry kActions[] = {
     {ActionId::Print, "PrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"), "Ctrl+P",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "document-print", "print.png", false,
      [](MainWindow& w) { w.Print(); }, nullptr, nullptr},
+    // The same with the program's text and file name beside or under the drawing: a handout.
+    {ActionId::PrintHandout, "PrintHandoutAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать с текстом программы..."), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Печать с текстом|Напечатать рисунок вместе с текстом и именем программы"),
+     "", "", false, [](MainWindow& w) { w.PrintHandout(); }, nullptr, nullptr},
     // The page dialog, then the print. Placed nowhere, so its Ctrl+P is not live.
     {ActionId::PageSetupPrint, "FilePrintSetup1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Печать"),
      "Ctrl+P", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Print Setup"), "", "", false,
@@ -100,11 +107,17 @@ constexpr ActionEntry kActions[] = {
     {ActionId::Exit, "FileExit1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выход"), "Alt+F4",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выйти из программы Квирта"), "application-exit",
      "exit.png", false, [](MainWindow& w) { w.close(); }, nullptr, nullptr},
-    // Undo and select-all act only on the toolkit's plain text boxes, of which this window has
-    // none: the editor has its own keys for both.
-    {ActionId::Undo, "EditUndo1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Отменить"), "",
+    // Undo, redo and select-all act on the program editor, whatever part has the focus; the
+    // editor's own keys do the same inside it.
+    {ActionId::Undo, "EditUndo1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Отменить"), "Ctrl+Z",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Undo|Reverts the last action"), "edit-undo",
-     "undo.png", false, [](MainWindow&) {}, Never, nullptr},
+     "undo.png", false, [](MainWindow& w) { w.Editor()->undo(); },
+     [](const MainWindow& w) { return Writable(w) && w.Editor()->isUndoAvailable(); }, nullptr},
+    {ActionId::Redo, "RedoAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить"),
+     "Ctrl+Y; Ctrl+Shift+Z",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Повторить|Вернуть то, что отменено"), "edit-redo",
+     "redo.png", false, [](MainWindow& w) { w.Editor()->redo(); },
+     [](const MainWindow& w) { return Writable(w) && w.Editor()->isRedoAvailable(); }, nullptr},
     {ActionId::Cut, "EditCut1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вырезать"), "edit-cut", "cut.png", false,
      [](MainWindow& w) { w.Editor()->cut(); },
@@ -125,8 +138,30 @@ constexpr ActionEntry kActions[] = {
      },
      HasSelection, nullptr},
     {ActionId::SelectAll, "EditSelectAll1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выделить все"),
-     "", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Select All|Selects the entire document"), "", "",
-     false, [](MainWindow&) {}, Never, nullptr},
+     "Ctrl+A", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Select All|Selects the entire document"),
+     "edit-select-all", "", false,
+     [](MainWindow& w) {
+         w.Editor()->selectAll();
+         w.Editor()->setFocus();
+     },
+     [](const MainWindow& w) { return w.Editor()->length() > 0; }, nullptr},
+    // Find and replace in the program, in a bar under the editor that leaves the text as it is.
+    {ActionId::Find, "FindAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти..."), "Ctrl+F",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти|Найти слово в тексте программы"),
+     "edit-find", "", false, [](MainWindow& w) { w.Finder().Open(false); }, nullptr, nullptr},
+    {ActionId::FindNext, "FindNextAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти далее"),
+     "F3",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти далее|Найти то же слово дальше по тексту"),
+     "", "", false, [](MainWindow& w) { w.Finder().FindNext(); }, nullptr, nullptr},
+    {ActionId::FindPrevious, "FindPreviousAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти назад"), "Shift+F3",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Найти назад|Найти то же слово выше по тексту"), "",
+     "", false, [](MainWindow& w) { w.Finder().FindPrevious(); }, nullptr, nullptr},
+    {ActionId::Replace, "ReplaceAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Заменить..."),
+     "Ctrl+H",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Заменить|Заменить слово в тексте программы"),
+     "edit-find-replace", "", false, [](MainWindow& w) { w.Finder().Open(true); }, Writable,
+     nullptr},
     {ActionId::ShowTurtle, "ShowLogo", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Показывать Квирту"),
      "", "", "", "", true, [](MainWindow& w) { w.ShowTurtleSwitch(); }, nullptr,
      [](const MainWindow& w) { return w.Logo().ShowLogo(); }},
@@ -137,20 +172,37 @@ constexpr ActionEntry kActions[] = {
                        "Запись задач ЕГЭ|Читать программу в записи задач ЕГЭ и ОГЭ и считать точки"),
      "", "", true, [](MainWindow& w) { w.Exam().Switch(); }, nullptr,
      [](const MainWindow& w) { return w.Exam().On(); }},
-    // The zoom keys act on the part that has the keyboard focus.
-    {ActionId::ZoomIn, "ZoomInAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить"),
-     "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить масштаб"), "", "", false,
-     [](MainWindow& w) { w.Zoom(1); }, nullptr, nullptr},
-    {ActionId::ZoomOut, "ZoomOutAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить"),
-     "Ctrl+-", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить масштаб"), "", "", false,
-     [](MainWindow& w) { w.Zoom(-1); }, nullptr, nullptr},
+    // The picture's zoom, whatever part has the keyboard focus (a pupil's caret is nearly
+    // always in the editor).
+    {ActionId::ZoomIn, "ZoomInAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: крупнее"),
+     "Ctrl+=; Ctrl++", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Увеличить рисунок"), "", "", false,
+     [](MainWindow& w) { w.FieldView()->ZoomIn(); }, nullptr, nullptr},
+    {ActionId::ZoomOut, "ZoomOutAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: мельче"),
+     "Ctrl+-", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уменьшить рисунок"), "", "", false,
+     [](MainWindow& w) { w.FieldView()->ZoomOut(); }, nullptr, nullptr},
     {ActionId::ZoomReset, "ZoomResetAction",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Обычный размер"), "Ctrl+0",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Масштаб 100%"), "", "", false,
-     [](MainWindow& w) { w.Zoom(0); }, nullptr, nullptr},
-    {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок"),
-     "Ctrl+9", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Уместить весь рисунок в окне"), "", "",
-     false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: 100%"), "Ctrl+0",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Рисунок в масштабе 100%, начало пути в середине поля"),
+     "", "", false, [](MainWindow& w) { w.FieldView()->ZoomReset(); }, nullptr, nullptr},
+    {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: весь"),
+     "Ctrl+9",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок|Уместить весь рисунок и Квирту в окне"),
+     "", "", false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
+    // The editor's text size, whatever part has the focus; Ctrl and the wheel over the editor
+    // do the same.
+    {ActionId::TextZoomIn, "TextZoomInAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст: крупнее"), "Ctrl+Alt+=; Ctrl+Alt++",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Крупнее текст программы"), "", "", false,
+     [](MainWindow& w) { w.Editor()->zoomIn(); }, nullptr, nullptr},
+    {ActionId::TextZoomOut, "TextZoomOutAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст: мельче"), "Ctrl+Alt+-",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Мельче текст программы"), "", "", false,
+     [](MainWindow& w) { w.Editor()->zoomOut(); }, nullptr, nullptr},
+    {ActionId::TextZoomReset, "TextZoomResetAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст: обычный"), "Ctrl+Alt+0",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст программы обычного размера"), "", "", false,
+     [](MainWindow& w) { w.Editor()->zoomTo(0); }, nullptr, nullptr},
     {ActionId::Grid, "GridAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка"), "",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
      true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
@@ -221,29 +273,34 @@ static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
 
 constexpr BarEntry kMenus[] = {
     {"FileMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Файл"),
-     "NewAction FileOpen1 - SaveAction FileSaveAs1 - IncludeAction - "
+     "NewAction FileOpen1 RecentMenu ExamplesMenu - SaveAction FileSaveAs1 - IncludeAction - "
      "OpenTargetAction SaveTargetAction CloseTargetAction - "
-     "PrintSetup1 - FileAssAction - FileExit1"},
+     "PrintSetup1 PrintHandoutAction - FileAssAction - FileExit1"},
     {"EditMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Правка"),
-     "EditUndo1 - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1"},
+     "EditUndo1 RedoAction - EditCut1 EditCopy1 EditPaste1 EditDelete1 - EditSelectAll1 - "
+     "FindAction FindNextAction FindPreviousAction ReplaceAction - TemplatesMenu"},
     {"RunMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Запуск"),
      "RunAction StopAction - StepAction PauseAction - AnimationMenu ShowLogo - ExamAction"},
     {"ViewMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Вид"),
-     "ZoomInAction ZoomOutAction ZoomResetAction FitAction - GridAction ShowPointsAction - "
+     "ZoomInAction ZoomOutAction ZoomResetAction FitAction - "
+     "TextZoomInAction TextZoomOutAction TextZoomResetAction - GridAction ShowPointsAction - "
      "SavePictureAction "
      "CopyPictureAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
 
-// The animation speeds are one radio group (SpeedActions); the languages are checked by their
-// update rules.
+// The animation speeds are one radio group (SpeedActions), and so are the languages. The
+// menus without entries are filled each time they open (EditorMenus).
 constexpr BarEntry kSubmenus[] = {
     {"AnimationMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Анимация"),
      "AnimationAction Action3 Action4 Action5 Action6 Action7"},
     // Named in both languages, so that either reader finds it.
     {"LanguageMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Язык / Language"),
      "LanguageRussianAction LanguageEnglishAction"},
+    {"RecentMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Недавние файлы"), ""},
+    {"ExamplesMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Примеры"), ""},
+    {"TemplatesMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаблоны"), ""},
 };
 
 constexpr BarEntry kToolBar = {"ToolBar1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стандартная"),

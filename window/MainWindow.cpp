@@ -33,12 +33,15 @@
 
 #include <algorithm>
 
+#include "Accessibility.h"
 #include "AppPaths.h"
 #include "CompletionPopup.h"
 #include "Cp1251.h"
+#include "EditorMenus.h"
 #include "ExamMode.h"
 #include "FileAssociation.h"
 #include "FileWorkflow.h"
+#include "FindBar.h"
 #include "HelpWindow.h"
 #include "Language.h"
 #include "LogoView.h"
@@ -131,9 +134,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateHelp();
     CreateTemplates();
     CreateCompletion();
+    menus_ = new EditorMenus(*this);
     ConnectSignals();
     ApplyActionRules();
     recovery_ = new Recovery(*this);
+    InstallAccessibility();
+    InstallPaneKeys(*this);
+    NameControls(this);
 }
 
 MainWindow::~MainWindow() {
@@ -184,6 +191,12 @@ void MainWindow::CreateActions() {
         }
         actions_[static_cast<std::size_t>(entry.Id)] = action;
     }
+    // The languages are one choice of two.
+    auto* languages = new QActionGroup(this);
+    languages->setObjectName(QStringLiteral("LanguageGroup"));
+    languages->setExclusive(true);
+    languages->addAction(Action(ActionId::LanguageRussian));
+    languages->addAction(Action(ActionId::LanguageEnglish));
     SetActionTexts();
     speeds_ = new SpeedActions(Logo(), this);
 }
@@ -219,6 +232,7 @@ void MainWindow::SetTexts() {
     }
     editorLabel_->setText(tr(kEditorCaption));
     editor_->setWhatsThis(tr(kEditorWhatsThis));
+    finder_->SetTexts();
     QApplication::setApplicationName(Tr(texts::kProductName));
     if (shown_)
         files_->SetFileName(files_->FileName());
@@ -228,12 +242,15 @@ void MainWindow::SetTexts() {
     if (exam_)
         exam_->SetTexts();
     target_->SetTexts();
+    NameControls(this);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && speeds_)
         SetTexts();
+    if (event->type() == QEvent::PaletteChange && highlighter_)
+        FollowPalette();
     // Coming back to the window: the open file may have been changed meanwhile.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_ && !closing_)
         QTimer::singleShot(0, files_, &FileWorkflow::CheckFileOnDisk);
@@ -387,7 +404,8 @@ void MainWindow::CreateEditor() {
     editor_->setMarginWidth(kMarkerMargin, 12);
     editor_->setMarginSensitivity(kMarkerMargin, false);
     editor_->setMarginMarkerMask(kNumberMargin, 0);
-    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker);
+    editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker |
+                                                    1 << RunWorkflow::kRunningArrowMarker);
 
     editor_->setTabWidth(2);
     editor_->setIndentationsUseTabs(false);
@@ -399,7 +417,7 @@ void MainWindow::CreateEditor() {
         QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
         static_cast<unsigned long>(QsciScintillaBase::SCVS_USERACCESSIBLE |
                                    QsciScintillaBase::SCVS_RECTANGULARSELECTION));
-    // The zoom keys belong to the window's zoom actions, which act on the focused part.
+    // The zoom keys belong to the window's zoom actions of the picture and of the text.
     for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Minus}) {
         while (QsciCommand* command = editor_->standardCommands()->boundTo(key.toCombined())) {
             if (command->key() == key.toCombined())
@@ -414,6 +432,9 @@ void MainWindow::CreateEditor() {
 
     static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(editor_, 1);
     editorLabel_->setBuddy(editor_);
+    // Find and replace, under the editor while in use.
+    finder_ = new FindBar(editor_, editorPanel_);
+    static_cast<QVBoxLayout*>(editorPanel_->layout())->addWidget(finder_);
 }
 
 // The turtle in the drawing panel, and the workflows that use it.
@@ -432,6 +453,22 @@ void MainWindow::CreateHighlighter() {
     editor_->setLexer(highlighter_);
     editor_->setMarginsFont(MarginFont());
     UpdateNumberMargin();
+    FollowPalette();
+}
+
+// The editor in the desktop's colours (the window's palette: the editor keeps one of its
+// own): text and background, the margins, the caret, the selection and the running line; the
+// highlighter keeps its colours where they read on them.
+void MainWindow::FollowPalette() {
+    const QPalette colours = palette();
+    highlighter_->FollowPalette(colours);
+    editor_->setMarginsBackgroundColor(colours.color(QPalette::Window));
+    editor_->setMarginsForegroundColor(colours.color(QPalette::WindowText));
+    editor_->setCaretForegroundColor(colours.color(QPalette::Text));
+    editor_->setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    editor_->setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    editor_->setMarkerBackgroundColor(RunWorkflow::RunningLineColour(colours),
+                                      RunWorkflow::kRunningMarker);
 }
 
 // Help. Every part of the window carries a help context, which F1 (for the focused part) and
@@ -489,6 +526,8 @@ void MainWindow::ConnectSignals() {
     connect(findChild<QMenu*>(QStringLiteral("FileMenu")), &QMenu::aboutToShow, this,
             &MainWindow::UpdateFileAssociation);
     connect(editor_, &QsciScintilla::selectionChanged, this, &MainWindow::UpdateEditActions);
+    // Undo, redo and select-all follow every change of the text.
+    connect(editor_, &QsciScintilla::textChanged, this, &MainWindow::UpdateTextActions);
     // The clipboard is asked only when it changes: asking can mean a round trip to another
     // program, too slow for the updates during a run.
     const auto clipboardChanged = [this] {
@@ -516,8 +555,8 @@ void MainWindow::UpdateActions() {
     updatingActions_ = true;
     ApplyActionRules();
     speeds_->Update();
-    Action(ActionId::Pause)->setText(
-        tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
+    Action(ActionId::Pause)
+        ->setText(tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
     updatingActions_ = false;
 }
 
@@ -535,6 +574,12 @@ void MainWindow::ApplyActionRules() {
 
 void MainWindow::UpdateEditActions() {
     for (ActionId id : {ActionId::Cut, ActionId::Copy, ActionId::Paste, ActionId::Delete})
+        Action(id)->setEnabled(ActionOf(id).Enabled(*this));
+    UpdateTextActions();
+}
+
+void MainWindow::UpdateTextActions() {
+    for (ActionId id : {ActionId::Undo, ActionId::Redo, ActionId::SelectAll, ActionId::Replace})
         Action(id)->setEnabled(ActionOf(id).Enabled(*this));
 }
 
@@ -592,6 +637,8 @@ void MainWindow::SetEditorLines(const QStringList& lines) {
     editor_->setReadOnly(readOnly);
     editor_->setModified(false);
     running_->ShowMarker(RunWorkflow::kFatalMarker, 0);
+    // The history went with the old text.
+    UpdateTextActions();
 }
 
 bool MainWindow::IsModified() const {
@@ -616,6 +663,11 @@ void MainWindow::PageSetupPrint() {
     PrintWithPageSetup(this, EditorProgram(), FileName());
 }
 
+void MainWindow::PrintHandout() {
+    const QStringList lines = EditorLines();
+    PrintWithDialog(this, EditorProgram(), FileName(), &lines);
+}
+
 // "Ассоциация файлов" switches the association of .logo files over.
 void MainWindow::SwitchFileAssociation() {
     try {
@@ -633,8 +685,7 @@ void MainWindow::ShowTurtleSwitch() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress &&
-        !Logo().Stopped()) {
+    if (watched == editor_ && logoView_ && event->type() == QEvent::KeyPress && !Logo().Stopped()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             running_->Stop();
@@ -644,28 +695,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Zoom(int step) {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && (focused == editor_ || editor_->isAncestorOf(focused))) {
-        if (step > 0)
-            editor_->zoomIn();
-        else if (step < 0)
-            editor_->zoomOut();
-        else
-            editor_->zoomTo(0);
-    } else if (step > 0) {
-        logoView_->ZoomIn();
-    } else if (step < 0) {
-        logoView_->ZoomOut();
-    } else {
-        logoView_->ZoomReset();
-    }
-}
-
-// The line numbers' margin is as wide as the largest line number at the editor's zoom.
+// The line numbers' margin is as wide as the largest line number at the editor's zoom, and a
+// digit more: the editor leaves a gap at the numbers' right, which would cut off the first.
 void MainWindow::UpdateNumberMargin() {
     const qsizetype digits = std::max<qsizetype>(4, QString::number(editor_->lines()).size());
-    editor_->setMarginWidth(kNumberMargin, QString(digits, QLatin1Char('9')));
+    editor_->setMarginWidth(kNumberMargin, QString(digits + 1, QLatin1Char('9')));
 }
 
 void MainWindow::ShowAbout() {

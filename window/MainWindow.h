@@ -28,8 +28,10 @@ class QsciScintilla;
 
 namespace kvirta {
 
+class EditorMenus;
 class ExamMode;
 class FileWorkflow;
+class FindBar;
 class Recovery;
 class RunWorkflow;
 class Settings;
@@ -78,6 +80,9 @@ public:
     ExamMode& Exam() const { return *exam_; }
     SpeedActions& Speeds() const { return *speeds_; }
     ViewWorkflow& View() const { return *view_; }
+    FindBar& Finder() const { return *finder_; }
+    EditorMenus& Menus() const { return *menus_; }
+    TemplateExpander* Templates() const { return templates_; }
     Recovery& Recovering() const { return *recovery_; }
     TargetWorkflow& Target() const { return *target_; }
     /// The panel that holds the editor and its caption.
@@ -125,14 +130,13 @@ public:
     // What the actions do besides running and files.
     void Print();
     void PageSetupPrint();
+    /// The print dialog, then the drawing with the program's text and file name.
+    void PrintHandout();
     void SwitchFileAssociation();
     void ShowTurtleSwitch();
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
-    /// Zooms the part that has the keyboard focus one step in (1) or out (-1), or back to its
-    /// normal size (0).
-    void Zoom(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -165,7 +169,9 @@ private:
     void ApplyActionRules();
     void UpdateFileAssociation();
     void UpdateEditActions();
+    void UpdateTextActions();
     void UpdateNumberMargin();
+    void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
     std::array<QAction*, static_cast<std::size_t>(ActionId::Count)> actions_{};
@@ -187,6 +193,8 @@ private:
     ExamMode* exam_ = nullptr;
     ViewWorkflow* view_ = nullptr;
     Recovery* recovery_ = nullptr;
+    FindBar* finder_ = nullptr;
+    EditorMenus* menus_ = nullptr;
     TargetWorkflow* target_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 

@@ -8,7 +8,10 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -36,6 +39,9 @@ constexpr const char* kCannotBeginPrint =
 constexpr const char* kPrinting = QT_TRANSLATE_NOOP("kvirta", "Печать...");
 constexpr const char* kCancel = QT_TRANSLATE_NOOP("kvirta", "Отмена");
 constexpr const char* kUnknownError = QT_TRANSLATE_NOOP("kvirta", "Неизвестная ошибка");
+constexpr const char* kPrintHandoutTitle =
+    QT_TRANSLATE_NOOP("kvirta", "Печать рисунка с текстом программы");
+constexpr const char* kContinued = QT_TRANSLATE_NOOP("kvirta", "%s, продолжение");
 
 // Every distance and the line width of the printed drawing are multiplied by this, so that a
 // pen of width 3 gives lines 25 device pixels wide.
@@ -93,12 +99,16 @@ void ShowPrintError(QWidget* window, const QString& text) {
     QMessageBox::critical(window, QCoreApplication::applicationName(), text);
 }
 
-// Draws the trail on the page as lines: every distance and width scaled as the picture's
-// pixels at 600 dots per inch are, whatever the printer's resolution, with the start point at
-// the centre of the printable area.
-void DrawTrailOnPage(QPainter& painter, const LogoTrail& trail, QSize page, int resolution) {
-    const TrailView view{kPrintScaleFactor * resolution / kPictureDpi, page.width() / 2.0,
-                          page.height() / 2.0};
+// The view of the printed drawing: every distance and width scaled as the picture's pixels at
+// 600 dots per inch are, whatever the printer's resolution, with the start point at the centre
+// of `area`.
+TrailView PageView(const QRectF& area, int resolution) {
+    return {kPrintScaleFactor * resolution / kPictureDpi, area.center().x(), area.center().y()};
+}
+
+// Draws the trail in `area` of the page as lines seen through `view`.
+void DrawTrailOnPage(QPainter& painter, const LogoTrail& trail, const TrailView& view,
+                     const QRectF& area) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen;
     pen.setCapStyle(Qt::FlatCap);
@@ -113,19 +123,147 @@ void DrawTrailOnPage(QPainter& painter, const LogoTrail& trail, QSize page, int 
             color = s.Color;
             width = s.Width;
             pen.setColor(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-            pen.setWidthF(width * view.Scale);
+            // Never thinner than a dot of the printer, however small the scale.
+            const double deviceWidth = DeviceLineWidth(width, view.Scale, false);
+            pen.setWidthF(deviceWidth);
             painter.setPen(pen);
-            margin = std::min(std::fabs(width * view.Scale) + 16.0, 4194304.0);
+            margin = std::min(deviceWidth + 16.0, 4194304.0);
         }
         double x0 = view.DeviceX(s.X0);
         double y0 = view.DeviceY(s.Y0);
         double x1 = view.DeviceX(s.X1);
         double y1 = view.DeviceY(s.Y1);
         // Only what can reach the page, so that far-away coordinates stay representable.
-        if (ClipSegment(-margin, -margin, page.width() + margin, page.height() + margin, x0, y0,
-                        x1, y1))
+        if (ClipSegment(area.left() - margin, area.top() - margin, area.right() + margin,
+                        area.bottom() + margin, x0, y0, x1, y1))
             painter.drawLine(QLineF(x0, y0, x1, y1));
     });
+}
+
+// The handout's parts, in device pixels of the printable area.
+constexpr double kHandoutTitlePoints = 14;
+constexpr double kHandoutTextPoints = 10;
+constexpr double kHandoutGapMm = 4;
+constexpr double kHandoutPictureMarginMm = 3;
+// A handout of a very long program stops after this many pages.
+constexpr int kMaxHandoutPages = 20;
+
+// The title over a handout page, with a rule under it; returns the rule's y.
+double DrawHandoutTitle(QPainter& painter, const QRectF& page, const QString& title, double mm) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(kHandoutTitlePoints);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(QPointF(page.left(), page.top() + metrics.ascent()),
+                     metrics.elidedText(title, Qt::ElideMiddle, page.width()));
+    const double rule = page.top() + metrics.height() + mm;
+    QPen pen(Qt::black);
+    pen.setWidthF(0.3 * mm);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(page.left(), rule), QPointF(page.right(), rule));
+    return rule + 0.3 * mm;
+}
+
+// The view of the drawing in the handout's box: the printed size with the start point in the
+// box's centre, or, when the drawing would not fit so, the whole drawing fitted into the box.
+TrailView HandoutView(const LogoTrail& trail, const QRectF& box, int resolution, double margin) {
+    TrailView view = PageView(box, resolution);
+    const TrailBounds bounds = trail.Bounds();
+    if (bounds.Empty)
+        return view;
+    const double half = trail.MaxWidth() * view.Scale / 2;
+    const QRectF drawn(QPointF(view.DeviceX(bounds.MinX) - half, view.DeviceY(bounds.MaxY) - half),
+                       QPointF(view.DeviceX(bounds.MaxX) + half, view.DeviceY(bounds.MinY) + half));
+    if (box.adjusted(margin, margin, -margin, -margin).contains(drawn))
+        return view;
+    view = FitView(bounds, trail.MaxWidth(), box.width(), box.height(), margin);
+    view.OffsetX += box.left();
+    view.OffsetY += box.top();
+    return view;
+}
+
+// A handout: the program's name at the head of the page, the drawing in a framed box, and the
+// program's numbered lines beside it (a landscape page) or under it; lines that do not fit go
+// on to further pages, each headed with the name again.
+void DrawHandout(QPainter& painter, QPrinter& printer, const LogoTrail& trail,
+                 const QString& title, const QStringList& lines) {
+    const QRectF page = painter.window();
+    const int resolution = printer.resolution();
+    const double mm = resolution / 25.4;
+    const double gap = kHandoutGapMm * mm;
+    const double top = DrawHandoutTitle(painter, page, title, mm) + gap;
+    const QRectF body(QPointF(page.left(), top), page.bottomRight());
+
+    QFont textFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    textFont.setPointSizeF(kHandoutTextPoints);
+    painter.setFont(textFont);
+    const QFontMetricsF metrics(painter.font());
+    const double lineHeight = metrics.lineSpacing();
+
+    // The box takes what the text leaves, but never less than 45% or more than 70% of the page.
+    const bool landscape = page.width() > page.height();
+    QRectF box;
+    QRectF text;
+    if (landscape) {
+        box = QRectF(body.left(), body.top(), body.width() * 0.55, body.height());
+        text = QRectF(box.right() + gap, body.top(), body.right() - box.right() - gap,
+                      body.height());
+    } else {
+        const double wanted = body.height() - lines.size() * lineHeight - gap;
+        const double height =
+            std::clamp(wanted, body.height() * 0.45, body.height() * 0.7);
+        box = QRectF(body.left(), body.top(), body.width(), height);
+        text = QRectF(body.left(), box.bottom() + gap, body.width(),
+                      body.bottom() - box.bottom() - gap);
+    }
+
+    QPen frame(QColor(160, 160, 160));
+    frame.setWidthF(0.3 * mm);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    painter.save();
+    painter.setClipRect(box);
+    const TrailView view = HandoutView(trail, box, resolution, kHandoutPictureMarginMm * mm);
+    DrawTrailOnPage(painter, trail, view, box);
+    painter.restore();
+
+    // The lines, numbered, wrapped at the text's width (the font is fixed-width).
+    painter.setFont(textFont);
+    const QString widest = QString::number(std::max<qsizetype>(1, lines.size()));
+    const double numberWidth = metrics.horizontalAdvance(widest + QStringLiteral("  "));
+    const double advance = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('M')));
+    const auto columns = std::max<qsizetype>(
+        8, static_cast<qsizetype>((text.width() - numberWidth) / advance));
+    double y = text.top();
+    int pages = 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        line.replace(QLatin1Char('\t'), QStringLiteral("  "));
+        for (qsizetype start = 0; start == 0 || start < line.size(); start += columns) {
+            if (y + lineHeight > text.bottom()) {
+                if (pages == kMaxHandoutPages)
+                    return;
+                printer.newPage();
+                ++pages;
+                const double next = DrawHandoutTitle(painter, page, Message(kContinued, title), mm);
+                text = QRectF(QPointF(page.left(), next + gap), page.bottomRight());
+                y = text.top();
+                painter.setFont(textFont);
+            }
+            if (start == 0) {
+                painter.setPen(QColor(110, 110, 110));
+                painter.drawText(QRectF(text.left(), y, numberWidth - advance, lineHeight),
+                                 Qt::AlignRight | Qt::AlignTop, QString::number(i + 1));
+            }
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(text.left() + numberWidth, y + metrics.ascent()),
+                             line.mid(start, columns));
+            y += lineHeight;
+        }
+    }
 }
 
 } // namespace
@@ -136,8 +274,13 @@ QString PrintDocumentTitle(const QString& fileName) {
     return QFileInfo(fileName).fileName();
 }
 
+QString PrintHandoutTitle(const QString& fileName) {
+    return fileName.isEmpty() ? Tr(texts::kUntitled) : QFileInfo(fileName).fileName();
+}
+
 PrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
-                          const QString& fileName, const PrintProgress& progress) {
+                          const QString& fileName, const PrintProgress& progress,
+                          const QStringList* handoutLines) {
     printer.setDocName(PrintDocumentTitle(fileName));
     QPainter painter;
     if (!painter.begin(&printer))
@@ -189,7 +332,10 @@ PrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
         return result;
     }
     result.RunTimeError = QString::fromStdString(Cp1251ToUtf8(logo->LastRunTimeError()));
-    DrawTrailOnPage(painter, logo->Trail(), page.size(), printer.resolution());
+    if (handoutLines)
+        DrawHandout(painter, printer, logo->Trail(), PrintHandoutTitle(fileName), *handoutLines);
+    else
+        DrawTrailOnPage(painter, logo->Trail(), PageView(page, printer.resolution()), page);
     return result;
 }
 
@@ -216,11 +362,14 @@ QPrinter& WindowPrinter(QWidget* window) {
     return holder->Printer();
 }
 
-void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName) {
+void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName,
+                     const QStringList* handoutLines) {
     QPrintDialog dialog(&WindowPrinter(window), window);
+    if (handoutLines)
+        dialog.setWindowTitle(Tr(kPrintHandoutTitle));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    PrintAndReport(window, source, fileName);
+    PrintAndReport(window, source, fileName, handoutLines);
 }
 
 void PrintWithPageSetup(QWidget* window, const ProgramSource& source, const QString& fileName) {
@@ -230,7 +379,8 @@ void PrintWithPageSetup(QWidget* window, const ProgramSource& source, const QStr
     PrintAndReport(window, source, fileName);
 }
 
-void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName) {
+void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName,
+                    const QStringList* handoutLines) {
     // A long run shows a window-modal progress dialog after a second; until it is up, user
     // input waits, so that nothing in the window can start while the print runs.
     QProgressDialog dialog(Tr(kPrinting), Tr(kCancel), 0, 0, window);
@@ -249,7 +399,7 @@ void PrintAndReport(QWidget* window, const ProgramSource& source, const QString&
 
     PrintResult result;
     try {
-        result = PrintProgram(WindowPrinter(window), source, fileName, progress);
+        result = PrintProgram(WindowPrinter(window), source, fileName, progress, handoutLines);
     } catch (const std::exception& error) {
         dialog.reset();
         ShowPrintError(window, PrintErrorText(error));

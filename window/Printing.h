@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 
 #include "CompileProgram.h"
 
@@ -47,16 +48,26 @@ QString PrintDocumentTitle(const QString& fileName);
 /// file and for a document that cannot be begun (no printer, unwritable output file).
 /// Warnings and non-fatal errors do not stop printing.
 /// A run-time error of the turtle is returned in the result, not thrown.
+///
+/// With `handoutLines` the page is a handout: the program's name (PrintHandoutTitle) at its
+/// head, the drawing in a framed box at the printed size (or fitted into the box when it would
+/// not fit), and the program's lines numbered beside the box on a landscape page or under it
+/// on a portrait one, going on to further pages (at most 20) when they do not fit.
 PrintResult PrintProgram(QPrinter& printer, const ProgramSource& source,
-                          const QString& fileName, const PrintProgress& progress = {});
+                          const QString& fileName, const PrintProgress& progress = {},
+                          const QStringList* handoutLines = nullptr);
+
+/// The name at the head of a handout: the file-name part of `fileName`, or the untitled name.
+QString PrintHandoutTitle(const QString& fileName);
 
 /// The printer kept by `window` for its whole life (the choices made in the print and page
 /// dialogs stay for the next print). Made on first use at the printer's high resolution.
 QPrinter& WindowPrinter(QWidget* window);
 
-/// The "Печать" menu entry: the print dialog on the window's printer; on OK, PrintAndReport.
-/// Cancel does nothing.
-void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName);
+/// The "Печать" menu entry: the print dialog on the window's printer; on OK, PrintAndReport
+/// (a handout with `handoutLines`). Cancel does nothing.
+void PrintWithDialog(QWidget* window, const ProgramSource& source, const QString& fileName,
+                     const QStringList* handoutLines = nullptr);
 
 /// The printer-setup action: the page-setup dialog on the window's printer; on OK,
 /// PrintAndReport. Cancel does nothing.
@@ -65,7 +76,8 @@ void PrintWithPageSetup(QWidget* window, const ProgramSource& source, const QStr
 /// Prints on the window's printer as it stands. A long run shows a progress dialog whose
 /// Cancel button aborts the job. Every failure (rejected program, run-time error, printer
 /// error) is shown in a message box titled with the application's name; nothing is thrown.
-void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName);
+void PrintAndReport(QWidget* window, const ProgramSource& source, const QString& fileName,
+                    const QStringList* handoutLines = nullptr);
 
 /// The text of a failure of PrintProgram as shown to the user (the compiler's and the
 /// turtle's Windows-1251 messages converted to Unicode).

@@ -18,6 +18,7 @@
 #include <exception>
 #include <memory>
 
+#include "Accessibility.h"
 #include "AppPaths.h"
 #include "CustomCompiler.h"
 #include "CompileProgram.h"
@@ -31,6 +32,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ReadableColour.h"
 
 namespace kvirta {
 
@@ -136,8 +138,22 @@ public:
         return size;
     }
 
+    // The hint's colour: the text's, a third of the way toward the background. It stays
+    // quieter than the diagnostic above and as readable as the palette makes text (a
+    // high-contrast theme's too).
+    static QColor HintColour(const QPalette& palette) {
+        return Mixed(palette.color(QPalette::Text), palette.color(QPalette::Base), 1.0 / 3);
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
+        if (index.data(kExamOfferRole).toBool()) {
+            // The offer is a link: underlined, in the palette's colour of links.
+            QStyleOptionViewItem link = option;
+            link.palette.setColor(QPalette::Text, option.palette.color(QPalette::Link));
+            QStyledItemDelegate::paint(painter, link, index);
+            return;
+        }
         const QString hint = Hint(index);
         if (hint.isEmpty()) {
             QStyledItemDelegate::paint(painter, option, index);
@@ -160,11 +176,11 @@ public:
                                      !index.data(kHintTopicRole).toString().isEmpty());
         painter->save();
         painter->setFont(HintFont(option.font));
-        painter->setPen(QColor(0, 96, 64));
+        painter->setPen(HintColour(option.palette));
         painter->drawText(laid.Line, Qt::AlignLeft | Qt::AlignVCenter, laid.Text);
         if (!laid.Link.isEmpty()) {
             painter->setFont(LinkFont(option.font));
-            painter->setPen(QColor(0, 0, 160));
+            painter->setPen(option.palette.color(QPalette::Link));
             painter->drawText(laid.Link, Qt::AlignLeft | Qt::AlignVCenter, LinkText());
         }
         painter->restore();
@@ -206,13 +222,24 @@ int CommandLine(const TLogo& logo, int index) {
 
 } // namespace
 
+QColor RunWorkflow::RunningLineColour(const QPalette& palette) {
+    const QColor yellow(255, 240, 160);
+    const QColor text = palette.color(QPalette::Text);
+    if (ContrastRatio(text, yellow) >= 4.5)
+        return yellow;
+    return Mixed(palette.color(QPalette::Base), text, 0.25);
+}
+
 RunWorkflow::RunWorkflow(MainWindow& window) : QObject(&window), window_(window) {
     QsciScintilla* editor = window_.Editor();
     editor->markerDefine(QsciScintilla::RightTriangle, kFatalMarker);
     editor->setMarkerForegroundColor(QColor(128, 0, 0), kFatalMarker);
     editor->setMarkerBackgroundColor(QColor(220, 0, 0), kFatalMarker);
     editor->markerDefine(QsciScintilla::Background, kRunningMarker);
-    editor->setMarkerBackgroundColor(QColor(255, 240, 160), kRunningMarker);
+    editor->setMarkerBackgroundColor(RunningLineColour(editor->palette()), kRunningMarker);
+    editor->markerDefine(QsciScintilla::RightArrow, kRunningArrowMarker);
+    editor->setMarkerForegroundColor(QColor(0, 0, 0), kRunningArrowMarker);
+    editor->setMarkerBackgroundColor(QColor(255, 200, 0), kRunningArrowMarker);
     window_.Logo().OnNotify = [this](TLogo& logo) { Notify(logo); };
     // An animated step is painted after its command: the position shown is the one after it,
     // in the same paint. The window is served in the pause that follows.
@@ -289,7 +316,6 @@ void RunWorkflow::Start(bool paused) {
         // The diagnostic stays as it is; under it, one click switches and runs.
         auto* offer = new QListWidgetItem(tr(kExamOffer));
         offer->setData(kExamOfferRole, true);
-        offer->setForeground(QColor(0, 0, 160));
         QFont font = offer->font();
         font.setUnderline(true);
         offer->setFont(font);
@@ -329,6 +355,7 @@ void RunWorkflow::Start(bool paused) {
         window_.FieldView()->FitPicture();
     }
     window_.FieldView()->update();
+    AnnouncePicture(*window_.FieldView());
     if (!window_.IsClosing())
         emit RunEnded();
 }
@@ -429,6 +456,7 @@ int RunWorkflow::ShowHints(const TLogoCompiler& compiler, const CompileResult& r
         item->setData(kHintLengthRole, hint.Length);
         item->setData(kHintTopicRole, QString::fromStdString(hint.Topic));
         item->setToolTip(HintText(item));
+        item->setData(Qt::AccessibleDescriptionRole, HintText(item));
         if (hint.Line > 0 && hint.Line <= editor->lines() && hint.Column > 0 && hint.Length > 0)
             editor->fillIndicatorRange(hint.Line - 1, hint.Column - 1, hint.Line - 1,
                                        hint.Column - 1 + hint.Length, kHintIndicator);
@@ -535,8 +563,10 @@ void RunWorkflow::SetMessageTexts() {
             item->setText(HintText(item));
         else
             item->setText(DisplayedDiagnostic(item->data(kCompilerLineRole).toString()));
-        if (!HintText(item).isEmpty())
+        if (!HintText(item).isEmpty()) {
             item->setToolTip(HintText(item));
+            item->setData(Qt::AccessibleDescriptionRole, HintText(item));
+        }
     }
 }
 
@@ -550,6 +580,7 @@ void RunWorkflow::ClearTraces() {
     window_.SetStatusText(MainWindow::kCommandPanel, QString());
     ShowPosition(window_.Logo());
     window_.Exam().ClearCounts();
+    AnnouncePicture(*window_.FieldView());
     emit TracesCleared();
 }
 
@@ -578,6 +609,8 @@ void RunWorkflow::GoToMessage(QListWidgetItem* item) {
 }
 
 void RunWorkflow::ShowMarker(Marker marker, int line) {
+    if (marker == kRunningMarker)
+        ShowMarker(kRunningArrowMarker, line);
     if (markerLines_[marker] == line)
         return;
     markerLines_[marker] = line;

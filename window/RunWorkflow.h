@@ -2,7 +2,9 @@
 // the commands on the turtle, follow the run in the status bar and the editor, stop it.
 #pragma once
 
+#include <QColor>
 #include <QObject>
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 
@@ -33,6 +35,8 @@ public:
         /// The line of the command being executed, during an animated run, and the line of the
         /// command a paused run waits before.
         kRunningMarker = 2,
+        /// An arrow in the margin beside the running line: its colour is not all that tells it.
+        kRunningArrowMarker = 3,
         kMarkerCount
     };
     /// While a run without animation goes on, the status bar and the event queue are served
@@ -43,6 +47,10 @@ public:
     static constexpr int kCommandsPerClockRead = 64;
 
     /// Defines the markers in the window's editor and follows the window's turtle.
+    /// The background of the running line: a light yellow, or on a palette whose text would
+    /// not read on it, a shade between its text and its base.
+    static QColor RunningLineColour(const QPalette& palette);
+
     explicit RunWorkflow(MainWindow& window);
 
     /// Start: compile the editor's text, then run it when the compiler accepted it; paused

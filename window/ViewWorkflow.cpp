@@ -1,13 +1,17 @@
 // The picture's side of the window: status bar, grid, saving and copying, remembered state.
 #include "ViewWorkflow.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QSpinBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QStatusBar>
 
 #include <Qsci/qsciscintilla.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppPaths.h"
 #include "ExamMode.h"
 #include "FileWorkflow.h"
 #include "Logo.h"
@@ -168,35 +173,100 @@ void ViewWorkflow::ShowExamGrid(bool exam) {
     window_.FieldView()->SetGridVisible(exam || gridChosen_);
 }
 
+void ViewWorkflow::ResetView() {
+    LogoView* view = window_.FieldView();
+    if (window_.Exam().On())
+        view->FitPicture();
+    else
+        view->ZoomReset();
+}
+
+// The size in words and in pixels, the background and the grid. SVG and PDF are drawings made
+// of lines: their size is the view's, and they enlarge without loss.
 std::optional<ViewWorkflow::PictureOptions> ViewWorkflow::AskOptions(PictureFormat format) {
     if (optionsHook_)
         return optionsHook_(format);
     QDialog dialog(&window_);
+    dialog.setObjectName(QStringLiteral("PictureOptionsDialog"));
     dialog.setWindowTitle(tr("Сохранить рисунок"));
     auto* form = new QFormLayout(&dialog);
-    auto* scale = new QSpinBox(&dialog);
-    scale->setRange(kMinScalePercent, kMaxScalePercent);
-    scale->setSingleStep(50);
-    scale->setValue(100);
-    scale->setSuffix(QStringLiteral("%"));
-    // SVG and PDF are drawings: their size is the view's, and they scale without loss.
-    scale->setEnabled(format == PictureFormat::Png);
-    form->addRow(tr("Размер против окна:"), scale);
+
+    static constexpr const char* kScaleWords[] = {
+        QT_TR_NOOP("вдвое меньше"), QT_TR_NOOP("как на экране"), QT_TR_NOOP("вдвое больше"),
+        QT_TR_NOOP("втрое больше"), QT_TR_NOOP("вчетверо больше")};
+    static_assert(std::size(kScaleWords) == std::size(kOfferedScales));
+    auto* size = new QComboBox(&dialog);
+    size->setObjectName(QStringLiteral("PictureSize"));
+    const QSize view = window_.FieldView()->size();
+    for (std::size_t i = 0; i < std::size(kOfferedScales); ++i) {
+        const int percent = kOfferedScales[i];
+        const int width =
+            std::max(1, static_cast<int>(std::lround(view.width() * percent / 100.0)));
+        const int height =
+            std::max(1, static_cast<int>(std::lround(view.height() * percent / 100.0)));
+        size->addItem(tr("%1 (%2 × %3 точек)").arg(tr(kScaleWords[i])).arg(width).arg(height),
+                      percent);
+    }
+    const int chosen =
+        size->findData(format == PictureFormat::Png ? lastOptions_.ScalePercent : 100);
+    size->setCurrentIndex(chosen >= 0 ? chosen : 1);
+    size->setEnabled(format == PictureFormat::Png);
+    auto* sizeLabel = new QLabel(tr("&Размер:"), &dialog);
+    sizeLabel->setBuddy(size);
+    form->addRow(sizeLabel, size);
+    if (format != PictureFormat::Png) {
+        auto* note = new QLabel(tr("Рисунок SVG и PDF состоит из линий: его можно увеличивать "
+                                   "без потери чёткости."),
+                                &dialog);
+        note->setWordWrap(true);
+        form->addRow(QString(), note);
+    }
+
+    auto* backgrounds = new QButtonGroup(&dialog);
+    auto* backgroundBox = new QVBoxLayout;
+    const std::pair<PictureBackground, QString> kinds[] = {
+        {PictureBackground::Field, tr("как поле (голубой)")},
+        {PictureBackground::White, tr("белый")},
+        {PictureBackground::Transparent, tr("прозрачный")}};
+    for (const auto& [kind, text] : kinds) {
+        auto* button = new QRadioButton(text, &dialog);
+        button->setObjectName(QStringLiteral("PictureBackground%1").arg(static_cast<int>(kind)));
+        button->setChecked(kind == lastOptions_.Background);
+        backgrounds->addButton(button, static_cast<int>(kind));
+        backgroundBox->addWidget(button);
+    }
+    form->addRow(tr("Фон:"), backgroundBox);
     auto* grid = new QCheckBox(tr("С сеткой"), &dialog);
+    grid->setObjectName(QStringLiteral("PictureGrid"));
+    grid->setChecked(lastOptions_.Grid);
     form->addRow(grid);
     auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return PictureOptions{scale->value(), grid->isChecked()};
+    return PictureOptions{size->currentData().toInt(), grid->isChecked(),
+                          static_cast<PictureBackground>(backgrounds->checkedId())};
+}
+
+QString ViewWorkflow::ProposedPictureName() const {
+    const QString program = window_.FileName();
+    QString name = program.isEmpty() ? Tr(texts::kUntitled) : QFileInfo(program).fileName();
+    if (name.endsWith(QStringLiteral(".logo"), Qt::CaseInsensitive))
+        name.chop(5);
+    if (name.isEmpty())
+        name = QStringLiteral("picture");
+    const QString folder = !lastPictureFolder_.isEmpty() && QFileInfo(lastPictureFolder_).isDir()
+                               ? lastPictureFolder_
+                               : PicturesFolder();
+    return QDir(folder).filePath(name + QStringLiteral(".png"));
 }
 
 void ViewWorkflow::SavePicture() {
     QString name = window_.Files().ShowFileDialog(FileWorkflow::DialogKind::Picture,
-                                                  lastPictureName_);
+                                                  ProposedPictureName());
     if (name.isEmpty())
         return;
     // A name without a known extension is a PNG.
@@ -208,12 +278,14 @@ void ViewWorkflow::SavePicture() {
     const std::optional<PictureOptions> options = AskOptions(*format);
     if (!options)
         return;
-    lastPictureName_ = name;
+    lastPictureFolder_ = QFileInfo(name).absolutePath();
+    lastOptions_ = *options;
     const double scale =
         std::clamp(options->ScalePercent, kMinScalePercent, kMaxScalePercent) / 100.0;
     std::string bytes;
     std::string error;
-    if (!window_.FieldView()->PictureFile(*format, scale, options->Grid, bytes, error)) {
+    if (!window_.FieldView()->PictureFile(*format, scale, options->Grid, bytes, error,
+                                          options->Background)) {
         window_.ShowErrorMessage(Message(texts::kCannotCreateFile,
                                          QFileInfo(name).absoluteFilePath(),
                                          QString::fromStdString(error)));

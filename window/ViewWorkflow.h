@@ -26,7 +26,10 @@ public:
     struct PictureOptions {
         int ScalePercent = 100; ///< PNG only: the picture's size against the view's
         bool Grid = false;      ///< the grid drawn under the picture
+        PictureBackground Background = PictureBackground::Field;
     };
+    /// The sizes the options offer for a PNG, in percent of the view's size.
+    static constexpr int kOfferedScales[] = {50, 100, 200, 300, 400};
     /// Stands in for the options dialog (tests); nothing means cancelled.
     using OptionsHook = std::function<std::optional<PictureOptions>(PictureFormat format)>;
 
@@ -41,8 +44,15 @@ public:
     void SwitchGrid();
     /// Exam notation shows the grid whatever was chosen; without it the choice holds again.
     void ShowExamGrid(bool exam);
+    /// The view a new program starts with: 100% with the start point at the centre, or in
+    /// exam notation the whole picture fitted.
+    void ResetView();
     void SavePicture();
     void CopyPicture();
+    /// The name the picture's file dialog starts at: the program's name (or the untitled one)
+    /// with ".png", in the folder of the last picture saved here or else the user's pictures
+    /// folder (PicturesFolder).
+    QString ProposedPictureName() const;
 
     /// Sets the status bar's texts again in the interface's language.
     void SetTexts();
@@ -63,7 +73,9 @@ private:
     StatusLabel* heading_ = nullptr;
     QLabel* zoom_ = nullptr;
     OptionsHook optionsHook_;
-    QString lastPictureName_;
+    QString lastPictureFolder_;
+    // What the options dialog chose last, offered again.
+    PictureOptions lastOptions_;
     bool gridChosen_ = false;
     int headingDegrees_ = 0;
     // The values the settings file held at start-up (-1: none).

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -25,14 +29,17 @@ namespace kvirta {
 
 namespace {
 
-// The window as it is now, with the view as KVIRTA_SCREENSHOT_GRID=1 and
-// KVIRTA_SCREENSHOT_ZOOM=percent ask and the mouse pointer over a point of the picture.
+// The window as it is now, with the view as KVIRTA_SCREENSHOT_GRID=1, KVIRTA_SCREENSHOT_ZOOM=
+// percent and KVIRTA_SCREENSHOT_FIT=1 (the whole picture) ask and the mouse pointer over a
+// point of the picture; KVIRTA_SCREENSHOT_MENU=name shows that menu open over it.
 void SaveScreenshot(MainWindow& form, const QString& path) {
     LogoView* view = form.FieldView();
     if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_GRID"))
         view->SetGridVisible(true);
     if (const int zoom = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ZOOM"); zoom > 0)
         view->SetZoom(zoom / 100.0);
+    if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_FIT"))
+        view->FitPicture();
     view->repaint();
     view->FinishRedraw();
     const QPointF at(view->width() * 0.7, view->height() * 0.3);
@@ -40,7 +47,17 @@ void SaveScreenshot(MainWindow& form, const QString& path) {
                      Qt::NoModifier);
     QCoreApplication::sendEvent(view, &move);
     QCoreApplication::processEvents();
-    form.grab().save(path);
+    QPixmap shot = form.grab();
+    const QString menuName = qEnvironmentVariable("KVIRTA_SCREENSHOT_MENU");
+    if (auto* menu = menuName.isEmpty() ? nullptr : form.findChild<QMenu*>(menuName)) {
+        // A menu is a window of its own: its picture goes over the window's where it opened.
+        const QRect title = form.menuBar()->actionGeometry(menu->menuAction());
+        menu->popup(form.menuBar()->mapToGlobal(title.bottomLeft()));
+        QCoreApplication::processEvents();
+        QPainter painter(&shot);
+        painter.drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    shot.save(path);
 }
 
 // KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
