@@ -129,7 +129,7 @@ const char* SettingKey(int index) {
                                                      "RecentFile4", "RecentFile5",
                                                      "RecentFile6", "RecentFile7",
                                                      "RecentFile8", "RecentFile9",
-                                                     "RecentFile10"};
+                                                     "RecentFile10", "Projector"};
     return index >= 0 && index < kSettingCount ? kKeys[index] : nullptr;
 }
 
@@ -137,7 +137,7 @@ QString SettingDefault(int index) {
     static const char* const kDefaults[kSettingCount] = {"./AutoComplete.lst", "./Complete.lst",
                                                          "./Default.logo", "", "", "", "", "", "",
                                                          "", "", "", "", "", "", "", "", "", "",
-                                                         ""};
+                                                         "", ""};
     return index >= 0 && index < kSettingCount ? QString::fromLatin1(kDefaults[index]) : QString();
 }
 

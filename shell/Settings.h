@@ -25,10 +25,11 @@ enum SettingIndex : int {
     kRecentFile1 = 10,     ///< "RecentFile1" .. "RecentFile10": the files opened last, newest
                            ///< first (RecentFiles.h); no default
     kRecentFileLast = kRecentFile1 + 9,
+    kProjector = 20,       ///< "Projector": "1" while set for the projector; no default
 };
 
 /// Number of settings; valid indices are 0 .. kSettingCount - 1.
-inline constexpr int kSettingCount = 20;
+inline constexpr int kSettingCount = 21;
 
 /// The key of a setting index, or nullptr for a bad index.
 const char* SettingKey(int index);

@@ -412,17 +412,22 @@ QStringList Captions(const MainWindow& window) {
     texts << window.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text();
     texts << window.findChild<QLabel*>(QStringLiteral("Label1"))->text();
     texts << window.findChild<QToolBar*>(QStringLiteral("ToolBar1"))->windowTitle();
+    // The turtle's position panel explains itself on two lines; the paused note.
+    texts << window.StatusTip(MainWindow::kPositionPanel).section(QLatin1Char('\n'), 0, 0);
+    texts << window.PausedNote()->text();
     return texts;
 }
 
 const QStringList kRussianCaptions = {
     "Файл",     "Правка",          "Запуск",     "Вид",        "Справка",    "Старт",
     "Стоп",     "Новая программа", "Выход",      "Нормально",  "Запуск программы",
-    "Анимация", "Команда:",        "Положение:", "Программа:", "Стандартная"};
+    "Анимация", "Команда:",        "Черепаха:",  "Программа:", "Стандартная",
+    "Черепаха от начала пути: X вправо, Y вверх.", "Пауза"};
 const QStringList kEnglishCaptions = {
     "File",      "Edit",        "Run",       "View",     "Help",     "Start",
     "Stop",      "New program", "Exit",      "Normal",   "Run the program",
-    "Animation", "Command:",    "Position:", "Program:", "Standard"};
+    "Animation", "Command:",    "Turtle:",   "Program:", "Standard",
+    "The turtle from the start of its path: X to the right, Y up.", "Paused"};
 
 class WindowLanguageTest : public LanguageTest {
 protected:

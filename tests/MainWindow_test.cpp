@@ -120,6 +120,13 @@ protected:
 
     TLogo& Logo() { return form_->Logo(); }
 
+    // The turtle's place on the field in pixels from its top left corner ("X = 254, Y = 192"),
+    // as the position panel's tool tip gives it.
+    QString FieldPosition() const {
+        return testing_support::FieldPositionIn(form_->StatusTip(MainWindow::kPositionPanel));
+    }
+    QString TurtlePosition() const { return form_->StatusText(MainWindow::kPositionPanel); }
+
     void Type(const char* program) {
         form_->SetEditorLines(QString::fromUtf8(program).split('\n'));
     }
@@ -181,7 +188,7 @@ protected:
 
 TEST_F(MainWindowTest, StartsIdleWithItsPanelsAndHiddenList) {
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandCaption), QStringLiteral("Команда:"));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionCaption), QStringLiteral("Положение:"));
+    EXPECT_EQ(form_->StatusText(MainWindow::kPositionCaption), QStringLiteral("Черепаха:"));
     EXPECT_FALSE(form_->MessageList()->isVisible());
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     EXPECT_FALSE(Action("StopAction")->isEnabled());
@@ -327,22 +334,33 @@ TEST_F(MainWindowTest, PanelsHaveTheirTextsAndSizes) {
         int Width; // the last panel's is its least width: it runs to the window's edge
         bool Frame;
     };
-    // At start no command has run; the position is the turtle's, at the centre.
+    // At start no command has run; the position is the turtle's, at the start. The turtle's
+    // caption is as wide as its word (0 below), so that its coordinates have the room.
     const Case panels[] = {
         {"Команда:", 80, false},
         {"", 200, true},
-        {"Положение:", 100, false},
-        {"X = 254, Y = 192", 50, true},
+        {"Черепаха:", 0, false},
+        {"X = 0, Y = 0", 50, true},
     };
     for (int i = 0; i < 4; ++i) {
         auto* panel =
             form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
         ASSERT_NE(panel, nullptr) << i;
         EXPECT_EQ(panel->text(), QString::fromUtf8(panels[i].Text)) << i;
+        if (panels[i].Width == 0) {
+            EXPECT_EQ(panel->minimumWidth(), panel->maximumWidth()) << i;
+            EXPECT_GE(panel->minimumWidth(), panel->fontMetrics().horizontalAdvance(panel->text()))
+                << i;
+            EXPECT_LT(panel->minimumWidth(), 100) << i;
+            continue;
+        }
         EXPECT_EQ(panel->minimumWidth(), panels[i].Width) << i;
         EXPECT_EQ(panel->maximumWidth() == panels[i].Width, i < 3) << i;
         EXPECT_EQ(panel->frameShape() != QFrame::NoFrame, panels[i].Frame) << i;
     }
+    // The field's pixels, from its top left corner, are the position's tool tip.
+    EXPECT_TRUE(form_->StatusTip(MainWindow::kPositionPanel).contains(QStringLiteral("Положение")));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"));
     auto* statusBar = form_->statusBar();
     auto* last = statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"));
     // It runs up to the picture's own panels at the right end.
@@ -394,7 +412,7 @@ TEST_F(MainWindowTest, RunPanelsChangeTextWithoutLayingOutTheStatusBar) {
     EXPECT_EQ(watch.Paints, 0);
     EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("StatusPanel3"))->geometry(), before);
     EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("HeadingPanel"))->text(),
-              QStringLiteral("Курс: 17°"));
+              QStringLiteral("Курс: 343°"));
 }
 
 TEST_F(MainWindowTest, ShortcutsReachTheirActionsFromTheEditor) {
@@ -443,13 +461,19 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
     struct Case {
         const char* Program;
         const char* Command;
-        const char* Position;
+        const char* Position; // on the field, in pixels from its top left corner
+        const char* Turtle;   // in the turtle's units from the start, Y up
     };
     const Case cases[] = {
-        {kSquareCorner, "вперед 100", "X = 154, Y = 92"},
-        {"вперед 100", "вперед 100", "X = 254, Y = 92"},
+        {kSquareCorner, "вперед 100", "X = 154, Y = 92", "X = -100, Y = 100"},
+        {"вперед 100", "вперед 100", "X = 254, Y = 92", "X = 0, Y = 100"},
         // Long enough for the status bar to be served only now and then during the run.
-        {"цикл 200000\nвперед 1\nназад 1\nконец цикла\nналево 5", "налево 5", "X = 254, Y = 192"},
+        {"цикл 200000\nвперед 1\nназад 1\nконец цикла\nналево 5", "налево 5", "X = 254, Y = 192",
+         "X = 0, Y = 0"},
+        // Tenths where the turtle has them; never "-0".
+        {"направо 45\nвперед 10", "вперед 10", "X = 261, Y = 184", "X = 7.1, Y = 7.1"},
+        {"налево 90\nвперед 10\nнаправо 180\nвперед 10", "вперед 10", "X = 254, Y = 192",
+         "X = 0, Y = 0"},
     };
     for (const Case& c : cases) {
         Type(c.Program);
@@ -457,8 +481,8 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
         EXPECT_TRUE(Logo().Stopped()) << c.Program;
         EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString::fromUtf8(c.Command))
             << c.Program;
-        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QString::fromUtf8(c.Position))
-            << c.Program;
+        EXPECT_EQ(FieldPosition(), QString::fromUtf8(c.Position)) << c.Program;
+        EXPECT_EQ(TurtlePosition(), QString::fromUtf8(c.Turtle)) << c.Program;
         EXPECT_FALSE(form_->MessageList()->isVisible()) << c.Program;
     }
 
@@ -469,14 +493,15 @@ TEST_F(MainWindowTest, F9RunsTheProgramAndTheStatusBarShowsTheLastCommandAndPosi
     ASSERT_DOUBLE_EQ(Logo().X(), -0.5);
     ASSERT_NEAR(Logo().Y(), 192.0, 1e-9);
     const int y = static_cast<int>(Logo().Y()); // 191 or 192, as the turn's rounding gives
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 0, Y = %1").arg(y));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 0, Y = %1").arg(y));
+    EXPECT_EQ(TurtlePosition(), QStringLiteral("X = -255, Y = 0"));
 
     // An empty programme leaves the command shown before.
     Type("");
     PressF9();
     EXPECT_TRUE(Logo().Programme().Empty());
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QStringLiteral("вперед 255"));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192"));
 }
 
 TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRun) {
@@ -492,7 +517,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_FALSE(ListedLines().isEmpty());
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 8);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 182"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 182"));
 
     // Back to the square corner, then a rejected program: the picture, the position and the
     // programme stay those of the square corner.
@@ -507,7 +532,7 @@ TEST_F(MainWindowTest, DiagnosticsAreListedAndARejectedProgramKeepsThePreviousRu
     EXPECT_TRUE(form_->MessageList()->isVisible());
     EXPECT_EQ(Logo().Programme().Count(), 4);
     EXPECT_EQ(BackBufferCopy(), drawing);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
 
     // A clean compilation hides the list again.
     Type(kSquareCorner);
@@ -522,7 +547,7 @@ TEST_F(MainWindowTest, AnimatedRunsShowThePositionAfterTheCommandJustDrawn) {
     QStringList seen;
     QObject::connect(form_->FieldView(), &LogoView::PauseBegun, form_.get(), [&] {
         seen << form_->StatusText(MainWindow::kCommandPanel) + QStringLiteral(": ") +
-                    form_->StatusText(MainWindow::kPositionPanel);
+                    FieldPosition();
     });
     PressF9();
     const std::string all = seen.join('|').toStdString();
@@ -549,7 +574,7 @@ TEST_F(MainWindowTest, ANumberOutOfRangeIsListedWithItsHintAndNothingRuns) {
                              "число — 2147483647"));
     EXPECT_TRUE(form_->Editor()->markersAtLine(1) & (1 << RunWorkflow::kFatalMarker));
     EXPECT_EQ(Logo().Programme().Count(), 4);
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
     EXPECT_TRUE(Action("RunAction")->isEnabled());
     // The next Start is not refused.
     ShowActive();
@@ -1198,7 +1223,7 @@ TEST_F(MainWindowTest, StepsVisitTheCommandsInOrderWithTheirLinesMarked) {
     // The run has ended as a run does: nothing marked, the turtle where the program left it.
     for (int line = 0; line < form_->Editor()->lines(); ++line)
         EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kRunningMarker));
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 172"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 172"));
     EXPECT_EQ(Action("PauseAction")->text(), QStringLiteral("Пауза"));
     EXPECT_FALSE(Action("PauseAction")->isEnabled());
 }
@@ -1302,8 +1327,7 @@ TEST_F(MainWindowTest, NewAndOpenClearTheMessagesTheMarkerAndTheCommand) {
         for (int line = 0; line < form_->Editor()->lines(); ++line)
             EXPECT_FALSE(form_->Editor()->markersAtLine(line) & (1 << RunWorkflow::kFatalMarker));
         EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString()) << int(id);
-        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 192"))
-            << int(id);
+        EXPECT_EQ(FieldPosition(), QStringLiteral("X = 254, Y = 192")) << int(id);
     }
 }
 
@@ -1316,7 +1340,7 @@ TEST_F(MainWindowTest, ARejectedProgramShowsNoCommand) {
     Type(kRejected);
     PressF9();
     EXPECT_EQ(form_->StatusText(MainWindow::kCommandPanel), QString());
-    EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 154, Y = 92"));
+    EXPECT_EQ(FieldPosition(), QStringLiteral("X = 154, Y = 92"));
 }
 
 // Ctrl+Alt+= / Ctrl+Alt+- / Ctrl+Alt+0 in the editor zoom its text (and type nothing); the
@@ -1371,25 +1395,41 @@ TEST_F(MainWindowTest, TheStatusBarShowsThePointerTheHeadingAndTheZoom) {
     EXPECT_EQ(Entries(form_->findChild<QMenu*>(QStringLiteral("ViewMenu"))->actions()).join(' '),
               QStringLiteral("ZoomInAction ZoomOutAction ZoomResetAction FitAction - "
                              "TextZoomInAction TextZoomOutAction TextZoomResetAction - GridAction "
-                             "ShowPointsAction - SavePictureAction CopyPictureAction"));
-    Type("направо 90");
-    PressF9();
-    QCoreApplication::processEvents();
-    form_->FieldView()->repaint();
-    EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QStringLiteral("Курс: 270°"));
+                             "ShowPointsAction - SavePictureAction CopyPictureAction - "
+                             "ProjectorAction"));
+    // The heading reads as a compass: 0 up, growing clockwise.
+    struct Turn {
+        const char* Program;
+        const char* Heading;
+    };
+    for (const Turn& turn :
+         {Turn{"направо 90", "Курс: 90°"}, Turn{"налево 90", "Курс: 270°"},
+          Turn{"направо 450\nналево 45", "Курс: 45°"}, Turn{"налево 360", "Курс: 0°"}}) {
+        Type(turn.Program);
+        PressF9();
+        QCoreApplication::processEvents();
+        form_->FieldView()->repaint();
+        EXPECT_EQ(PanelText(*form_, "HeadingPanel"), QString::fromUtf8(turn.Heading))
+            << turn.Program;
+    }
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 100%"));
+
+    // The turtle and the pointer over it have the same coordinates.
+    Type("направо 90\nвперед 30\nналево 90\nвперед 20");
+    PressF9();
+    EXPECT_EQ(TurtlePosition(), QStringLiteral("X = 30, Y = 20"));
 
     // The view is 509 x 384 and the start point at its centre (254.5, 192): turtle coordinates
     // have Y up, one unit per pixel at 100%, whole units; tenths once zoomed to 400%.
     LogoView* view = form_->FieldView();
     QTest::mouseMove(view, QPoint(254 + 30, 192 - 20));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 30, Y = 20"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = 30, Y = 20"));
     QTest::mouseMove(view, QPoint(254 - 3, 192 + 100));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = -4, Y = -100"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = -4, Y = -100"));
     view->SetZoom(4.0);
     EXPECT_EQ(PanelText(*form_, "ZoomPanel"), QStringLiteral("Масштаб: 400%"));
     QTest::mouseMove(view, QPoint(254 + 10, 192));
-    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("X = 2.4, Y = 0.0"));
+    EXPECT_EQ(PanelText(*form_, "PointerPanel"), QStringLiteral("Указатель: X = 2.4, Y = 0.0"));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view, &leave);
     EXPECT_EQ(PanelText(*form_, "PointerPanel"), QString());
@@ -1830,6 +1870,155 @@ TEST_F(MainWindowTest, ZoomGridEditorZoomAndSpeedAreRememberedOnlyOnceChanged) {
     EXPECT_EQ(form_->FieldView()->ZoomPercent(), LogoView::kMaxZoomPercent);
     EXPECT_EQ(form_->Editor()->SendScintilla(QsciScintillaBase::SCI_GETZOOM), -10);
     EXPECT_FALSE(form_->FieldView()->GridVisible());
+}
+
+// --- The lesson's flow: the tool bar, the speed drop-down, the pause key, the running line. ---
+
+TEST_F(MainWindowTest, TheToolBarHoldsTheLessonButtonsAllReachableAt800By600) {
+    QToolBar* toolBar = form_->ToolBar();
+    const QStringList entries = Entries(toolBar->actions());
+    for (const char* name :
+         {"StepAction", "PauseAction", "SpeedBoxAction", "FitAction", "GridAction"}) {
+        EXPECT_TRUE(entries.contains(QLatin1String(name))) << name;
+        EXPECT_FALSE(Action(name)->icon().isNull() && qstrcmp(name, "SpeedBoxAction") != 0) << name;
+    }
+    EXPECT_EQ(entries.last(), QStringLiteral("WhatsThisAction"));
+
+    form_->FieldView()->setMinimumSize(0, 0);
+    form_->FieldView()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    form_->resize(800, 600);
+    QTRY_COMPARE(form_->width(), 800);
+    QCoreApplication::processEvents();
+    // Every entry is on the bar, or the bar's extension button is there to reach it.
+    auto* extension = toolBar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    const bool extended = extension && extension->isVisible();
+    for (QAction* action : toolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* widget = toolBar->widgetForAction(action);
+        ASSERT_NE(widget, nullptr) << action->objectName().toStdString();
+        const bool onBar = widget->isVisible() && toolBar->rect().contains(widget->geometry());
+        EXPECT_TRUE(onBar || extended) << action->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, TheSpeedDropDownAndTheAnimationMenuAreOneChoice) {
+    auto* box = form_->findChild<QComboBox*>(QStringLiteral("SpeedBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), static_cast<int>(SpeedActions::Table().size()));
+    for (int i = 0; i < box->count(); ++i)
+        EXPECT_EQ(box->itemText(i), QString::fromUtf8(SpeedActions::Table()[i].Caption)) << i;
+    // At start the turtle does not animate.
+    EXPECT_EQ(box->currentText(), QStringLiteral("Без анимации"));
+
+    // Chosen in the drop-down: the menu's entry is checked and the turtle animates.
+    box->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Медленно"));
+    EXPECT_TRUE(Action("Action6")->isChecked());
+    EXPECT_EQ(Logo().Speed(), 300);
+    EXPECT_TRUE(Logo().Animation());
+
+    // Chosen in the menu: the drop-down follows.
+    ChooseSpeed("Action3");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Очень быстро"));
+    ChooseSpeed("AnimationAction");
+    EXPECT_EQ(box->currentText(), QStringLiteral("Без анимации"));
+    EXPECT_FALSE(Logo().Animation());
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_TRUE(Action("Action3")->isChecked());
+    EXPECT_EQ(Logo().Speed(), 950);
+}
+
+TEST_F(MainWindowTest, F7PausesARunAndThePausedStateIsShownNotByColourAlone) {
+    EXPECT_EQ(
+        QKeySequence::listToString(Action("PauseAction")->shortcuts(), QKeySequence::PortableText),
+        QStringLiteral("F7; Pause"));
+    // No other entry has these keys.
+    for (const ActionEntry& entry : ActionTable()) {
+        if (entry.Id == ActionId::Pause)
+            continue;
+        for (const QKeySequence& key : form_->Action(entry.Id)->shortcuts()) {
+            EXPECT_NE(key, QKeySequence(Qt::Key_F7)) << entry.Name;
+            EXPECT_NE(key, QKeySequence(Qt::Key_Pause)) << entry.Name;
+        }
+    }
+    QLabel* note = form_->PausedNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+    const QImage pauseIcon = Action("PauseAction")->icon().pixmap(16).toImage();
+    const QImage runIcon = Action("RunAction")->icon().pixmap(16).toImage();
+    ASSERT_NE(pauseIcon, runIcon);
+
+    ChooseSpeed("Action3");
+    Type(kEndless);
+    struct Seen {
+        bool NoteShown = false;
+        QString NoteText;
+        QString Caption;
+        bool RunIcon = false;
+        bool NoteHiddenAfter = false;
+    } seen;
+    testing_support::ConditionSteps steps;
+    steps.Then([this] { return Going(); }, [this] { QTest::keyClick(form_->Editor(), Qt::Key_F7); })
+        .Then([this] { return form_->Running().IsPaused(); },
+              [&] {
+                  seen.NoteShown = note->isVisible();
+                  seen.NoteText = note->text();
+                  seen.Caption = Action("PauseAction")->text();
+                  seen.RunIcon = Action("PauseAction")->icon().pixmap(16).toImage() == runIcon;
+                  QTest::keyClick(form_->Editor(), Qt::Key_Pause);
+              })
+        .Then([this] { return !form_->Running().IsPaused(); },
+              [&] {
+                  seen.NoteHiddenAfter = !note->isVisible();
+                  form_->Running().Stop();
+              });
+    EXPECT_TRUE(RunWithSteps(steps));
+    EXPECT_TRUE(acted_);
+    EXPECT_TRUE(seen.NoteShown);
+    EXPECT_EQ(seen.NoteText, QStringLiteral("Пауза"));
+    EXPECT_EQ(seen.Caption, QStringLiteral("Продолжить"));
+    EXPECT_TRUE(seen.RunIcon);
+    EXPECT_TRUE(seen.NoteHiddenAfter);
+    EXPECT_EQ(Action("PauseAction")->text(), QStringLiteral("Пауза"));
+    EXPECT_EQ(Action("PauseAction")->icon().pixmap(16).toImage(), pauseIcon);
+    EXPECT_FALSE(note->isVisible());
+}
+
+// An animated run scrolls the editor to the line of the command it runs, and marks that line
+// with a background and an arrow in the margin.
+TEST_F(MainWindowTest, AnimatedRunsKeepTheRunningLineInViewAndMarkIt) {
+    QStringList lines = {QStringLiteral("опустить перо")};
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("{ строка %1 }").arg(i + 2);
+    lines << QStringLiteral("вперед 10") << QStringLiteral("вперед 10");
+    form_->SetEditorLines(lines);
+    QsciScintilla* editor = form_->Editor();
+    editor->setFirstVisibleLine(0);
+    const int target = static_cast<int>(lines.size()) - 2; // the first "вперед 10", from 0
+    const auto onScreen = [editor] {
+        return static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN));
+    };
+    ASSERT_GT(target, editor->firstVisibleLine() + onScreen());
+    ChooseSpeed("Action3");
+    bool inView = false;
+    int markers = 0;
+    QObject::connect(form_->FieldView(), &LogoView::PauseBegun, form_.get(), [&] {
+        if (form_->StatusText(MainWindow::kCommandPanel) != QStringLiteral("вперед 10") || inView)
+            return;
+        const int first = editor->firstVisibleLine();
+        inView = first <= target && target < first + onScreen();
+        markers = editor->markersAtLine(target);
+    });
+    PressF9();
+    EXPECT_TRUE(inView);
+    EXPECT_TRUE(markers & (1 << RunWorkflow::kRunningMarker));
+    EXPECT_TRUE(markers & (1 << RunWorkflow::kRunningArrowMarker));
+    // The marks go when the run ends.
+    EXPECT_EQ(editor->markersAtLine(target), 0);
+    EXPECT_EQ(editor->markersAtLine(target + 1), 0);
 }
 
 } // namespace

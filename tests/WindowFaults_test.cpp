@@ -158,7 +158,7 @@ TEST_F(WindowFaultsTest, WithoutTheDataFilesTheWindowStartsAndRuns) {
         Type("опустить перо\nвперед 100");
         Key(Qt::Key_F9);
         EXPECT_TRUE(form_->Logo().Stopped());
-        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 254, Y = 92"));
+        EXPECT_EQ(form_->StatusText(MainWindow::kPositionPanel), QStringLiteral("X = 0, Y = 100"));
 
         // Ctrl+Space with no list file and no subroutines opens nothing; Ctrl+J expands
         // nothing.

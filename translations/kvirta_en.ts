@@ -837,10 +837,6 @@ Save the program so as not to lose it.</translation>
         <translation>Command:</translation>
     </message>
     <message>
-        <source>Положение:</source>
-        <translation>Position:</translation>
-    </message>
-    <message>
         <source>Исполнитель «Квирта»[*]</source>
         <translation>Kvirta Turtle[*]</translation>
     </message>
@@ -1049,16 +1045,8 @@ Save the program so as not to lose it.</translation>
         <translation>The point under the mouse pointer: X to the right, Y up from the start of the path</translation>
     </message>
     <message>
-        <source>Направление Квирты в градусах: 0 вверх, против часовой стрелки</source>
-        <translation>The turtle&apos;s heading in degrees: 0 is up, counter-clockwise</translation>
-    </message>
-    <message>
         <source>Масштаб рисунка</source>
         <translation>The picture&apos;s zoom</translation>
-    </message>
-    <message>
-        <source>X = %1, Y = %2</source>
-        <translation>X = %1, Y = %2</translation>
     </message>
     <message>
         <source>Курс: %1°</source>
@@ -1352,6 +1340,57 @@ Save the program so as not to lose it.</translation>
     <message>
         <source>больше %1</source>
         <translation>more than %1</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::MainWindow</name>
+    <message>
+        <source>Черепаха:</source>
+        <translation>Turtle:</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <comment>run state</comment>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>Программа приостановлена: F9 или F7 — продолжить, F8 — выполнить следующую команду</source>
+        <translation>The program is paused: F9 or F7 goes on, F8 runs the next command</translation>
+    </message>
+    <message>
+        <source>Для проектора</source>
+        <translation>For the projector</translation>
+    </message>
+    <message>
+        <source>Для проектора|Крупный текст, толстые линии и широкий редактор, чтобы было видно с последней парты</source>
+        <translation>For the projector|Large text, thick lines and a wide editor, readable from the back of the classroom</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::RunWorkflow</name>
+    <message>
+        <source>Черепаха от начала пути: X вправо, Y вверх.
+Положение на поле: %1 (в точках от его левого верхнего угла, Y вниз)</source>
+        <translation>The turtle from the start of its path: X to the right, Y up.
+Position on the field: %1 (in pixels from its top left corner, Y down)</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::SpeedActions</name>
+    <message>
+        <source>Скорость анимации</source>
+        <translation>Animation speed</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::ViewWorkflow</name>
+    <message>
+        <source>Указатель: X = %1, Y = %2</source>
+        <translation>Pointer: X = %1, Y = %2</translation>
+    </message>
+    <message>
+        <source>Курс черепахи в градусах, как по компасу: 0 вверх, по часовой стрелке (направо 90 — 90°)</source>
+        <translation>The turtle&apos;s heading in degrees, as on a compass: 0 is up, clockwise (направо 90 gives 90°)</translation>
     </message>
 </context>
 <context>

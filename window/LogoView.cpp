@@ -224,8 +224,8 @@ TrailView LogoView::DisplayView() const {
 
 bool LogoView::Direct() const {
     return zoom_ == 1.0 && pan_.isNull() && !grid_ && !examLook_ && !layer_ &&
-           logo_.Width() == width() &&
-           logo_.Height() == height() && logo_.BackBuffer().Data() != nullptr;
+           lineScale_ == 1.0 && logo_.Width() == width() && logo_.Height() == height() &&
+           logo_.BackBuffer().Data() != nullptr;
 }
 
 void LogoView::SetView(double zoom, QPointF pan) {
@@ -350,7 +350,19 @@ void LogoView::SetPointsShown(bool shown) {
 }
 
 double LogoView::ScreenLineWidth() const {
-    return examLook_ ? ExamPointStyle::kLineWidth : 0;
+    if (examLook_)
+        return ExamPointStyle::kLineWidth * lineScale_;
+    // The pen's width at the view's scale, widened.
+    if (lineScale_ != 1.0)
+        return logo_.Pen().Width * DisplayView().Scale * lineScale_;
+    return 0;
+}
+
+void LogoView::SetLineScale(double scale) {
+    if (!(scale > 0) || !std::isfinite(scale) || scale == lineScale_)
+        return;
+    lineScale_ = scale;
+    LookChanged();
 }
 
 void LogoView::LookChanged() {
@@ -600,9 +612,10 @@ void LogoView::ComposeFrame(const QRect& area) {
                 cairo_set_source_rgb(cr, (segment.Color & 0xFF) / 255.0,
                                      ((segment.Color >> 8) & 0xFF) / 255.0,
                                      ((segment.Color >> 16) & 0xFF) / 255.0);
-                cairo_set_line_width(cr, examLook_ ? ExamPointStyle::kLineWidth
-                                                   : DeviceLineWidth(segment.Width, view.Scale,
-                                                                     logo_.Antialiasing()));
+                const double screenWidth = ScreenLineWidth();
+                cairo_set_line_width(cr, screenWidth > 0 ? screenWidth
+                                                         : DeviceLineWidth(segment.Width, view.Scale,
+                                                                           logo_.Antialiasing()));
                 StrokeDeviceSegment(cr, 0, 0, width(), height(), view.DeviceX(crawl_.X0),
                                     view.DeviceY(crawl_.Y0), view.DeviceX(x), view.DeviceY(y));
                 cairo_restore(cr);
@@ -815,7 +828,7 @@ void LogoView::PaintNow(TLogo& logo) {
     } else {
         trail.ForEach(
             [&](const TrailSegment& s) {
-                dirty |= SegmentRect(view, s.X0, s.Y0, s.X1, s.Y1, s.Width);
+                dirty |= SegmentRect(view, s.X0, s.Y0, s.X1, s.Y1, s.Width * lineScale_);
             },
             lastSegments_, count);
     }
@@ -867,7 +880,7 @@ void LogoView::CrawlFrame() {
     dirty |=
         SpriteRect(view.DeviceX(x), view.DeviceY(y)) | ArrowRect(view.DeviceX(x), view.DeviceY(y));
     if (crawl_.Drawn)
-        dirty |= SegmentRect(view, crawl_.X0, crawl_.Y0, x, y, logo_.Pen().Width);
+        dirty |= SegmentRect(view, crawl_.X0, crawl_.Y0, x, y, logo_.Pen().Width * lineScale_);
     if (crawl_.Fraction >= 1)
         crawlTimer_->stop();
     update(dirty);
@@ -904,7 +917,7 @@ void LogoView::Delay(TLogo&, std::uint32_t ms) {
         crawl_.Fraction = 1;
         crawl_.Active = false;
         const TrailView view = DisplayView();
-        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1, logo_.Pen().Width) |
+        repaint(SegmentRect(view, crawl_.X0, crawl_.Y0, crawl_.X1, crawl_.Y1, logo_.Pen().Width * lineScale_) |
                 SpriteRect(spriteX_, spriteY_) | ArrowRect(spriteX_, spriteY_) |
                 SpriteRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)) |
                 ArrowRect(view.DeviceX(crawl_.X1), view.DeviceY(crawl_.Y1)));

@@ -134,6 +134,10 @@ public slots:
     /// widget pixels; the centre when not given) where it is.
     void SetZoom(double factor, std::optional<QPointF> anchor = std::nullopt);
     void SetGridVisible(bool visible);
+    /// Lines on the screen `scale` times as wide as they are drawn (the projector's thick
+    /// lines); the pictures saved, copied and printed keep their widths.
+    void SetLineScale(double scale);
+    double LineScale() const { return lineScale_; }
     /// The view for counting: lines 2 pixels wide at every zoom, the lattice's points as dots
     /// once they are far enough apart, and the counted points coloured when asked.
     void SetExamLook(bool on);
@@ -230,6 +234,7 @@ private:
     double zoom_ = 1.0;
     QPointF pan_;
     bool grid_ = false;
+    double lineScale_ = 1.0;
     // The view for counting.
     bool examLook_ = false;
     bool pointsShown_ = false;

@@ -13,6 +13,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "MainWindow.h"
+#include "ProjectorMode.h"
 #include "RunWorkflow.h"
 #include "TargetWorkflow.h"
 #include "ViewWorkflow.h"
@@ -61,13 +62,14 @@ constexpr ActionEntry kActions[] = {
      [](const MainWindow& w) { return Running(w) || w.Exam().Counting(); }, nullptr},
     // While idle, starts a run paused before its first command.
     {ActionId::Step, "StepAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Шаг"), "F8",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"), "", "",
-     false, [](MainWindow& w) { w.Running().Step(); },
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Выполнить одну команду и остановиться"),
+     "media-skip-forward", "step.png", false, [](MainWindow& w) { w.Running().Step(); },
      [](const MainWindow& w) { return !w.Running().IsCompiling(); }, nullptr},
-    // Its caption is ContinueCaption() while the run is paused.
-    {ActionId::Pause, "PauseAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пауза"), "",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Приостановить или продолжить выполнение"), "", "",
-     false, [](MainWindow& w) { w.Running().PauseOrContinue(); }, Running, nullptr},
+    // Its caption is ContinueCaption() and its icon Start's while the run is paused.
+    {ActionId::Pause, "PauseAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Пауза"), "F7; Pause",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Приостановить или продолжить выполнение"),
+     "media-playback-pause", "pause.png", false,
+     [](MainWindow& w) { w.Running().PauseOrContinue(); }, Running, nullptr},
     {ActionId::New, "NewAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Новая программа"),
      "Ctrl+N", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Начать новую программу"), "document-new",
      "new.png", false, [](MainWindow& w) { w.Files().New(); }, nullptr, nullptr},
@@ -188,7 +190,7 @@ constexpr ActionEntry kActions[] = {
     {ActionId::FitPicture, "FitAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Рисунок: весь"),
      "Ctrl+9",
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Весь рисунок|Уместить весь рисунок и Квирту в окне"),
-     "", "", false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
+     "zoom-fit-best", "fit.png", false, [](MainWindow& w) { w.FieldView()->FitPicture(); }, nullptr, nullptr},
     // The editor's text size, whatever part has the focus; Ctrl and the wheel over the editor
     // do the same.
     {ActionId::TextZoomIn, "TextZoomInAction",
@@ -204,8 +206,8 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст программы обычного размера"), "", "", false,
      [](MainWindow& w) { w.Editor()->zoomTo(0); }, nullptr, nullptr},
     {ActionId::Grid, "GridAction", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка"), "",
-     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"), "", "",
-     true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Сетка с подписанными осями под рисунком"),
+     "view-grid", "grid.png", true, [](MainWindow& w) { w.View().SwitchGrid(); }, nullptr,
      [](const MainWindow& w) { return w.FieldView()->GridVisible(); }},
     // In exam notation: colours the points the counts took, inside and on the boundary.
     {ActionId::ShowPoints, "ShowPointsAction",
@@ -267,6 +269,15 @@ constexpr ActionEntry kActions[] = {
      QT_TRANSLATE_NOOP("kvirta::MainWindow", "Закрыть образец|Убрать образец и текст задания"), "",
      "", false, [](MainWindow& w) { w.Target().Close(); },
      [](const MainWindow& w) { return w.Target().HasTarget() || w.Target().Loading(); }, nullptr},
+    // Large text and thick lines for a class that reads the screen from afar; kept in the
+    // settings.
+    {ActionId::Projector, "ProjectorAction",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Для проектора"), "",
+     QT_TRANSLATE_NOOP("kvirta::MainWindow",
+                       "Для проектора|Крупный текст, толстые линии и широкий редактор, чтобы "
+                       "было видно с последней парты"),
+     "", "", true, [](MainWindow& w) { w.Projector().Switch(); }, nullptr,
+     [](const MainWindow& w) { return w.Projector().On(); }},
 };
 
 static_assert(std::size(kActions) == static_cast<std::size_t>(ActionId::Count));
@@ -285,7 +296,7 @@ constexpr BarEntry kMenus[] = {
      "ZoomInAction ZoomOutAction ZoomResetAction FitAction - "
      "TextZoomInAction TextZoomOutAction TextZoomResetAction - GridAction ShowPointsAction - "
      "SavePictureAction "
-     "CopyPictureAction"},
+     "CopyPictureAction - ProjectorAction"},
     {"HelpMenu", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Справка"),
      "HelpContents1 - LicenseAction AboutAction - LanguageMenu"},
 };
@@ -305,7 +316,8 @@ constexpr BarEntry kSubmenus[] = {
 
 constexpr BarEntry kToolBar = {"ToolBar1", QT_TRANSLATE_NOOP("kvirta::MainWindow", "Стандартная"),
                                "NewAction FileOpen1 SaveAction - EditCut1 EditCopy1 EditPaste1 - "
-                               "RunAction StopAction - WhatsThisAction"};
+                               "RunAction StepAction PauseAction StopAction SpeedBoxAction - "
+                               "FitAction GridAction - WhatsThisAction"};
 
 } // namespace
 

@@ -58,6 +58,7 @@ enum class ActionId {
     OpenTarget,
     SaveTarget,
     CloseTarget,
+    Projector,
     Count
 };
 
@@ -92,7 +93,8 @@ const char* ContinueCaption();
 
 /// A menu of the menu bar, or a tool bar: its object name, title and entries. Entries are
 /// object names separated by blanks, "-" standing for a separator; the name of a submenu
-/// places the submenu.
+/// places the submenu. The tool bar's "SpeedBoxAction" is the drop-down of the speeds
+/// (SpeedActions).
 struct BarEntry {
     const char* Name;
     const char* Title;

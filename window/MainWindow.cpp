@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -22,6 +23,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Accessibility.h"
 #include "AppPaths.h"
@@ -46,6 +49,7 @@
 #include "Language.h"
 #include "LogoView.h"
 #include "Printing.h"
+#include "ProjectorMode.h"
 #include "Recovery.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
@@ -82,7 +86,9 @@ struct StatusPanelEntry {
 constexpr StatusPanelEntry kStatusPanels[MainWindow::kStatusPanelCount] = {
     {QT_TRANSLATE_NOOP("kvirta::MainWindow", "Команда:"), 80, false},
     {"", 200, true},
-    {QT_TRANSLATE_NOOP("kvirta::MainWindow", "Положение:"), 100, false},
+    // The turtle's position for people: in its own units, from the start, Y up. The field's
+    // pixels are the value panel's tool tip.
+    {QT_TRANSLATE_NOOP("kvirta::MainWindow", "Черепаха:"), 100, false},
     {"", 50, true},
 };
 
@@ -90,12 +96,18 @@ constexpr const char* kInitialTitle =
     QT_TRANSLATE_NOOP("kvirta::MainWindow", "Исполнитель «Квирта»[*]");
 constexpr const char* kEditorCaption = QT_TRANSLATE_NOOP("kvirta::MainWindow", "Программа:");
 constexpr const char* kEditorWhatsThis = QT_TRANSLATE_NOOP("kvirta::MainWindow", "Текст программы");
+// The tool tip of the status bar's note while a run is paused. The note's own text is
+// translated apart from the pause action's caption, under the comment "run state".
+constexpr const char* kPausedNoteTip = QT_TRANSLATE_NOOP(
+    "kvirta::MainWindow",
+    "Программа приостановлена: F9 или F7 — продолжить, F8 — выполнить следующую команду");
 constexpr const char* kUnwritableLanguage = QT_TRANSLATE_NOOP(
     "kvirta::MainWindow", "The language is used, but the settings cannot keep it: %s");
 
 // Editor margins: line numbers, then markers.
 constexpr int kNumberMargin = 0;
 constexpr int kMarkerMargin = 1;
+constexpr int kMarkerMarginWidth = 12;
 
 // An icon of the desktop theme, or the bundled one when the theme has none.
 QIcon ThemeIcon(const char* themeName, const char* bundled) {
@@ -103,10 +115,33 @@ QIcon ThemeIcon(const char* themeName, const char* bundled) {
                             QIcon(QStringLiteral(":/icons/") + QLatin1String(bundled)));
 }
 
+// `font` at `scale` times its size.
+QFont Scaled(QFont font, double scale) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * scale)));
+    return font;
+}
+
+// The desktop's font for `widget`'s kind at `scale`; at 1 the widget follows the desktop's
+// font again.
+void SetScaledFont(QWidget* widget, double scale) {
+    widget->setFont(scale == 1.0 ? QFont() : Scaled(QApplication::font(widget), scale));
+}
+
 // The line numbers' font: the fixed-width font, a little smaller.
-QFont MarginFont() {
+QFont MarginFont(double scale = 1.0) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSizeF(font.pointSizeF() * 0.85);
+    font.setPointSizeF(font.pointSizeF() * 0.85 * scale);
+    return font;
+}
+
+// The messages' font: small and bold, as the diagnostics have always been shown.
+QFont MessageFont(double scale = 1.0) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(8 * scale);
+    font.setBold(true);
     return font;
 }
 
@@ -120,6 +155,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resize(kDesignWidth, kDesignHeight);
 
     CreateSettings();
+    projector_ = new ProjectorMode(*this);
     CreateLayout();
     CreateEditor();
     CreateTurtle();
@@ -136,6 +172,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     CreateCompletion();
     menus_ = new EditorMenus(*this);
     ConnectSignals();
+    projector_->Restore();
     ApplyActionRules();
     recovery_ = new Recovery(*this);
     InstallAccessibility();
@@ -230,6 +267,9 @@ void MainWindow::SetTexts() {
         if (*kStatusPanels[i].Caption)
             statusPanels_[i]->setText(tr(kStatusPanels[i].Caption));
     }
+    pausedNote_->setText(tr("Пауза", "run state"));
+    pausedNote_->setToolTip(tr(kPausedNoteTip));
+    FitStatusPanels();
     editorLabel_->setText(tr(kEditorCaption));
     editor_->setWhatsThis(tr(kEditorWhatsThis));
     finder_->SetTexts();
@@ -314,6 +354,17 @@ void MainWindow::CreateToolBar() {
 }
 
 void MainWindow::CreateStatusBar() {
+    // First, and only while a run is paused: the note that says so, in bold.
+    pausedNote_ = new StatusLabel(QFrame::StyledPanel | QFrame::Sunken, tr("Пауза", "run state"),
+                                  statusBar());
+    pausedNote_->setObjectName(QStringLiteral("PausedNote"));
+    pausedNote_->setToolTip(tr(kPausedNoteTip));
+    QFont bold;
+    bold.setBold(true);
+    pausedNote_->setFont(bold);
+    statusBar()->addWidget(pausedNote_);
+    pausedNote_->hide();
+
     const auto& panels = kStatusPanels;
     for (int i = 0; i < kStatusPanelCount; ++i) {
         auto* label = new StatusLabel(
@@ -330,6 +381,27 @@ void MainWindow::CreateStatusBar() {
             statusBar()->addWidget(new StatusLabelBox(label, statusBar()), 1);
         }
     }
+    FitStatusPanels();
+}
+
+// The panels' widths at the text's scale.
+void MainWindow::FitStatusPanels() {
+    for (int i = 0; i < kStatusPanelCount - 1; ++i)
+        statusPanels_[i]->setFixedWidth(
+            static_cast<int>(std::lround(kStatusPanels[i].Width * textScale_)));
+    // The turtle's caption is as wide as its word: at 800 pixels the coordinates need the room.
+    static_cast<StatusLabel*>(statusPanels_[kPositionCaption])
+        ->FitWidthTo({statusPanels_[kPositionCaption]->text()});
+    QLabel* position = statusPanels_[kPositionPanel];
+    position->setMinimumWidth(
+        static_cast<int>(std::lround(kStatusPanels[kPositionPanel].Width * textScale_)));
+    if (auto* box = qobject_cast<StatusLabelBox*>(position->parent()))
+        box->FitToLabel();
+    pausedNote_->FitWidthTo({pausedNote_->text()});
+}
+
+QLabel* MainWindow::PausedNote() const {
+    return pausedNote_;
 }
 
 QString MainWindow::StatusText(StatusPanel panel) const {
@@ -338,6 +410,14 @@ QString MainWindow::StatusText(StatusPanel panel) const {
 
 void MainWindow::SetStatusText(StatusPanel panel, const QString& text) {
     statusPanels_[panel]->setText(text);
+}
+
+QString MainWindow::StatusTip(StatusPanel panel) const {
+    return statusPanels_[panel]->toolTip();
+}
+
+void MainWindow::SetStatusTip(StatusPanel panel, const QString& text) {
+    statusPanels_[panel]->setToolTip(text);
 }
 
 // The working surface: the turtle's panel and the editor's panel side by side with a splitter
@@ -377,10 +457,7 @@ void MainWindow::CreateLayout() {
 
     messageList_ = new QListWidget(central);
     messageList_->setObjectName(QStringLiteral("MessageList"));
-    QFont messageFont = QApplication::font();
-    messageFont.setPointSize(8);
-    messageFont.setBold(true);
-    messageList_->setFont(messageFont);
+    messageList_->setFont(MessageFont());
     messageList_->setFixedHeight(kMessageListHeight);
     messageList_->setVisible(false);
 
@@ -401,7 +478,7 @@ void MainWindow::CreateEditor() {
     editor_->setMarginLineNumbers(kNumberMargin, true);
     editor_->setMarginsFont(MarginFont());
     editor_->setMarginType(kMarkerMargin, QsciScintilla::SymbolMargin);
-    editor_->setMarginWidth(kMarkerMargin, 12);
+    editor_->setMarginWidth(kMarkerMargin, kMarkerMarginWidth);
     editor_->setMarginSensitivity(kMarkerMargin, false);
     editor_->setMarginMarkerMask(kNumberMargin, 0);
     editor_->setMarginMarkerMask(kMarkerMargin, 1 << RunWorkflow::kFatalMarker |
@@ -555,9 +632,24 @@ void MainWindow::UpdateActions() {
     updatingActions_ = true;
     ApplyActionRules();
     speeds_->Update();
-    Action(ActionId::Pause)
-        ->setText(tr(running_->IsPaused() ? ContinueCaption() : ActionOf(ActionId::Pause).Caption));
+    ShowPausedState();
     updatingActions_ = false;
+}
+
+// A paused run says so in the status bar, and the pause entry becomes "Продолжить" with
+// Start's icon.
+void MainWindow::ShowPausedState() {
+    const bool paused = running_->IsPaused();
+    const ActionEntry& pause = ActionOf(ActionId::Pause);
+    Action(ActionId::Pause)->setText(tr(paused ? ContinueCaption() : pause.Caption));
+    if (paused == showsPaused_)
+        return;
+    showsPaused_ = paused;
+    const ActionEntry& run = ActionOf(ActionId::Run);
+    Action(ActionId::Pause)
+        ->setIcon(paused ? ThemeIcon(run.ThemeIcon, run.BundledIcon)
+                         : ThemeIcon(pause.ThemeIcon, pause.BundledIcon));
+    pausedNote_->setVisible(paused);
 }
 
 // The rules of the action table. Unlike the speed entries' rule, they change nothing but the
@@ -693,6 +785,46 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::SetTextScale(double scale, double readingScale) {
+    if (!(scale > 0) || !std::isfinite(scale) || !(readingScale > 0) ||
+        !std::isfinite(readingScale))
+        return;
+    textScale_ = scale;
+    // The editor: every style of the highlighter (bold and italic kept), the line numbers and
+    // the markers' margin. The editor's own zoom stays on top of it.
+    highlighter_->setDefaultFont(Scaled(editor_->font(), readingScale));
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        if (!highlighter_->description(style).isEmpty())
+            highlighter_->setFont(highlighter_->defaultFont(style), style);
+    }
+    editor_->setMarginsFont(MarginFont(readingScale));
+    editor_->setMarginWidth(kMarkerMargin,
+                            static_cast<int>(std::lround(kMarkerMarginWidth * readingScale)));
+    UpdateNumberMargin();
+    SetScaledFont(editorLabel_, scale);
+
+    // The messages: larger, the list as much higher as the rest of the text.
+    messageList_->setFont(MessageFont(readingScale));
+    messageList_->setFixedHeight(static_cast<int>(std::lround(kMessageListHeight * scale)));
+
+    // The menus (each a window of its own, which takes no font from the bar), the tool bar
+    // with its icons, the status bar and the counts.
+    SetScaledFont(menuBar(), scale);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        SetScaledFont(menu, scale);
+    SetScaledFont(toolBar_, scale);
+    const int icon = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, toolBar_);
+    toolBar_->setIconSize(scale == 1.0 ? QSize() : QSize(icon, icon) * scale);
+    // A passing note of the status bar goes first: the panels it hides would come up through
+    // it once they are laid out again.
+    statusBar()->clearMessage();
+    SetScaledFont(statusBar(), scale);
+    FitStatusPanels();
+    view_->SetTexts();
+    SetScaledFont(exam_->Panel(), scale);
+    exam_->SetTexts();
 }
 
 // The line numbers' margin is as wide as the largest line number at the editor's zoom, and a

@@ -32,6 +32,8 @@ class EditorMenus;
 class ExamMode;
 class FileWorkflow;
 class FindBar;
+class ProjectorMode;
+class StatusLabel;
 class Recovery;
 class RunWorkflow;
 class Settings;
@@ -83,6 +85,7 @@ public:
     FindBar& Finder() const { return *finder_; }
     EditorMenus& Menus() const { return *menus_; }
     TemplateExpander* Templates() const { return templates_; }
+    ProjectorMode& Projector() const { return *projector_; }
     Recovery& Recovering() const { return *recovery_; }
     TargetWorkflow& Target() const { return *target_; }
     /// The panel that holds the editor and its caption.
@@ -93,12 +96,18 @@ public:
     QListWidget* MessageList() const { return messageList_; }
     /// The splitter between the field and the editor.
     QSplitter* Splitter() const { return splitter_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    /// The status bar's note that a run is paused, shown only then.
+    QLabel* PausedNote() const;
     Settings* IniFile() const { return settings_.get(); }
     /// The current program file's full path; empty for an untitled program.
     const QString& FileName() const;
 
     QString StatusText(StatusPanel panel) const;
     void SetStatusText(StatusPanel panel, const QString& text);
+    /// The panel's tool tip.
+    QString StatusTip(StatusPanel panel) const;
+    void SetStatusTip(StatusPanel panel, const QString& text);
 
     /// The editor's text as the compiler gets it: the lines, less trailing blanks, joined by
     /// CR LF, in Windows-1251.
@@ -137,6 +146,10 @@ public:
     void ShowAbout();
     /// Makes `language` the interface's and keeps the choice in the settings.
     void ChooseLanguage(Language language);
+    /// Sets the text of the status bar, the menus, the tool bar and the counts to `scale` times
+    /// its normal size, and that of the editor and the messages, which are read from afar, to
+    /// `readingScale` times (1 and 1: the desktop's own fonts again).
+    void SetTextScale(double scale, double readingScale);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +184,8 @@ private:
     void UpdateEditActions();
     void UpdateTextActions();
     void UpdateNumberMargin();
+    void FitStatusPanels();
+    void ShowPausedState();
     void FollowPalette();
 
     std::unique_ptr<Settings> settings_;
@@ -178,6 +193,9 @@ private:
     SpeedActions* speeds_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+    StatusLabel* pausedNote_ = nullptr;
+    bool showsPaused_ = false;
+    double textScale_ = 1.0;
     QListWidget* messageList_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QFrame* turtlePanel_ = nullptr;
@@ -196,6 +214,7 @@ private:
     FindBar* finder_ = nullptr;
     EditorMenus* menus_ = nullptr;
     TargetWorkflow* target_ = nullptr;
+    ProjectorMode* projector_ = nullptr;
     QPointer<QDialog> aboutDialog_;
 
     MessageHook messageHook_;

@@ -203,6 +203,26 @@ long long TruncatedCoordinate(double value) {
     return static_cast<long long>(std::trunc(value));
 }
 
+// A coordinate of the turtle as people read it: whole units, or tenths where it has them;
+// never "-0".
+QString TurtleCoordinate(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (std::fabs(value) >= 1e9)
+        return QString::number(value, 'g', 6);
+    const double tenths = std::round(value * 10) / 10;
+    if (tenths == 0)
+        return QStringLiteral("0");
+    if (tenths == std::trunc(tenths))
+        return QString::number(static_cast<long long>(tenths));
+    return QString::number(tenths, 'f', 1);
+}
+
+constexpr const char* kFieldPositionTip = QT_TRANSLATE_NOOP(
+    "kvirta::RunWorkflow",
+    "Черепаха от начала пути: X вправо, Y вверх.\nПоложение на поле: %1 (в точках от его "
+    "левого верхнего угла, Y вниз)");
+
 // An exception's text for a message box: diagnostics are Windows-1251, the shell's own
 // failures UTF-8.
 QString ExceptionText(const char* what) {
@@ -568,6 +588,7 @@ void RunWorkflow::SetMessageTexts() {
             item->setData(Qt::AccessibleDescriptionRole, HintText(item));
         }
     }
+    ShowPosition(window_.Logo());
 }
 
 void RunWorkflow::ClearTraces() {
@@ -664,7 +685,11 @@ void RunWorkflow::Notify(TLogo& logo) {
     if (running && !logo.Programme().Empty()) {
         statusPending_ = false;
         ShowCommand(logo, logo.CommandIndex());
-        ShowMarker(kRunningMarker, logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0);
+        // An animated run marks the line of its command and keeps it in view.
+        const int line = logo.Animation() ? CommandLine(logo, logo.CommandIndex()) : 0;
+        if (line != markerLines_[kRunningMarker] && line > 0)
+            window_.Editor()->ensureLineVisible(line - 1);
+        ShowMarker(kRunningMarker, line);
         if (!logo.Animation())
             window_.FieldView()->ShowRunProgress();
         if (started || !logo.Animation() || AnimatedPumpDue())
@@ -700,10 +725,17 @@ bool RunWorkflow::AnimatedPumpDue() {
     return true;
 }
 
+// The turtle in its own units, from the start point with Y up; in the tool tip, its place on
+// the field in pixels from the top left corner, truncated toward zero.
 void RunWorkflow::ShowPosition(const TLogo& logo) {
     window_.SetStatusText(MainWindow::kPositionPanel, QStringLiteral("X = %1, Y = %2")
-                                                          .arg(TruncatedCoordinate(logo.X()))
-                                                          .arg(TruncatedCoordinate(logo.Y())));
+                                                          .arg(TurtleCoordinate(logo.TurtleX()),
+                                                               TurtleCoordinate(logo.TurtleY())));
+    window_.SetStatusTip(MainWindow::kPositionPanel,
+                         tr(kFieldPositionTip)
+                             .arg(QStringLiteral("X = %1, Y = %2")
+                                      .arg(TruncatedCoordinate(logo.X()))
+                                      .arg(TruncatedCoordinate(logo.Y()))));
 }
 
 void RunWorkflow::ShowCommand(const TLogo& logo, int index) {

@@ -33,7 +33,7 @@ public:
         /// The line of the fatal diagnostic, until the text is edited.
         kFatalMarker = 1,
         /// The line of the command being executed, during an animated run, and the line of the
-        /// command a paused run waits before.
+        /// command a paused run waits before: the line's background...
         kRunningMarker = 2,
         /// An arrow in the margin beside the running line: its colour is not all that tells it.
         kRunningArrowMarker = 3,
@@ -73,7 +73,7 @@ public:
     bool IsCompiling() const { return compiling_; }
 
     /// Puts `marker` on the editor's line `line` (counted from 1), taking it from the line that
-    /// had it; 0 removes it.
+    /// had it; 0 removes it. The running line's arrow goes with kRunningMarker.
     void ShowMarker(Marker marker, int line);
 
     /// After the turtle was reset by something other than a run (a new or opened program): the
@@ -139,7 +139,7 @@ private:
     QPoint lastPress_;       // in the message list's viewport
     bool compiling_ = false;
     int markerLines_[kMarkerCount] = {};
-    int markerHandles_[kMarkerCount] = {-1, -1, -1};
+    int markerHandles_[kMarkerCount] = {-1, -1, -1, -1};
     bool pauseRequested_ = false; // the run pauses before its next command
     QEventLoop* pauseLoop_ = nullptr; // the pause in progress, if any
     int notifyDepth_ = 0;             // notifications in progress, one inside another

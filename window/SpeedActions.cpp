@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
+#include <QWidgetAction>
 
 #include "Logo.h"
 
@@ -40,12 +42,46 @@ SpeedActions::SpeedActions(TLogo& logo, QObject* parent) : QObject(parent), logo
         group_->addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { Choose(action); });
     }
+
+    box_ = new QComboBox();
+    box_->setObjectName(QStringLiteral("SpeedBox"));
+    box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box_->setFocusPolicy(Qt::TabFocus);
+    for (const Entry& entry : kSpeeds)
+        box_->addItem(tr(entry.Caption), entry.Speed);
+    connect(box_, &QComboBox::activated, this, [this](int index) {
+        const QList<QAction*> actions = group_->actions();
+        if (index >= 0 && index < actions.size())
+            actions[index]->trigger();
+    });
+    boxAction_ = new QWidgetAction(parent);
+    boxAction_->setObjectName(QStringLiteral("SpeedBoxAction"));
+    boxAction_->setDefaultWidget(box_);
+    ShowInBox();
+    SetTexts();
 }
 
 void SpeedActions::SetTexts() {
     const QList<QAction*> actions = group_->actions();
-    for (qsizetype i = 0; i < actions.size(); ++i)
+    for (qsizetype i = 0; i < actions.size(); ++i) {
         actions[i]->setText(tr(kSpeeds[i].Caption));
+        box_->setItemText(static_cast<int>(i), tr(kSpeeds[i].Caption));
+    }
+    const QString tip = tr("Скорость анимации");
+    box_->setToolTip(tip);
+    box_->setAccessibleName(tip);
+    boxAction_->setText(tip);
+}
+
+// The drop-down shows what the turtle does: with animation off, "Без анимации" even before the
+// first update has moved the menu's check there.
+void SpeedActions::ShowInBox() {
+    if (!box_)
+        return;
+    const int speed = logo_.Animation() ? logo_.Speed() : 1000;
+    const int index = box_->findData(speed);
+    if (index >= 0)
+        box_->setCurrentIndex(index);
 }
 
 void SpeedActions::Choose(QAction* action) {
@@ -72,6 +108,7 @@ void SpeedActions::Update() {
         logo_.SetSpeed(1000);
     for (QAction* action : group_->actions())
         action->setChecked(logo_.Speed() == action->data().toInt());
+    ShowInBox();
 }
 
 } // namespace kvirta

@@ -1,5 +1,5 @@
 // The animation speeds of the Run menu: six actions in one radio group, each standing for a
-// speed of the turtle.
+// speed of the turtle, and the tool bar's drop-down of the same six.
 #pragma once
 
 #include <QObject>
@@ -8,6 +8,8 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
+class QWidgetAction;
 
 namespace kvirta {
 
@@ -29,8 +31,13 @@ public:
     /// The entries in menu order.
     static std::span<const Entry> Table();
 
-    /// Makes the actions, owned by `parent`, for `logo`.
+    /// Makes the actions, owned by `parent`, for `logo`, and the drop-down.
     SpeedActions(TLogo& logo, QObject* parent);
+
+    /// The tool bar's entry ("SpeedBoxAction"): a drop-down ("SpeedBox") listing the entries in
+    /// menu order, showing the checked one; choosing in it chooses that entry.
+    QWidgetAction* BoxAction() const { return boxAction_; }
+    QComboBox* Box() const { return box_; }
 
     /// Sets the captions again in the interface's language.
     void SetTexts();
@@ -44,8 +51,12 @@ public:
     void Update();
 
 private:
+    void ShowInBox();
+
     TLogo& logo_;
     QActionGroup* group_ = nullptr;
+    QWidgetAction* boxAction_ = nullptr;
+    QComboBox* box_ = nullptr;
 };
 
 } // namespace kvirta

@@ -54,6 +54,11 @@ StatusLabelBox::StatusLabelBox(StatusLabel* label, QWidget* parent)
     setFixedHeight(label_->minimumHeight());
 }
 
+void StatusLabelBox::FitToLabel() {
+    setMinimumWidth(label_->minimumWidth());
+    setFixedHeight(label_->minimumHeight());
+}
+
 QSize StatusLabelBox::sizeHint() const {
     return label_->sizeHint();
 }

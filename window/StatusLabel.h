@@ -40,6 +40,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    /// Takes the label's minimum width and height again (after its font has changed).
+    void FitToLabel();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -54,6 +54,16 @@ std::optional<int> SettingNumber(Settings* settings, int index) {
 
 // The heading panel's text.
 constexpr const char* kHeadingText = QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "Курс: %1°");
+// The pointer panel's text, and the widest it usually gets.
+constexpr const char* kPointerText =
+    QT_TRANSLATE_NOOP("kvirta::ViewWorkflow", "Указатель: X = %1, Y = %2");
+constexpr const char* kWidePointerCoordinate = "-88";
+
+// A heading of the turtle (degrees counter-clockwise from up) as a compass gives it: 0 up,
+// growing clockwise, so that a right turn of 90 from the start reads 90.
+int CompassDegrees(int counterClockwise) {
+    return ((360 - counterClockwise % 360) % 360 + 360) % 360;
+}
 
 // The speed of runs without animation, the program's own at start-up.
 constexpr int kNoAnimation = 1000;
@@ -68,17 +78,21 @@ ViewWorkflow::ViewWorkflow(MainWindow& window) : QObject(&window), window_(windo
         bar->addPermanentWidget(label);
         return label;
     };
-    // The pointer's panel grows with its text; the heading changes at every turn of a run, so
-    // its panel keeps one width.
+    // The pointer's panel is there while the pointer is over the picture, as wide as a usual
+    // text of it (set with the texts) or wider, so that the turtle's coordinates have the room
+    // otherwise; the heading changes at every turn of a run, so its panel keeps one width.
     pointer_ = addLabel(new QLabel(bar), "PointerPanel");
-    pointer_->setMinimumWidth(140);
+    pointer_->hide();
     heading_ = new StatusLabel(QFrame::StyledPanel | QFrame::Sunken, QString(), bar);
     addLabel(heading_, "HeadingPanel");
     zoom_ = addLabel(new QLabel(bar), "ZoomPanel");
 
     LogoView* view = window.FieldView();
     connect(view, &LogoView::PointerMoved, this, &ViewWorkflow::ShowPointer);
-    connect(view, &LogoView::PointerLeft, this, [this] { pointer_->clear(); });
+    connect(view, &LogoView::PointerLeft, this, [this] {
+        pointer_->clear();
+        pointer_->hide();
+    });
     connect(view, &LogoView::HeadingChanged, this, &ViewWorkflow::ShowHeading);
     connect(view, &LogoView::ZoomChanged, this, &ViewWorkflow::ShowZoom);
     connect(view, &LogoView::GridVisibleChanged, &window, &MainWindow::UpdateActions);
@@ -141,7 +155,14 @@ void ViewWorkflow::Remember() {
 
 void ViewWorkflow::SetTexts() {
     pointer_->setToolTip(tr("Точка под указателем мыши: X вправо, Y вверх от начала пути"));
-    heading_->setToolTip(tr("Направление Квирты в градусах: 0 вверх, против часовой стрелки"));
+    const QString widePointer =
+        tr(kPointerText)
+            .arg(QLatin1String(kWidePointerCoordinate), QLatin1String(kWidePointerCoordinate));
+    pointer_->setMinimumWidth(pointer_->fontMetrics().horizontalAdvance(widePointer) +
+                              pointer_->frameWidth() * 2 +
+                              pointer_->fontMetrics().averageCharWidth());
+    heading_->setToolTip(tr("Курс черепахи в градусах, как по компасу: 0 вверх, по часовой стрелке "
+                            "(направо 90 — 90°)"));
     zoom_->setToolTip(tr("Масштаб рисунка"));
     heading_->FitWidthTo({tr(kHeadingText).arg(888)});
     ShowHeading(headingDegrees_);
@@ -150,13 +171,13 @@ void ViewWorkflow::SetTexts() {
 
 void ViewWorkflow::ShowPointer(double x, double y) {
     const int zoom = window_.FieldView()->ZoomPercent();
-    pointer_->setText(
-        tr("X = %1, Y = %2").arg(Coordinate(x, zoom), Coordinate(y, zoom)));
+    pointer_->setText(tr(kPointerText).arg(Coordinate(x, zoom), Coordinate(y, zoom)));
+    pointer_->show();
 }
 
 void ViewWorkflow::ShowHeading(int degrees) {
     headingDegrees_ = degrees;
-    heading_->setText(tr(kHeadingText).arg(degrees));
+    heading_->setText(tr(kHeadingText).arg(CompassDegrees(degrees)));
 }
 
 void ViewWorkflow::ShowZoom(int percent) {

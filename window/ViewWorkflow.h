@@ -63,6 +63,7 @@ public:
 private:
     void Restore();
     void ShowPointer(double x, double y);
+    // `degrees` as the turtle keeps them, counter-clockwise from up; shown as a compass.
     void ShowHeading(int degrees);
     void ShowZoom(int percent);
     std::optional<PictureOptions> AskOptions(PictureFormat format);

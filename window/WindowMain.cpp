@@ -1,5 +1,6 @@
 // The window module's entry point: the application object, its title and icon, the main window
 // and the About dialog, and the event loop.
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -62,10 +63,28 @@ void SaveScreenshot(MainWindow& form, const QString& path) {
 
 // KVIRTA_SCREENSHOT=picture.png: once the window is up, run the program in the editor, save
 // a picture of the window and quit; with KVIRTA_SCREENSHOT_STEPS=N the program is stepped
-// instead (Шаг) and the picture shows its N-th pause. Used by tools/screenshot.sh to look at
-// the window.
+// instead (Шаг) and the picture shows its N-th pause; with KVIRTA_SCREENSHOT_ANIMATE=N it runs
+// "Очень быстро" and the picture shows the N-th pause of the animation. With
+// KVIRTA_SCREENSHOT_PROJECTOR=1 the window is set for the projector. Used by
+// tools/screenshot.sh to look at the window.
 void ScheduleScreenshot(MainWindow& form, const QString& path) {
     form.setGeometry(form.screen()->availableGeometry());
+    if (qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_PROJECTOR"))
+        form.Action(ActionId::Projector)->trigger();
+    if (const int pauses = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_ANIMATE"); pauses > 0) {
+        form.findChild<QAction*>(QStringLiteral("Action3"))->trigger();
+        auto seen = std::make_shared<int>(0);
+        QObject::connect(form.FieldView(), &LogoView::PauseBegun, &form,
+                         [&form, path, pauses, seen] {
+                             if (++*seen != pauses)
+                                 return;
+                             SaveScreenshot(form, path);
+                             form.Running().Stop();
+                             QCoreApplication::quit();
+                         });
+        QTimer::singleShot(500, &form, [&form] { form.Action(ActionId::Run)->trigger(); });
+        return;
+    }
     const int steps = qEnvironmentVariableIntValue("KVIRTA_SCREENSHOT_STEPS");
     // KVIRTA_SCREENSHOT_EXAM=1: in exam notation, once the count is there; with
     // KVIRTA_SCREENSHOT_POINTS=1 the counted points are coloured.

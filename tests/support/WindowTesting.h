@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -30,6 +31,13 @@ namespace kvirta::testing_support {
 /// A test's text, written in UTF-8.
 inline QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+/// The first "X = <whole number>, Y = <whole number>" in `text` (a tool tip that gives the
+/// turtle's place on the field in pixels); empty when there is none.
+inline QString FieldPositionIn(const QString& text) {
+    static const QRegularExpression kPosition(QStringLiteral("X = -?\\d+, Y = -?\\d+"));
+    return kPosition.match(text).captured(0);
 }
 
 /// Shows `window` and makes it the active one, so that its shortcuts work.
