@@ -154,8 +154,7 @@ TargetParse Failed(TargetFault fault, std::size_t line) {
 
 // Calls line(text, number) for every line of `bytes` (CR LF, LF and CR end a line; a line end
 // at the very end gives no extra line), until it returns false.
-template <class F>
-void ForEachLine(std::string_view bytes, F&& line) {
+template <class F> void ForEachLine(std::string_view bytes, F&& line) {
     std::size_t number = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -334,9 +333,8 @@ std::string TargetDrawingBytes(const TargetDrawing& drawing) {
         std::size_t start = 0;
         while (true) {
             std::size_t end = task.find_first_of("\r\n", start);
-            const std::string_view line =
-                task.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                 : end - start);
+            const std::string_view line = task.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
             out.append(kTaskKeyword);
             if (!line.empty())
                 out.append(" ").append(line);

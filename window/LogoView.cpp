@@ -153,20 +153,21 @@ struct ExamLayers {
     bool Lattice = false;
     std::shared_ptr<const ExamRegionModel> Points; // null when they are not shown
     std::shared_ptr<const PictureLayer> Layer;     // null for none
+    const std::atomic<bool>* Cancel = nullptr;     // set when drawn in the background
 };
 
 void DrawLatticeLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Lattice)
         DrawLatticeDots(cr, layout.View, layout.Width, layout.Height);
     if (layers.Layer)
-        layers.Layer->DrawUnder(cr, layout.View, layout.Width, layout.Height);
+        layers.Layer->DrawUnder(cr, layout.View, layout.Width, layout.Height, layers.Cancel);
 }
 
 void DrawPointsLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Points)
         DrawCountedPoints(cr, layout.View, layout.Width, layout.Height, *layers.Points);
     if (layers.Layer)
-        layers.Layer->DrawOver(cr, layout.View, layout.Width, layout.Height);
+        layers.Layer->DrawOver(cr, layout.View, layout.Width, layout.Height, layers.Cancel);
 }
 
 // Copies the pixels of `area` from one image of the same size and depth to another.
@@ -403,7 +404,8 @@ void LogoView::StartRedraw() {
     PictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
     const double lineWidth = ScreenLineWidth();
-    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_};
+    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_,
+                      cancel};
     redraw->Thread = std::thread([this, job, trail, layout, cancel, lineWidth, layers] {
         QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())

@@ -32,9 +32,12 @@ namespace kvirta {
 class PictureLayer {
 public:
     virtual ~PictureLayer() = default;
-    /// Draws onto `cr`, a picture of width x height device pixels, through `view`.
-    virtual void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
-    virtual void DrawOver(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
+    /// Draws onto `cr`, a picture of width x height device pixels, through `view`. When
+    /// `cancel` is given and becomes true, the drawing is no longer wanted and may stop short.
+    virtual void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height,
+                           const std::atomic<bool>* cancel) const = 0;
+    virtual void DrawOver(cairo_t* cr, const TrailView& view, int width, int height,
+                          const std::atomic<bool>* cancel) const = 0;
     /// About how many lines the layer draws, so that a large one is drawn in the background
     /// as a large trail is.
     virtual std::size_t Lines() const = 0;
