@@ -711,8 +711,14 @@ std::string Steps(double length, bool english) {
     return number + " " + RussianCounted(number, "шаг", "шага", "шагов");
 }
 
+// A Russian decimal comma would run into the comma between the coordinates: those then part
+// with a semicolon, "(0,3; -99,7)".
 std::string Point(double x, double y, bool english) {
-    return "(" + Decimal(x, 2, english) + ", " + Decimal(y, 2, english) + ")";
+    const std::string first = Decimal(x, 2, english);
+    const std::string second = Decimal(y, 2, english);
+    const bool commas = !english && (first.find(',') != std::string::npos ||
+                                     second.find(',') != std::string::npos);
+    return "(" + first + (commas ? "; " : ", ") + second + ")";
 }
 
 std::string Area(const TrailBounds& bounds, bool english) {

@@ -20,7 +20,8 @@ bool Same(const kvirta::TrailSegment& a, const kvirta::TrailSegment& b) {
 std::size_t Lines(std::string_view bytes) {
     std::size_t lines = 1;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++lines;
     }
     return lines;

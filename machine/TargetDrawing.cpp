@@ -83,9 +83,13 @@ bool ReadNumber(std::string_view text, double& value) {
     if (i != text.size())
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // An exponent beyond the double's range is out of range, not a number of another kind.
+    // An exponent beyond the double's range is out of range, not a number of another kind; one
+    // below it is as near zero as a double gets.
     if (error == std::errc::result_out_of_range) {
-        value = HUGE_VAL;
+        const std::size_t exponent = text.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && exponent + 1 < text.size() &&
+                          text[exponent + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
         return true;
     }
     return error == std::errc() && end == text.data() + text.size();
@@ -150,8 +154,7 @@ TargetParse Failed(TargetFault fault, std::size_t line) {
 
 // Calls line(text, number) for every line of `bytes` (CR LF, LF and CR end a line; a line end
 // at the very end gives no extra line), until it returns false.
-template <class F>
-void ForEachLine(std::string_view bytes, F&& line) {
+template <class F> void ForEachLine(std::string_view bytes, F&& line) {
     std::size_t number = 0;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -330,9 +333,8 @@ std::string TargetDrawingBytes(const TargetDrawing& drawing) {
         std::size_t start = 0;
         while (true) {
             std::size_t end = task.find_first_of("\r\n", start);
-            const std::string_view line =
-                task.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                 : end - start);
+            const std::string_view line = task.substr(
+                start, end == std::string_view::npos ? std::string_view::npos : end - start);
             out.append(kTaskKeyword);
             if (!line.empty())
                 out.append(" ").append(line);

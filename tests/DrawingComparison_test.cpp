@@ -381,7 +381,7 @@ TEST(CompareDrawings, TextsSayWhatDiffers) {
     const DrawingComparison diagonal =
         CompareDrawings(Drawing(kSquare + "направо 45\nвперед 141\n"), reference, {});
     EXPECT_EQ(ComparisonText(diagonal, false),
-              "не совпадает: лишние линии на 141 шаг в области (0, 0)–(99,7, 99,7)");
+              "не совпадает: лишние линии на 141 шаг в области (0, 0)–(99,7; 99,7)");
     EXPECT_EQ(ComparisonText(diagonal, true),
               "does not match: 141 steps of lines extra in the area (0, 0)–(99.7, 99.7)");
     const DrawingComparison side = CompareDrawings(

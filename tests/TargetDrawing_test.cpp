@@ -55,10 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HeaderNotFirst", "\nKvirta target 1\nend\n", TargetFault::NotTarget, 1},
         MalformedCase{"LaterVersion", "Kvirta target 2\nend\n", TargetFault::UnknownVersion, 1},
         MalformedCase{"NoVersion", "Kvirta target\nend\n", TargetFault::UnknownVersion, 1},
-        MalformedCase{"VersionNotANumber", "Kvirta target one\nend\n",
-                      TargetFault::UnknownVersion, 1},
+        MalformedCase{"VersionNotANumber", "Kvirta target one\nend\n", TargetFault::UnknownVersion,
+                      1},
         MalformedCase{"NoEnd", std::string(kHeader) + kLine, TargetFault::NoEnd, 3},
-        MalformedCase{"CutShortMidLine", std::string(kHeader) + "line 0 0 0 1", TargetFault::WrongFieldCount, 2},
+        MalformedCase{"CutShortMidLine", std::string(kHeader) + "line 0 0 0 1",
+                      TargetFault::WrongFieldCount, 2},
         MalformedCase{"HeaderOnly", kHeader, TargetFault::NoEnd, 2},
         MalformedCase{"AfterEnd", std::string(kHeader) + "end\n" + kLine, TargetFault::AfterEnd, 3},
         MalformedCase{"UnknownKeyword", std::string(kHeader) + "circle 0 0 50\nend\n",
@@ -118,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetFault::TaskTooLong, 3},
         MalformedCase{"NotUtf8", std::string(kHeader) + "task: \xCF\xF0\xE8\n" + kLine + "end\n",
                       TargetFault::NotUtf8, 2},
-        MalformedCase{"NulByte", std::string(kHeader) + std::string("line 0 0 0 1\0 #000000 2\n", 25) +
-                                     "end\n",
+        MalformedCase{"NulByte",
+                      std::string(kHeader) + std::string("line 0 0 0 1\0 #000000 2\n", 25) +
+                          "end\n",
                       TargetFault::NotUtf8, 2},
         MalformedCase{"Utf16", std::string("\xFF\xFEK\0v\0", 6), TargetFault::NotTarget, 1},
         MalformedCase{"Binary", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
@@ -139,18 +141,17 @@ TEST(TargetDrawing, TooManySegmentsAreRefusedAtTheFirstOneOverTheLimit) {
 }
 
 TEST(TargetDrawing, ReadsTheTaskTheSegmentsAndTheirStyles) {
-    const TargetParse parse = ParseTargetDrawing(
-        "\xEF\xBB\xBFKvirta target 1  \r\n"
-        "# a comment\r\n"
-        "\r\n"
-        "task: Нарисуйте домик:\r\n"
-        "task:\r\n"
-        "task:   с отступом\ttab  \r\n"
-        "  line -1.5 2e2 3E-1 -0 #FF8000 2.5  \r\n"
-        "line\t10\t20\t30\t40\t#0000ff\t0\r\n"
-        "end\r\n"
-        "# done\r\n"
-        "\r\n");
+    const TargetParse parse = ParseTargetDrawing("\xEF\xBB\xBFKvirta target 1  \r\n"
+                                                 "# a comment\r\n"
+                                                 "\r\n"
+                                                 "task: Нарисуйте домик:\r\n"
+                                                 "task:\r\n"
+                                                 "task:   с отступом\ttab  \r\n"
+                                                 "  line -1.5 2e2 3E-1 -0 #FF8000 2.5  \r\n"
+                                                 "line\t10\t20\t30\t40\t#0000ff\t0\r\n"
+                                                 "end\r\n"
+                                                 "# done\r\n"
+                                                 "\r\n");
     ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line;
     EXPECT_EQ(parse.Drawing.Task, "Нарисуйте домик:\n\n  с отступом\ttab  ");
     ASSERT_EQ(parse.Drawing.Segments.size(), 2u);
@@ -167,10 +168,21 @@ TEST(TargetDrawing, ReadsTheTaskTheSegmentsAndTheirStyles) {
     EXPECT_EQ(b.Y1, 40);
 }
 
+// A number too small for a double is as near zero as it gets: within range, not too large.
+TEST(TargetDrawing, ANumberBelowTheDoublesRangeReadsAsZero) {
+    const TargetParse parse =
+        ParseTargetDrawing(std::string(kHeader) + "line 1e-400 -1e-999 0 1 #000000 2e-500\nend\n");
+    ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line;
+    ASSERT_EQ(parse.Drawing.Segments.size(), 1u);
+    EXPECT_EQ(parse.Drawing.Segments[0].X0, 0);
+    EXPECT_EQ(parse.Drawing.Segments[0].Y0, 0);
+    EXPECT_EQ(parse.Drawing.Segments[0].Width, 0.0f);
+}
+
 TEST(TargetDrawing, AcceptsEveryLineEndAndALastLineWithoutOne) {
     for (const std::string end : {"\n", "\r\n", "\r"}) {
-        const std::string bytes = "Kvirta target 1" + end + "task: t" + end +
-                                  "line 0 0 0 1 #000000 2" + end + "end";
+        const std::string bytes =
+            "Kvirta target 1" + end + "task: t" + end + "line 0 0 0 1 #000000 2" + end + "end";
         const TargetParse parse = ParseTargetDrawing(bytes);
         ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault);
         EXPECT_EQ(parse.Drawing.Task, "t");
@@ -213,7 +225,8 @@ TEST(TargetDrawing, WhatIsWrittenReadsBackTheSame) {
     ASSERT_TRUE(CheckTargetDrawing(drawing).Ok());
     const std::string bytes = TargetDrawingBytes(drawing);
     const TargetParse parse = ParseTargetDrawing(bytes);
-    ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line << "\n" << bytes;
+    ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line << "\n"
+                            << bytes;
     EXPECT_EQ(parse.Drawing.Task, drawing.Task);
     ASSERT_EQ(parse.Drawing.Segments.size(), drawing.Segments.size());
     for (std::size_t i = 0; i < drawing.Segments.size(); ++i) {
@@ -248,12 +261,10 @@ TEST(TargetDrawing, TheWriterRefusesWhatCouldNotBeReadBack) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const TrailSegment& s : {TrailSegment{nan, 0, 0, 0, kColorBlack, 2},
-                                  TrailSegment{0, inf, 0, 0, kColorBlack, 2},
-                                  TrailSegment{0, 0, 2e7, 0, kColorBlack, 2},
-                                  TrailSegment{0, 0, 0, 0, kColorBlack, -1},
-                                  TrailSegment{0, 0, 0, 0, kColorBlack,
-                                               std::numeric_limits<float>::infinity()}}) {
+    for (const TrailSegment& s :
+         {TrailSegment{nan, 0, 0, 0, kColorBlack, 2}, TrailSegment{0, inf, 0, 0, kColorBlack, 2},
+          TrailSegment{0, 0, 2e7, 0, kColorBlack, 2}, TrailSegment{0, 0, 0, 0, kColorBlack, -1},
+          TrailSegment{0, 0, 0, 0, kColorBlack, std::numeric_limits<float>::infinity()}}) {
         const TargetParse check = withSegment(s);
         EXPECT_EQ(check.Fault, TargetFault::NumberTooLarge);
         EXPECT_EQ(check.Line, 2u);
@@ -307,8 +318,8 @@ TEST_P(ShippedExercise, ReadsWithATaskAndItsSolutionMatches) {
     ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line;
     EXPECT_FALSE(parse.Drawing.Task.empty());
     EXPECT_FALSE(parse.Drawing.Segments.empty());
-    const DrawingComparison solved = CompareDrawings(
-        Drawn(kSolutions / (name + ".logo")), parse.Drawing.Segments, ComparisonOptions{});
+    const DrawingComparison solved = CompareDrawings(Drawn(kSolutions / (name + ".logo")),
+                                                     parse.Drawing.Segments, ComparisonOptions{});
     EXPECT_TRUE(solved.Matches) << ComparisonText(solved, false);
     // A solution that stops short does not.
     std::vector<TrailSegment> part = Drawn(kSolutions / (name + ".logo"));

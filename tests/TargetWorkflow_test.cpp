@@ -136,7 +136,9 @@ protected:
         return form_->statusBar()->findChild<QLabel*>(QStringLiteral("TargetStatus"))->toolTip();
     }
     QLabel* Label(const char* name) const { return form_->findChild<QLabel*>(QLatin1String(name)); }
-    QAction* Action(const char* name) const { return form_->findChild<QAction*>(QLatin1String(name)); }
+    QAction* Action(const char* name) const {
+        return form_->findChild<QAction*>(QLatin1String(name));
+    }
 
     // The frame on the screen at the turtle point (x, y).
     QRgb PixelAt(double x, double y) {
@@ -210,6 +212,18 @@ TEST_F(TargetTest, AMissingSideIsNamedWithItsLengthAndMarkedDashed) {
     EXPECT_TRUE(verdict.startsWith(U("Не совпадает с образцом: не хватает линий на 100 шагов")))
         << verdict.toStdString();
     EXPECT_EQ(StatusShown(), verdict);
+    // Above the editor the whole verdict, under the task, wrapped.
+    const QWidget* task = form_->findChild<QWidget*>(QStringLiteral("TargetTaskArea"));
+    const QLabel* shown = Label("TargetVerdict");
+    EXPECT_EQ(shown->text(), verdict);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shown->geometry().top() >= task->geometry().bottom() &&
+                   shown->height() >= shown->heightForWidth(shown->width());
+        },
+        5000))
+        << shown->geometry().top() << " " << task->geometry().bottom() << " " << shown->height()
+        << " " << shown->heightForWidth(shown->width());
     // The right wall is marked by dashes: along it the mark and the band take turns.
     int marked = 0;
     int gaps = 0;
@@ -271,7 +285,8 @@ TEST_F(TargetTest, NewKeepsTheTargetForAFreshTryAndCloseTakesItAway) {
     EXPECT_FALSE(Target().HasTarget());
     EXPECT_EQ(form_->FieldView()->Layer(), nullptr);
     EXPECT_FALSE(form_->findChild<QWidget*>(QStringLiteral("TargetPanel"))->isVisible());
-    EXPECT_FALSE(form_->statusBar()->findChild<QLabel*>(QStringLiteral("TargetStatus"))->isVisible());
+    EXPECT_FALSE(
+        form_->statusBar()->findChild<QLabel*>(QStringLiteral("TargetStatus"))->isVisible());
     // Without a target a run is compared with nothing.
     RunAndCompare();
     EXPECT_EQ(Target().Comparison(), nullptr);
@@ -415,7 +430,8 @@ TEST_F(TargetTest, TheDrawingIsSavedAsATargetWithItsTaskAndOpensAsOne) {
     answers_.Clear();
     EXPECT_FALSE(Target().SaveFile(path, U("звон\x07")));
     ASSERT_EQ(answers_.Texts().size(), 1);
-    EXPECT_TRUE(answers_.Texts()[0].contains(U("управляющий знак"))) << answers_.Texts()[0].toStdString();
+    EXPECT_TRUE(answers_.Texts()[0].contains(U("управляющий знак")))
+        << answers_.Texts()[0].toStdString();
     const QString program = Put("star.logo", kStar);
     form_->Files().OpenFile(program);
     Type(kStar);
@@ -437,10 +453,12 @@ TEST_F(TargetTest, Screenshots) {
         GTEST_SKIP() << "KVIRTA_TARGET_SHOTS names no folder";
     QDir().mkpath(folder);
     SetApplicationDir(QStringLiteral(KVIRTA_RUNTIME_DIR));
-    const QString target = QStringLiteral(KVIRTA_SOURCE_DIR "/data/examples/exercise-house.kvtarget");
+    const QString target =
+        QStringLiteral(KVIRTA_SOURCE_DIR "/data/examples/exercise-house.kvtarget");
     for (const Language language : {Language::Russian, Language::English}) {
         SetLanguage(language);
-        const QString lang = language == Language::English ? QStringLiteral("en") : QStringLiteral("ru");
+        const QString lang =
+            language == Language::English ? QStringLiteral("en") : QStringLiteral("ru");
         for (const QSize size : {QSize(800, 600), QSize(1280, 800)}) {
             form_ = std::make_unique<MainWindow>();
             form_->SetMessageHook(answers_.Hook());
@@ -448,13 +466,15 @@ TEST_F(TargetTest, Screenshots) {
             testing_support::ShowActive(*form_);
             answers_.AnswerAlways(QMessageBox::Discard);
             OpenTarget(target);
-            const QString stem = folder + QStringLiteral("/target-%1-%2x%3-")
-                                              .arg(lang)
-                                              .arg(size.width())
-                                              .arg(size.height());
+            const QString stem =
+                folder +
+                QStringLiteral("/target-%1-%2x%3-").arg(lang).arg(size.width()).arg(size.height());
             const auto shoot = [&](const char* state) {
                 form_->FieldView()->FinishRedraw();
-                QCoreApplication::processEvents();
+                const QLabel* verdict = Label("TargetVerdict");
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return verdict->height() >= verdict->heightForWidth(verdict->width());
+                }));
                 form_->grab().save(stem + QLatin1String(state) + QStringLiteral(".png"));
             };
             shoot("faint");
@@ -467,6 +487,25 @@ TEST_F(TargetTest, Screenshots) {
         }
     }
     SetLanguage(Language::Russian);
+
+    // The help's worked example: the stairs of three steps saved as a target, and a try with
+    // steps too wide, on the field alone.
+    form_ = std::make_unique<MainWindow>();
+    form_->SetMessageHook(answers_.Hook());
+    form_->resize(1000, 700);
+    form_->FieldView()->setFixedSize(509, 384);
+    testing_support::ShowActive(*form_);
+    Type("опустить перо\nцикл 3\nвперед 30\nнаправо 90\nвперед 30\nналево 90\nконец цикла\n");
+    RunAndCompare();
+    const QString stairs = folder + QStringLiteral("/stairs.kvtarget");
+    ASSERT_TRUE(Target().SaveFile(stairs, U("Нарисуйте лесенку из трёх ступенек по 30 шагов.")));
+    OpenTarget(stairs);
+    Type("опустить перо\nцикл 3\nвперед 30\nнаправо 90\nвперед 40\nналево 90\nконец цикла\n");
+    RunAndCompare();
+    EXPECT_TRUE(Target().VerdictText().contains(U("лишние линии на 120 шагов")));
+    form_->FieldView()->FitPicture();
+    form_->FieldView()->FinishRedraw();
+    form_->FieldView()->grab().save(folder + QStringLiteral("/exercise-marks.png"));
 }
 
 } // namespace

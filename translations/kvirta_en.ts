@@ -1393,4 +1393,201 @@ Position on the field: %1 (in pixels from its top left corner, Y down)</translat
         <translation>The turtle&apos;s heading in degrees, as on a compass: 0 is up, clockwise (направо 90 gives 90°)</translation>
     </message>
 </context>
+<context>
+    <name>kvirta</name>
+    <message>
+        <source>Образцы и программы|*.kvtarget;*.logo|Образцы|*.kvtarget|Все файлы (*.*)|*.*</source>
+        <translation>Targets and programs|*.kvtarget;*.logo|Targets|*.kvtarget|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Образцы|*.kvtarget</source>
+        <translation>Targets|*.kvtarget</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::MainWindow</name>
+    <message>
+        <source>Открыть образец...</source>
+        <translation>Open Target...</translation>
+    </message>
+    <message>
+        <source>Открыть образец|Открыть рисунок-образец задания: файл образца или программу</source>
+        <translation>Open Target|Open the target drawing of an exercise: a target file or a program</translation>
+    </message>
+    <message>
+        <source>Сохранить как образец...</source>
+        <translation>Save as Target...</translation>
+    </message>
+    <message>
+        <source>Сохранить как образец|Сохранить рисунок с текстом задания как образец, без программы</source>
+        <translation>Save as Target|Save the drawing with the text of a task as a target, without the program</translation>
+    </message>
+    <message>
+        <source>Закрыть образец</source>
+        <translation>Close Target</translation>
+    </message>
+    <message>
+        <source>Закрыть образец|Убрать образец и текст задания</source>
+        <translation>Close Target|Remove the target and the text of the task</translation>
+    </message>
+</context>
+<context>
+    <name>kvirta::TargetWorkflow</name>
+    <message>
+        <source>Совпадает с образцом</source>
+        <translation>Matches the target</translation>
+    </message>
+    <message>
+        <source>Не совпадает с образцом: %1</source>
+        <translation>Does not match the target: %1</translation>
+    </message>
+    <message>
+        <source>Сравнение с образцом...</source>
+        <translation>Comparing with the target...</translation>
+    </message>
+    <message>
+        <source>Образец рисуется...</source>
+        <translation>Drawing the target...</translation>
+    </message>
+    <message>
+        <source>Запустите программу, чтобы сравнить рисунок с образцом</source>
+        <translation>Run the program to compare its drawing with the target</translation>
+    </message>
+    <message>
+        <source>Рисунок слишком большой, чтобы сравнить его с образцом</source>
+        <translation>The drawing is too large to be compared with the target</translation>
+    </message>
+    <message>
+        <source>Задание: %1</source>
+        <translation>Task: %1</translation>
+    </message>
+    <message>
+        <source>Задание</source>
+        <translation>Task</translation>
+    </message>
+    <message>
+        <source>Текст задания и то, совпадает ли рисунок с образцом</source>
+        <translation>The text of the task, and whether the drawing matches the target</translation>
+    </message>
+    <message>
+        <source>Сравнение с образцом</source>
+        <translation>Comparison with the target</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не открыт как образец: %2.</source>
+        <translation>The file “%1” was not opened as a target: %2.</translation>
+    </message>
+    <message>
+        <source>строка %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>в нём нет ни одной линии</source>
+        <translation>it holds no line</translation>
+    </message>
+    <message>
+        <source>программа не компилируется: %1</source>
+        <translation>the program does not compile: %1</translation>
+    </message>
+    <message>
+        <source>программа ничего не рисует</source>
+        <translation>the program draws nothing</translation>
+    </message>
+    <message>
+        <source>программа не дорисовала рисунок за %1 секунд</source>
+        <translation>the program did not finish its drawing within %1 seconds</translation>
+    </message>
+    <message>
+        <source>программа остановилась с ошибкой: %1</source>
+        <translation>the program stopped with an error: %1</translation>
+    </message>
+    <message>
+        <source>программа рисует больше %1 линий</source>
+        <translation>the program draws more than %1 lines</translation>
+    </message>
+    <message>
+        <source>Рисунок не сохранён как образец: %1.</source>
+        <translation>The drawing was not saved as a target: %1.</translation>
+    </message>
+    <message>
+        <source>на поле ничего не нарисовано; запустите программу, которая рисует образец</source>
+        <translation>nothing is drawn on the field; run the program that draws the target</translation>
+    </message>
+    <message>
+        <source>рисунок слишком большой: сохранилось только его начало</source>
+        <translation>the drawing is too large: only its beginning was kept</translation>
+    </message>
+    <message>
+        <source>это файл открытой программы, его нельзя заменить образцом</source>
+        <translation>it is the file of the open program, which a target must not replace</translation>
+    </message>
+    <message>
+        <source>линия %1: %2</source>
+        <translation>line %1 of the drawing: %2</translation>
+    </message>
+    <message>
+        <source>Сохранить как образец</source>
+        <translation>Save as Target</translation>
+    </message>
+    <message>
+        <source>Текст задания (его увидит ученик):</source>
+        <translation>The text of the task (the pupil will see it):</translation>
+    </message>
+    <message>
+        <source>это не файл образца: первая строка должна быть «Kvirta target 1»</source>
+        <translation>this is not a target file: its first line must be “Kvirta target 1”</translation>
+    </message>
+    <message>
+        <source>версия образца «%1» неизвестна, читается версия 1</source>
+        <translation>the target version “%1” is not known; version 1 is read</translation>
+    </message>
+    <message>
+        <source>байты, которые не читаются как текст UTF-8</source>
+        <translation>bytes that do not read as UTF-8 text</translation>
+    </message>
+    <message>
+        <source>непонятная строка: ожидалась «task:», «line» или «end»</source>
+        <translation>a line of no known kind: “task:”, “line” or “end” was expected</translation>
+    </message>
+    <message>
+        <source>не число там, где должно быть число</source>
+        <translation>not a number where a number must be</translation>
+    </message>
+    <message>
+        <source>число вне пределов: координаты не больше 10000000 по модулю, толщина от 0 до 1000</source>
+        <translation>a number out of range: coordinates at most 10000000 either way, widths from 0 to 1000</translation>
+    </message>
+    <message>
+        <source>цвет записывается знаком # и шестью шестнадцатеричными цифрами</source>
+        <translation>a colour is written as # and six hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>у линии должно быть шесть полей: X0 Y0 X1 Y1 цвет толщина</source>
+        <translation>a line must have six fields: X0 Y0 X1 Y1 colour width</translation>
+    </message>
+    <message>
+        <source>строка задания после линий: задание пишется перед ними</source>
+        <translation>a task line after the lines: the task is written before them</translation>
+    </message>
+    <message>
+        <source>текст задания длиннее 4000 знаков</source>
+        <translation>the text of the task is longer than 4000 characters</translation>
+    </message>
+    <message>
+        <source>управляющий знак в тексте задания</source>
+        <translation>a control character in the text of the task</translation>
+    </message>
+    <message>
+        <source>больше 1000000 линий</source>
+        <translation>more than 1000000 lines</translation>
+    </message>
+    <message>
+        <source>файл обрывается: нет строки «end»</source>
+        <translation>the file is cut short: there is no “end” line</translation>
+    </message>
+    <message>
+        <source>после строки «end» есть что-то ещё</source>
+        <translation>something follows the “end” line</translation>
+    </message>
+</context>
 </TS>

@@ -38,9 +38,12 @@ bool PictureZoomModifiers(Qt::KeyboardModifiers modifiers) {
 constexpr const char* kTooLargeToRedraw = QT_TRANSLATE_NOOP(
     "kvirta", "Рисунок слишком большой: заново нарисовано только его начало");
 
-// The zoom steps of ZoomIn and ZoomOut and of the mouse wheel, in percent.
-constexpr int kZoomSteps[] = {10,  15,  20,  25,  33,  50,   67,   75,   100,  125,  150,  200,
-                              250, 300, 400, 500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
+// The zoom steps of ZoomIn and ZoomOut and of the mouse wheel, in percent. The smallest go
+// down far enough to show a drawing of thousands of steps whole in a small window.
+constexpr int kZoomSteps[] = {1,   2,   3,   5,   7,   10,   15,   20,   25,   33,
+                              50,  67,  75,  100, 125, 150,  200,  250,  300,  400,
+                              500, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200};
+static_assert(kZoomSteps[0] == LogoView::kMinZoomPercent);
 
 // The trail is drawn in the background in pieces of this many segments, so that a newer
 // drawing need not wait long for an older one to give up.
@@ -150,20 +153,21 @@ struct ExamLayers {
     bool Lattice = false;
     std::shared_ptr<const ExamRegionModel> Points; // null when they are not shown
     std::shared_ptr<const PictureLayer> Layer;     // null for none
+    const std::atomic<bool>* Cancel = nullptr;     // set when drawn in the background
 };
 
 void DrawLatticeLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Lattice)
         DrawLatticeDots(cr, layout.View, layout.Width, layout.Height);
     if (layers.Layer)
-        layers.Layer->DrawUnder(cr, layout.View, layout.Width, layout.Height);
+        layers.Layer->DrawUnder(cr, layout.View, layout.Width, layout.Height, layers.Cancel);
 }
 
 void DrawPointsLayer(cairo_t* cr, const ExamLayers& layers, const PictureLayout& layout) {
     if (layers.Points)
         DrawCountedPoints(cr, layout.View, layout.Width, layout.Height, *layers.Points);
     if (layers.Layer)
-        layers.Layer->DrawOver(cr, layout.View, layout.Width, layout.Height);
+        layers.Layer->DrawOver(cr, layout.View, layout.Width, layout.Height, layers.Cancel);
 }
 
 // Copies the pixels of `area` from one image of the same size and depth to another.
@@ -400,7 +404,8 @@ void LogoView::StartRedraw() {
     PictureLayout layout = Layout(1.0, grid_);
     std::atomic<bool>* cancel = &redraw->Cancel;
     const double lineWidth = ScreenLineWidth();
-    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_};
+    ExamLayers layers{examLook_, examLook_ && pointsShown_ ? countedPoints_ : nullptr, layer_,
+                      cancel};
     redraw->Thread = std::thread([this, job, trail, layout, cancel, lineWidth, layers] {
         QImage image(layout.Width, layout.Height, QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())

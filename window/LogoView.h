@@ -32,9 +32,12 @@ namespace kvirta {
 class PictureLayer {
 public:
     virtual ~PictureLayer() = default;
-    /// Draws onto `cr`, a picture of width x height device pixels, through `view`.
-    virtual void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
-    virtual void DrawOver(cairo_t* cr, const TrailView& view, int width, int height) const = 0;
+    /// Draws onto `cr`, a picture of width x height device pixels, through `view`. When
+    /// `cancel` is given and becomes true, the drawing is no longer wanted and may stop short.
+    virtual void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height,
+                           const std::atomic<bool>* cancel) const = 0;
+    virtual void DrawOver(cairo_t* cr, const TrailView& view, int width, int height,
+                          const std::atomic<bool>* cancel) const = 0;
     /// About how many lines the layer draws, so that a large one is drawn in the background
     /// as a large trail is.
     virtual std::size_t Lines() const = 0;
@@ -53,7 +56,7 @@ public:
     /// Width of the trail in pixels.
     static constexpr int kPenWidth = 2;
     /// Zoom limits, in percent.
-    static constexpr int kMinZoomPercent = 10;
+    static constexpr int kMinZoomPercent = 1;
     static constexpr int kMaxZoomPercent = 3200;
     /// During a run without animation the picture on the screen follows the run this often.
     static constexpr std::chrono::milliseconds kRunFrameInterval{40};

@@ -39,15 +39,16 @@ namespace kvirta {
 namespace {
 
 // The verdicts and states the status bar and the task panel show.
-constexpr const char* kMatches = QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Совпадает с образцом");
+constexpr const char* kMatches =
+    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Совпадает с образцом");
 constexpr const char* kDiffers =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Не совпадает с образцом: %1");
 constexpr const char* kComparing =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Сравнение с образцом...");
 constexpr const char* kDrawingTarget =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Образец рисуется...");
-constexpr const char* kNoVerdict =
-    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Запустите программу, чтобы сравнить рисунок с образцом");
+constexpr const char* kNoVerdict = QT_TRANSLATE_NOOP(
+    "kvirta::TargetWorkflow", "Запустите программу, чтобы сравнить рисунок с образцом");
 constexpr const char* kTooLargeToCompare = QT_TRANSLATE_NOOP(
     "kvirta::TargetWorkflow", "Рисунок слишком большой, чтобы сравнить его с образцом");
 constexpr const char* kPanelTitle = QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Задание: %1");
@@ -67,8 +68,8 @@ constexpr const char* kProgramRejected =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа не компилируется: %1");
 constexpr const char* kProgramDrawsNothing =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа ничего не рисует");
-constexpr const char* kProgramTooSlow = QT_TRANSLATE_NOOP(
-    "kvirta::TargetWorkflow", "программа не дорисовала рисунок за %1 секунд");
+constexpr const char* kProgramTooSlow =
+    QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа не дорисовала рисунок за %1 секунд");
 constexpr const char* kProgramFailed =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "программа остановилась с ошибкой: %1");
 constexpr const char* kProgramTooLarge =
@@ -96,8 +97,9 @@ const char* FaultText(TargetFault fault) {
     case TargetFault::None:
         break;
     case TargetFault::NotTarget:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "это не файл образца: первая строка должна быть «Kvirta target 1»");
+        return QT_TRANSLATE_NOOP(
+            "kvirta::TargetWorkflow",
+            "это не файл образца: первая строка должна быть «Kvirta target 1»");
     case TargetFault::UnknownVersion:
         return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
                                  "версия образца «%1» неизвестна, читается версия 1");
@@ -162,7 +164,7 @@ void SetSource(cairo_t* cr, double r, double g, double b) {
 // what is extra as a red line with a white core, so that neither is told by colour alone.
 class TargetLayer : public PictureLayer {
 public:
-    static constexpr double kBandMargin = 6;    // pixels the band is wider than the pen
+    static constexpr double kBandMargin = 6;      // pixels the band is wider than the pen
     static constexpr double kBandWhiteness = 0.6; // how far the band is from the background
     static constexpr double kMissingWidth = 2.5;
     static constexpr double kMissingDash[2] = {7, 5};
@@ -173,7 +175,8 @@ public:
                 std::shared_ptr<const DrawingComparison> marks)
         : target_(std::move(target)), background_(background), marks_(std::move(marks)) {}
 
-    void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height) const override {
+    void DrawUnder(cairo_t* cr, const TrailView& view, int width, int height,
+                   const std::atomic<bool>* cancel) const override {
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -182,7 +185,10 @@ public:
             return channel + (255 - channel) * kBandWhiteness;
         };
         SetSource(cr, pale(0), pale(8), pale(16));
+        std::size_t drawn = 0;
         for (const TrailSegment& s : target_->Segments) {
+            if (Cancelled(cancel, ++drawn))
+                break;
             cairo_set_line_width(cr, std::max(1.0, s.Width * view.Scale) + kBandMargin);
             StrokeDeviceSegment(cr, 0, 0, width, height, view.DeviceX(s.X0), view.DeviceY(s.Y0),
                                 view.DeviceX(s.X1), view.DeviceY(s.Y1));
@@ -190,12 +196,16 @@ public:
         cairo_restore(cr);
     }
 
-    void DrawOver(cairo_t* cr, const TrailView& view, int width, int height) const override {
+    void DrawOver(cairo_t* cr, const TrailView& view, int width, int height,
+                  const std::atomic<bool>* cancel) const override {
         if (!marks_)
             return;
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        std::size_t drawn = 0;
         const auto stroke = [&](const ComparedLine& l) {
+            if (Cancelled(cancel, ++drawn))
+                return;
             StrokeDeviceSegment(cr, 0, 0, width, height, view.DeviceX(l.X0), view.DeviceY(l.Y0),
                                 view.DeviceX(l.X1), view.DeviceY(l.Y1));
         };
@@ -223,6 +233,13 @@ public:
     }
 
 private:
+    // Every this many lines a drawing in the background looks whether it is still wanted.
+    static constexpr std::size_t kLinesPerLook = 1024;
+
+    static bool Cancelled(const std::atomic<bool>* cancel, std::size_t drawn) {
+        return cancel && drawn % kLinesPerLook == 0 && cancel->load(std::memory_order_relaxed);
+    }
+
     std::shared_ptr<const TargetDrawing> target_;
     RgbColor background_;
     std::shared_ptr<const DrawingComparison> marks_;
@@ -391,20 +408,21 @@ void TargetWorkflow::ShowVerdict() {
     else if (Comparing())
         state = Translated(kComparing);
     const QString verdict = VerdictText();
-    const QString shown = !state.isEmpty()   ? state
-                          : !verdict.isEmpty() ? verdict
-                          : target_          ? Translated(kNoVerdict)
-                                             : QString();
+    const QString shown = !state.isEmpty() ? state : verdict;
     status_->setVisible(!shown.isEmpty());
-    // The status bar keeps room for its own panels; a longer verdict is cut short there and
-    // shown whole above the editor and as the panel's tip.
-    const int room = std::max(120, window_.statusBar()->width() - 470);
-    status_->setText(status_->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+    // The status bar keeps room for its own panels: a longer verdict is cut short there and
+    // shown whole above the editor and as the panel's tip. A match is always said whole.
+    const int room = std::clamp(window_.statusBar()->width() / 3, 120, 480);
+    const QFontMetrics metrics = status_->fontMetrics();
+    status_->setMinimumWidth(metrics.horizontalAdvance(Translated(kMatches)) +
+                             2 * status_->frameWidth() + 2 * metrics.averageCharWidth());
+    status_->setText(metrics.elidedText(shown, Qt::ElideRight, room));
     status_->setToolTip(shown);
     status_->setAccessibleDescription(shown);
 
-    verdict_->setText(shown);
-    verdict_->setVisible(target_ && !shown.isEmpty());
+    // Above the editor, until the first run, what to do.
+    verdict_->setText(shown.isEmpty() ? Translated(kNoVerdict) : shown);
+    verdict_->setVisible(target_ != nullptr);
     QPalette palette = verdict_->palette();
     const bool matches = comparison_ && comparison_->Matches && state.isEmpty();
     const bool differs = !matches && state.isEmpty() && !verdict.isEmpty();
@@ -417,14 +435,22 @@ void TargetWorkflow::ShowVerdict() {
     verdict_->setFont(font);
 }
 
+// A new layer only when what it shows changes: every new layer draws the picture again.
 void TargetWorkflow::UpdateLayer() {
+    const bool marked =
+        comparison_ && (!comparison_->Missing.empty() || !comparison_->Extra.empty());
+    const std::shared_ptr<const DrawingComparison> marks = marked ? comparison_ : nullptr;
+    if (target_ == layerTarget_ && marks == layerMarks_)
+        return;
+    layerTarget_ = target_;
+    layerMarks_ = marks;
     LogoView* view = window_.FieldView();
     if (!target_) {
         view->SetPictureLayer(nullptr);
         return;
     }
     view->SetPictureLayer(std::make_shared<TargetLayer>(
-        target_, ColorToRGB(view->Logo().Brush().Color) & 0xFFFFFF, comparison_));
+        target_, ColorToRGB(view->Logo().Brush().Color) & 0xFFFFFF, marks));
 }
 
 // --- Worker threads ---
@@ -462,8 +488,8 @@ void TargetWorkflow::CancelJob(std::uint64_t id) {
 // --- Opening ---
 
 void TargetWorkflow::Open() {
-    const QString name = window_.Files().ShowFileDialog(FileWorkflow::DialogKind::OpenTarget,
-                                                        targetFile_);
+    const QString name =
+        window_.Files().ShowFileDialog(FileWorkflow::DialogKind::OpenTarget, targetFile_);
     if (!name.isEmpty())
         OpenFile(name);
 }
@@ -528,8 +554,8 @@ void TargetWorkflow::LoadProgram(const QString& path, const QByteArray& bytes) {
         const CompileResult compiled = CompileProgramText(compiler, source, includeDir);
         if (compiled.Outcome == CompileOutcome::Rejected) {
             drawn->Result = Drawn::Outcome::Rejected;
-            drawn->Detail = compiler.MessagesShown.empty() ? std::string()
-                                                           : compiler.MessagesShown.back();
+            drawn->Detail =
+                compiler.MessagesShown.empty() ? std::string() : compiler.MessagesShown.back();
         } else if (compiled.Outcome != CompileOutcome::Accepted) {
             drawn->Result = Drawn::Outcome::FileError;
             drawn->Detail = compiled.Message;
@@ -539,10 +565,9 @@ void TargetWorkflow::LoadProgram(const QString& path, const QByteArray& bytes) {
             logo.SetSize(1, 1);
             logo.SetTrailLimit(kMaxTargetSegments);
             logo.Programme() = std::move(compiler.Commands);
-            const auto deadline =
-                std::chrono::steady_clock::now() +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(kProgramSeconds));
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(kProgramSeconds));
             bool timedOut = false;
             unsigned notes = 0;
             logo.OnNotify = [&](TLogo& running) {
@@ -714,8 +739,8 @@ bool TargetWorkflow::SaveAs() {
         task = taskHook_(initial);
     } else {
         bool ok = false;
-        const QString text = QInputDialog::getMultiLineText(
-            &window_, Translated(kTaskTitle), Translated(kTaskPrompt), initial, &ok);
+        const QString text = QInputDialog::getMultiLineText(&window_, Translated(kTaskTitle),
+                                                            Translated(kTaskPrompt), initial, &ok);
         if (ok)
             task = text;
     }
@@ -747,8 +772,9 @@ bool TargetWorkflow::SaveFile(const QString& path, const QString& task) {
     const TargetParse check = CheckTargetDrawing(drawing);
     if (!check.Ok()) {
         const QString fault = FaultMessage(check);
-        return refuse(check.Line > 0 ? Translated(kAtSegment).arg(QString::number(check.Line), fault)
-                                     : fault);
+        return refuse(check.Line > 0
+                          ? Translated(kAtSegment).arg(QString::number(check.Line), fault)
+                          : fault);
     }
     const std::string bytes = TargetDrawingBytes(drawing);
     const QString reason =

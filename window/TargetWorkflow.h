@@ -106,6 +106,9 @@ private:
     std::shared_ptr<const TargetDrawing> target_;
     QString targetFile_;
     std::shared_ptr<const DrawingComparison> comparison_;
+    // What the picture's layer shows: the target, and the comparison whose marks it draws.
+    std::shared_ptr<const TargetDrawing> layerTarget_;
+    std::shared_ptr<const DrawingComparison> layerMarks_;
     QString tooLarge_; // why the last picture was not compared, when it was not
     TaskTextHook taskHook_;
 
