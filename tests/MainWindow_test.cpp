@@ -1519,14 +1519,15 @@ TEST_F(MainWindowTest, EveryStatusPanelReadsWholeAt800By600) {
                        bar->rect().contains(panels.last());
             };
             // The bar is laid out again for the new texts and the pointer's panel.
-            QTest::qWaitFor(look);
+            static_cast<void>(QTest::qWaitFor(look));
             EXPECT_TRUE(pointer->isVisible());
             EXPECT_EQ(cut.join(QStringLiteral("; ")).toStdString(), "");
             EXPECT_LE(bar->width(), 800);
             for (qsizetype i = 0; i < panels.size(); ++i) {
                 EXPECT_TRUE(bar->rect().contains(panels[i])) << i;
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_GT(panels[i].left(), panels[i - 1].right()) << i;
+                }
             }
             auto* commandPanel = bar->findChild<StatusLabel*>(QStringLiteral("StatusPanel1"));
             ASSERT_NE(commandPanel, nullptr);

@@ -151,8 +151,12 @@ TEST_F(ProjectorModeTest, OneSwitchEnlargesEveryPartAndSwitchingBackRestoresThem
     const Look before = Now();
     Switch()->trigger();
     EXPECT_TRUE(Switch()->isChecked());
-    const Look on = Now();
     const double k = ProjectorMode::kScale;
+    // The command's panel takes its larger width once the status bar is laid out again.
+    const QLabel* command = form_->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return command->width() >= before.CommandPanelWidth * k; }));
+    const Look on = Now();
     const double reading = ProjectorMode::kReadingScale;
     EXPECT_DOUBLE_EQ(on.EditorPoints, before.EditorPoints * reading);
     EXPECT_DOUBLE_EQ(on.KeywordPoints, before.KeywordPoints * reading);
@@ -176,6 +180,8 @@ TEST_F(ProjectorModeTest, OneSwitchEnlargesEveryPartAndSwitchingBackRestoresThem
 
     Switch()->trigger();
     EXPECT_FALSE(Switch()->isChecked());
+    static_cast<void>(
+        QTest::qWaitFor([&] { return command->width() == before.CommandPanelWidth; }));
     EXPECT_EQ(Now(), before);
     EXPECT_TRUE(IniText().contains(QStringLiteral("Projector=0"))) << IniText().toStdString();
 }
