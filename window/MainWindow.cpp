@@ -403,7 +403,8 @@ void MainWindow::FitStatusPanels() {
     statusSpacing_->SetSpacing(scaled(kStatusPanelSpacing));
     // The captions are as wide as their words: at 800 pixels the other panels need the room.
     for (const int caption : {kCommandCaption, kPositionCaption})
-        static_cast<StatusLabel*>(statusPanels_[caption])->FitWidthTo({statusPanels_[caption]->text()});
+        static_cast<StatusLabel*>(statusPanels_[caption])
+            ->FitWidthTo({statusPanels_[caption]->text()});
     // The command is as wide as its panel's width when there is room, down to a letter and
     // the ellipsis (the whole command is the tool tip then).
     auto* command = static_cast<StatusLabel*>(statusPanels_[kCommandPanel]);

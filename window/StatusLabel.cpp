@@ -20,9 +20,11 @@ namespace {
 // The room for the text: the frame's inside less the label's margin, and its indent at the
 // side the text starts from, as QLabel draws it.
 QRect TextRoom(const StatusLabel& label) {
-    const int indent = label.indent() < 0 ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
-                                          : label.indent();
-    const int inset = label.frameWidth() > 0 ? indent : 0;
+    // An indent of -1 is half an "x" with a frame and none without.
+    const int inset = label.indent() >= 0 ? label.indent()
+                      : label.frameWidth() > 0
+                          ? label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                          : 0;
     const QRect inside = label.contentsRect().adjusted(label.margin(), label.margin(),
                                                        -label.margin(), -label.margin());
     return label.alignment() & Qt::AlignRight ? inside.adjusted(0, 0, -inset, 0)
@@ -42,7 +44,8 @@ void CollectRows(QLayout* layout, QList<QBoxLayout*>& rows) {
     }
     auto* box = qobject_cast<QBoxLayout*>(layout);
     if (box && widgets >= 2 &&
-        (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft))
+        (box->direction() == QBoxLayout::LeftToRight ||
+         box->direction() == QBoxLayout::RightToLeft))
         rows << box;
 }
 
