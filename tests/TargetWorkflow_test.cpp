@@ -443,6 +443,21 @@ TEST_F(TargetTest, TheDrawingIsSavedAsATargetWithItsTaskAndOpensAsOne) {
     ASSERT_EQ(answers_.Texts().size(), 1);
     EXPECT_TRUE(answers_.Texts()[0].contains(U("файл открытой программы")));
     EXPECT_EQ(folder_.Read("star.logo"), saved);
+
+    // A save refused through the menu keeps the task just typed for the next try.
+    form_->Files().SetDialogHook(
+        [&](FileWorkflow::DialogKind, const QString&) { return program; });
+    std::vector<QString> offered;
+    Target().SetTaskTextHook([&](const QString& initial) -> std::optional<QString> {
+        offered.push_back(initial);
+        return U("Нарисуйте звезду ещё раз.");
+    });
+    form_->UpdateActions();
+    Action("SaveTargetAction")->trigger();
+    Action("SaveTargetAction")->trigger();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], U("Нарисуйте звезду ещё раз."));
+    EXPECT_EQ(folder_.Read("star.logo"), saved);
 }
 
 // Pictures of the window for a reviewer: the faint target, a match, a mismatch with its marks,

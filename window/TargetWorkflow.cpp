@@ -733,7 +733,9 @@ bool TargetWorkflow::SaveAs() {
         window_.Files().ShowFileDialog(FileWorkflow::DialogKind::SaveTarget, suggested);
     if (name.isEmpty())
         return false;
-    const QString initial = target_ ? QString::fromStdString(target_->Task) : QString();
+    const QString initial = !refusedTask_.isEmpty() ? refusedTask_
+                            : target_                ? QString::fromStdString(target_->Task)
+                                                     : QString();
     std::optional<QString> task;
     if (taskHook_) {
         task = taskHook_(initial);
@@ -746,7 +748,12 @@ bool TargetWorkflow::SaveAs() {
     }
     if (!task)
         return false;
-    return SaveFile(name, *task);
+    if (!SaveFile(name, *task)) {
+        refusedTask_ = *task;
+        return false;
+    }
+    refusedTask_.clear();
+    return true;
 }
 
 bool TargetWorkflow::SaveFile(const QString& path, const QString& task) {

@@ -111,6 +111,8 @@ private:
     std::shared_ptr<const DrawingComparison> layerMarks_;
     QString tooLarge_; // why the last picture was not compared, when it was not
     TaskTextHook taskHook_;
+    // The task text of a save that was refused, offered again by the next one.
+    QString refusedTask_;
 
     std::list<std::unique_ptr<Job>> jobs_;
     std::uint64_t nextJob_ = 0;
