@@ -25,23 +25,12 @@ namespace {
 void WriteWithHints(std::ostream& diagnostics, const ProgramSource& source,
                     const TLogoCompiler& compiler, const CompileResult& result,
                     const HintContext& context) {
-    const std::vector<DiagnosticToHint> list = DiagnosticsToHint(compiler, result);
-    const DiagnosticHints hints(source, context);
-    bool nulTold = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        diagnostics << (i < compiler.MessagesShown.size() ? compiler.MessagesShown[i]
-                                                          : result.Message)
-                    << '\n';
-        const DiagnosticHint hint = hints.For(list[i]);
-        nulTold = nulTold || hint.Kind == HintKind::NulByte;
-        diagnostics << hint.Text << '\n';
+    for (const HintedDiagnostic& shown : HintedDiagnostics(compiler, result, source, context)) {
+        if (!shown.OfText)
+            diagnostics << shown.Message << '\n';
+        diagnostics << shown.Hint.Text << '\n';
         NoteStandardOutput();
     }
-    if (!nulTold)
-        if (const auto hint = hints.ForText()) {
-            diagnostics << hint->Text << '\n';
-            NoteStandardOutput();
-        }
 }
 
 } // namespace

@@ -129,25 +129,13 @@ bool Compile(const std::string& path, const GallerySettings& settings, GalleryCa
         context.ExamOffer = settings.Language == HintLanguage::English ? kExamNotationHintEnglish
                                                                       : kExamNotationHint;
     card.ExamOffer = context.ExamOffer;
-    const std::vector<DiagnosticToHint> list = DiagnosticsToHint(compiler, result);
-    card.DiagnosticCount = list.size();
-    const DiagnosticHints hints(source, context);
-    bool nulTold = false;
-    for (std::size_t i = 0; i < list.size() && i < kMaxCardDiagnostics; ++i) {
-        CardDiagnostic shown;
-        shown.Text = ShortenedUtf8(
-            i < compiler.MessagesShown.size() ? compiler.MessagesShown[i] : result.Message,
-            kMaxCardLineBytes);
-        const DiagnosticHint hint = hints.For(list[i]);
-        nulTold = nulTold || hint.Kind == HintKind::NulByte;
-        shown.Hint = ShortenedUtf8(hint.Text, kMaxCardLineBytes);
-        shown.Line = hint.Line != 0 ? hint.Line : list[i].Line;
-        card.Diagnostics.push_back(std::move(shown));
-    }
-    if (!nulTold)
-        if (const auto hint = hints.ForText()) {
-            card.Diagnostics.push_back({"", ShortenedUtf8(hint->Text, kMaxCardLineBytes), hint->Line});
-        }
+    std::size_t count = 0;
+    for (const HintedDiagnostic& shown :
+         HintedDiagnostics(compiler, result, source, context, kMaxCardDiagnostics, &count))
+        card.Diagnostics.push_back({ShortenedUtf8(shown.Message, kMaxCardLineBytes),
+                                    ShortenedUtf8(shown.Hint.Text, kMaxCardLineBytes),
+                                    shown.Hint.Line != 0 ? shown.Hint.Line : shown.Line});
+    card.DiagnosticCount = count;
     if (!accepted) {
         card.Status = CardStatus::Rejected;
         return false;

@@ -983,6 +983,32 @@ const std::vector<std::string>& HintTopics() {
     return topics;
 }
 
+std::vector<HintedDiagnostic> HintedDiagnostics(const TLogoCompiler& compiler,
+                                                const CompileResult& result,
+                                                const ProgramSource& source,
+                                                const HintContext& context, std::size_t most,
+                                                std::size_t* count) {
+    const std::vector<DiagnosticToHint> list = DiagnosticsToHint(compiler, result);
+    if (count != nullptr)
+        *count = list.size();
+    const DiagnosticHints hints(source, context);
+    std::vector<HintedDiagnostic> hinted;
+    bool nulTold = false;
+    for (std::size_t i = 0; i < list.size() && i < most; ++i) {
+        HintedDiagnostic shown;
+        shown.Message =
+            i < compiler.MessagesShown.size() ? compiler.MessagesShown[i] : result.Message;
+        shown.Line = list[i].Line;
+        shown.Hint = hints.For(list[i]);
+        nulTold = nulTold || shown.Hint.Kind == HintKind::NulByte;
+        hinted.push_back(std::move(shown));
+    }
+    if (!nulTold)
+        if (auto hint = hints.ForText())
+            hinted.push_back({true, std::string(), 0, std::move(*hint)});
+    return hinted;
+}
+
 std::optional<DiagnosticHint> TextHint(const ProgramSource& source, const HintContext& context) {
     return DiagnosticHints(source, context).ForText();
 }

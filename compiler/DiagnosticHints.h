@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,6 +112,23 @@ DiagnosticHint HintForDiagnostic(const ProgramSource& source, const DiagnosticTo
 /// then, for a number out of range, its text at the compiler's current token.
 std::vector<DiagnosticToHint> DiagnosticsToHint(const TLogoCompiler& compiler,
                                                 const CompileResult& result);
+
+/// A line of what a compilation says with the hints: a diagnostic as the compiler showed it
+/// with the hint under it, or the hint alone of what the text itself hides.
+struct HintedDiagnostic {
+    bool OfText = false; ///< the text's own hint, under no diagnostic: Message and Line empty
+    std::string Message; ///< the line of compiler.MessagesShown, or the result's message
+    int Line = 0;        ///< the line the diagnostic stands on
+    DiagnosticHint Hint;
+};
+
+/// The first `most` diagnostics of a compilation of `source`, each with its hint, then the
+/// hint of a NUL byte that none of them told. `count`, when given, gets the number of all the
+/// diagnostics.
+std::vector<HintedDiagnostic>
+HintedDiagnostics(const TLogoCompiler& compiler, const CompileResult& result,
+                  const ProgramSource& source, const HintContext& context,
+                  std::size_t most = SIZE_MAX, std::size_t* count = nullptr);
 
 /// What no diagnostic says: a NUL byte inside a turtle program, where the language quietly
 /// takes the program to end. Nothing for exam notation, which reports the byte itself.

@@ -83,9 +83,13 @@ bool ReadNumber(std::string_view text, double& value) {
     if (i != text.size())
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // An exponent beyond the double's range is out of range, not a number of another kind.
+    // An exponent beyond the double's range is out of range, not a number of another kind; one
+    // below it is as near zero as a double gets.
     if (error == std::errc::result_out_of_range) {
-        value = HUGE_VAL;
+        const std::size_t exponent = text.find_first_of("eE");
+        const bool tiny = exponent != std::string_view::npos && exponent + 1 < text.size() &&
+                          text[exponent + 1] == '-';
+        value = tiny ? 0.0 : HUGE_VAL;
         return true;
     }
     return error == std::errc() && end == text.data() + text.size();

@@ -49,10 +49,11 @@ QStringList ReadRecentFiles(const Settings& settings) {
 }
 
 void AddRecentFile(Settings& settings, const QString& path) {
-    // A value of the settings file ends at a line break: such a name could not be kept whole.
-    if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
-        return;
+    // A name the settings file would not give back whole (a line break, blanks at its end) is
+    // not kept: the list would name another file.
     const QString clean = CleanPath(path);
+    if (!Settings::KeepsWhole(clean))
+        return;
     QStringList files = ReadRecentFiles(settings);
     files.removeAll(clean);
     files.prepend(clean);

@@ -239,6 +239,11 @@ void Settings::WriteSetting(int index, const QString& value) {
     unsaved_[index].reset();
 }
 
+bool Settings::KeepsWhole(const QString& value) {
+    return !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) &&
+           DecodeValue(value.toUtf8()) == value;
+}
+
 std::optional<QByteArray> Settings::ReadFile() const {
     if (unreadable_)
         return std::nullopt;

@@ -73,6 +73,9 @@ public:
     /// with the text "Unable to write to <path>", or "Unable to read <path>" when the file
     /// exists but could not be read whole (it is then left as it is).
     void WriteSetting(int index, const QString& value);
+    /// Whether `value`, written with WriteSetting, reads back the same (no line break, no blank
+    /// at either end, no quotes around it, at most 2047 characters).
+    static bool KeepsWhole(const QString& value);
 
     /// Start-up defaults: for each setting that has a default, in order, reads the setting and
     /// writes its default where it is empty. When writes fail, every default is still held in

@@ -365,6 +365,66 @@ TEST(DiagnosticHints, PlacesInAnIncludedFileStandOnTheirLines) {
     }
 }
 
+// The list that --check --hints writes and a gallery card shows: each diagnostic with its hint,
+// then the text's own hint of a NUL byte only where no listed diagnostic told it.
+TEST(DiagnosticHints, HintedDiagnosticsListEachDiagnosticThenWhatTheTextHides) {
+    struct Case {
+        const char* Name;
+        std::string Source;
+        std::size_t Most;
+        std::size_t Count;              // diagnostics in all
+        std::vector<bool> OfText;       // the entries listed, in order
+        std::vector<std::string> Hints; // their hints' texts
+    };
+    const std::string nulLine2 =
+        "в строке 2 программа обрывается (нулевой символ): всё после него не выполняется";
+    const std::string typo = "Строка 2: неизвестное слово «направ». Может быть, «направо»?";
+    const std::vector<Case> cases = {
+        {"Typo", "вперед 10\nнаправ 90", SIZE_MAX, 1, {false}, {typo}},
+        {"TypoNoneListed", "вперед 10\nнаправ 90", 0, 1, {}, {}},
+        {"NulWithoutADiagnostic",
+         std::string("вперед 1\nвперед 2") + '\0' + " налево 90",
+         SIZE_MAX,
+         0,
+         {true},
+         {nulLine2}},
+        {"NulToldByTheDiagnostic",
+         std::string("цикл 2\nвперед 10") + '\0' + "\nконец цикла",
+         SIZE_MAX,
+         1,
+         {false},
+         {nulLine2}},
+        {"NulAfterAnUnlistedDiagnostic",
+         std::string("цикл 2\nвперед 10") + '\0' + "\nконец цикла",
+         0,
+         1,
+         {true},
+         {nulLine2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ProgramSource source = ProgramSource::FromUtf8(c.Source);
+        TLogoCompiler compiler;
+        const CompileResult result = CompileProgramText(compiler, source, {});
+        std::size_t count = 99;
+        const std::vector<HintedDiagnostic> listed =
+            HintedDiagnostics(compiler, result, source, HintContext{}, c.Most, &count);
+        EXPECT_EQ(count, c.Count);
+        ASSERT_EQ(listed.size(), c.OfText.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i].OfText, c.OfText[i]) << i;
+            EXPECT_EQ(listed[i].Hint.Text, c.Hints[i]) << i;
+            if (listed[i].OfText) {
+                EXPECT_TRUE(listed[i].Message.empty());
+            } else {
+                ASSERT_LT(i, compiler.MessagesShown.size());
+                EXPECT_EQ(listed[i].Message, compiler.MessagesShown[i]);
+                EXPECT_EQ(listed[i].Line, 2);
+            }
+        }
+    }
+}
+
 TEST(DiagnosticHints, LanguageOfTheLocale) {
     const std::vector<std::pair<const char*, HintLanguage>> cases = {
         {"en_US.UTF-8", kEn}, {"EN_gb", kEn},  {"en", kEn},          {"en@euro", kEn},

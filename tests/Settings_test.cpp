@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "AppPaths.h"
+#include "RecentFiles.h"
 #include "RunProgram.h"
 #include "Settings.h"
 #include "SourceFile.h"
@@ -263,6 +264,32 @@ TEST_F(SettingsTest, ApplicationFolderIsWhereTheDataIs) {
     EXPECT_EQ(ApplicationDirOf(root + QStringLiteral("/usr/bin/kvirta")),
               root + "/usr/share/kvirta");
     EXPECT_EQ(ApplicationDirOf(root + QStringLiteral("/bare/bin/kvirta")), root + "/bare/bin");
+}
+
+} // namespace
+} // namespace kvirta
+
+namespace kvirta {
+namespace {
+
+// A file name that would not read back the same from the settings file (blanks at its end, a
+// line break, too long) is not remembered: the list would name another file.
+TEST_F(SettingsTest, RecentFilesRememberOnlyNamesThatReadBackWhole) {
+    Settings settings(Path());
+    const QString plain = dir_.filePath(QStringLiteral("урок.logo"));
+    AddRecentFile(settings, plain);
+    for (const QString& name :
+         {dir_.filePath(QStringLiteral("другой.logo ")),
+          dir_.filePath(QStringLiteral("другой.logo\t")),
+          dir_.filePath(QStringLiteral("two\nlines.logo")),
+          dir_.filePath(QString(3000, QLatin1Char('a')) + QStringLiteral(".logo"))}) {
+        SCOPED_TRACE(name.left(80).toStdString());
+        AddRecentFile(settings, name);
+        EXPECT_EQ(ReadRecentFiles(settings), QStringList{plain});
+        EXPECT_EQ(ReadRecentFiles(Settings(Path())), QStringList{plain});
+    }
+    EXPECT_TRUE(Settings::KeepsWhole(plain));
+    EXPECT_FALSE(Settings::KeepsWhole(QStringLiteral("\"quoted\"")));
 }
 
 } // namespace

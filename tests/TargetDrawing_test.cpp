@@ -168,6 +168,17 @@ TEST(TargetDrawing, ReadsTheTaskTheSegmentsAndTheirStyles) {
     EXPECT_EQ(b.Y1, 40);
 }
 
+// A number too small for a double is as near zero as it gets: within range, not too large.
+TEST(TargetDrawing, ANumberBelowTheDoublesRangeReadsAsZero) {
+    const TargetParse parse =
+        ParseTargetDrawing(std::string(kHeader) + "line 1e-400 -1e-999 0 1 #000000 2e-500\nend\n");
+    ASSERT_TRUE(parse.Ok()) << static_cast<int>(parse.Fault) << " at " << parse.Line;
+    ASSERT_EQ(parse.Drawing.Segments.size(), 1u);
+    EXPECT_EQ(parse.Drawing.Segments[0].X0, 0);
+    EXPECT_EQ(parse.Drawing.Segments[0].Y0, 0);
+    EXPECT_EQ(parse.Drawing.Segments[0].Width, 0.0f);
+}
+
 TEST(TargetDrawing, AcceptsEveryLineEndAndALastLineWithoutOne) {
     for (const std::string end : {"\n", "\r\n", "\r"}) {
         const std::string bytes =

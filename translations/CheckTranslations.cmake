@@ -14,7 +14,10 @@ if(NOT result EQUAL 0)
 endif()
 
 file(READ ${copy} ts)
-# One message per list item: the text between <message> and </message>.
+# One message per list item: the text between <message> and </message>. A square bracket would
+# hold the list's items together up to its partner, so both stand in as marks until printed.
+string(REPLACE "[" "@kvirta-open-bracket@" ts "${ts}")
+string(REPLACE "]" "@kvirta-close-bracket@" ts "${ts}")
 string(REPLACE ";" "\\;" ts "${ts}")
 string(REPLACE "<message" ";<message" messages "${ts}")
 set(faults "")
@@ -24,6 +27,8 @@ foreach(message IN LISTS messages)
   endif()
   string(REGEX MATCH "<source>([^<]*)</source>" _ "${message}")
   set(source "${CMAKE_MATCH_1}")
+  string(REPLACE "@kvirta-open-bracket@" "[" source "${source}")
+  string(REPLACE "@kvirta-close-bracket@" "]" source "${source}")
   if(message MATCHES "<translation type=\"unfinished\"" OR message MATCHES "<translation></translation>"
      OR message MATCHES "<translation/>")
     string(APPEND faults "  ${source}\n")
