@@ -500,6 +500,19 @@ void TargetWorkflow::Refuse(const QString& file, const QString& reason) {
 
 // A target file is read here; a program is drawn on a worker thread. Whatever fails leaves
 // the target that was there.
+bool TargetWorkflow::IsTargetFile(const QString& path) {
+    if (QFileInfo(path).suffix().compare(QLatin1String(kTargetFileExtension.data()),
+                                         Qt::CaseInsensitive) == 0)
+        return true;
+    try {
+        const QByteArray bytes = ReadWholeFile(path, kMaxProgramFileBytes);
+        return LooksLikeTargetFile(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const UserError&) {
+        return false;
+    }
+}
+
 void TargetWorkflow::OpenFile(const QString& path) {
     QByteArray bytes;
     try {
