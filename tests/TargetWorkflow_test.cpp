@@ -529,6 +529,20 @@ TEST_F(TargetTest, TheDrawingIsSavedAsATargetWithItsTaskAndOpensAsOne) {
     EXPECT_EQ(folder_.Read("star.logo"), saved);
 }
 
+// "Открыть..." given a target file opens it as the target and leaves the program as it was.
+TEST_F(TargetTest, ATargetFileChosenToOpenBecomesTheTarget) {
+    const QString named = Put("house.kvtarget", kHouseTarget);
+    Type(kStar);
+    const QStringList before = form_->EditorLines();
+    form_->Files().SetDialogHook([&](FileWorkflow::DialogKind, const QString&) { return named; });
+    form_->Files().Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Target().Loading(); }, 30000));
+    EXPECT_TRUE(Target().HasTarget());
+    EXPECT_EQ(Target().TargetFile(), named);
+    EXPECT_EQ(form_->EditorLines(), before);
+    EXPECT_TRUE(answers_.Texts().isEmpty()) << answers_.Texts().join("\n").toStdString();
+}
+
 // Pictures of the window for a reviewer: the faint target, a match, a mismatch with its marks,
 // at 800 x 600 and 1280 x 800, in Russian and English.
 TEST_F(TargetTest, Screenshots) {

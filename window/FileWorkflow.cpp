@@ -226,6 +226,11 @@ void FileWorkflow::Open() {
     if (name.isEmpty())
         return;
     openDialogName_ = name;
+    // A target file chosen here is opened as the target, beside the program being written.
+    if (TargetWorkflow::IsTargetFile(name)) {
+        window_.Target().OpenFile(name);
+        return;
+    }
     Load(name);
 }
 
