@@ -1,5 +1,5 @@
-// kvirta --compare: run two programs, compare their drawings, print the verdict and draw the
-// differences.
+// kvirta --compare: run two programs (or read a target file for either), compare their
+// drawings, print the verdict and draw the differences.
 #include "CompareCommand.h"
 
 #include <iostream>
@@ -13,6 +13,7 @@
 #include "PictureExport.h"
 #include "RenderCommand.h"
 #include "SourceFile.h"
+#include "TargetFileInput.h"
 
 namespace kvirta {
 namespace {
@@ -34,6 +35,26 @@ int RefuseOutput(const std::string& output, const std::vector<std::string>& prog
             return kExitUsage;
         }
     }
+    return kExitOk;
+}
+
+// The drawing of one side: a target file's as it stands, or what the program draws.
+int DrawInput(const CommandLineOptions& options, const std::string& path, const std::string& whose,
+              std::vector<TrailSegment>& drawing, std::vector<std::string>& included) {
+    switch (ReadTargetInput(path, "the " + whose + " target file", drawing, std::cerr)) {
+    case TargetInput::Read:
+        return kExitOk;
+    case TargetInput::Refused:
+        return kExitUsage;
+    case TargetInput::NotTarget:
+        break;
+    }
+    LogoTrail trail;
+    trail.SetMaxSegments(kMaxComparedSegments);
+    if (const int code =
+            DrawProgramFile(options, path, "the " + whose + " program", trail, std::cerr, &included))
+        return code;
+    drawing = TrailSegments(trail);
     return kExitOk;
 }
 
@@ -91,27 +112,19 @@ int RunCompareCommand(const CommandLineOptions& options) {
         if (const int code = RefuseOutput(options.Output, programs, {}))
             return code;
     }
-    LogoTrail pupilTrail;
-    LogoTrail referenceTrail;
-    pupilTrail.SetMaxSegments(kMaxComparedSegments);
-    referenceTrail.SetMaxSegments(kMaxComparedSegments);
+    std::vector<TrailSegment> pupil;
+    std::vector<TrailSegment> reference;
     std::vector<std::string> included;
     // The verdict owns standard output; diagnostics and failures go to standard error.
-    if (const int code = DrawProgramFile(options, options.File, "the pupil's program", pupilTrail,
-                                         std::cerr, &included))
+    if (const int code = DrawInput(options, options.File, "pupil's", pupil, included))
         return FinishStandardOutput(code);
-    if (const int code = DrawProgramFile(options, options.Reference, "the reference program",
-                                         referenceTrail, std::cerr, &included))
+    if (const int code = DrawInput(options, options.Reference, "reference", reference, included))
         return FinishStandardOutput(code);
 
     ComparisonOptions comparing;
     comparing.Tolerance = options.Tolerance;
     comparing.Style = options.Style;
     comparing.Anywhere = options.Anywhere;
-    const std::vector<TrailSegment> pupil = TrailSegments(pupilTrail);
-    const std::vector<TrailSegment> reference = TrailSegments(referenceTrail);
-    pupilTrail.Clear();
-    referenceTrail.Clear();
     const DrawingComparison result = CompareDrawings(pupil, reference, comparing);
 
     if (!options.Output.empty()) {

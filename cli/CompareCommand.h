@@ -1,4 +1,5 @@
-// kvirta --compare: whether a pupil's program draws the picture of a reference program.
+// kvirta --compare: whether a pupil's program draws the picture of a reference program (either
+// may be a target file, whose drawing is taken as it stands).
 #pragma once
 
 #include <cstddef>

@@ -219,6 +219,18 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
     return card;
 }
 
+GalleryCard TargetCard(const std::vector<TrailSegment>& drawing) {
+    GalleryCard card;
+    card.Status = CardStatus::Drawn;
+    card.Target = true;
+    card.Segments = drawing.size();
+    LogoTrail trail;
+    for (const TrailSegment& s : drawing)
+        trail.Add(s.X0, s.Y0, s.X1, s.Y1, s.Color, s.Width);
+    card.Png = Picture(trail, nullptr, nullptr, card.Fitted);
+    return card;
+}
+
 std::string ShortenedUtf8(const std::string& text, std::size_t maxBytes) {
     std::string valid = ReplaceMalformedUtf8(text);
     if (valid.size() <= maxBytes)
@@ -307,6 +319,7 @@ std::string EncodeCard(const GalleryCard& card) {
     out.Number(card.Segments);
     out.Number(card.TrailTruncated);
     out.Number(card.Fitted);
+    out.Number(card.Target);
     out.Real(card.Seconds);
     out.Text(card.Png);
     out.Number(card.Compared);
@@ -328,7 +341,7 @@ std::optional<GalleryCard> DecodeCard(const std::string& bytes) {
     Reader in(bytes);
     GalleryCard card;
     std::uint64_t mark = 0, status = 0, exam = 0, count = 0, truncated = 0, fitted = 0,
-                  compared = 0;
+                  compared = 0, target = 0;
     if (!in.Number(mark) || mark != kCardMark || !in.Text(card.Name) || !in.Number(status) ||
         status >= kCardStatusCount || !in.Text(card.Reason) || !in.Number(exam) ||
         !in.Number(count) || count > bytes.size())
@@ -345,12 +358,13 @@ std::optional<GalleryCard> DecodeCard(const std::string& bytes) {
     }
     if (!in.Number(card.DiagnosticCount) || !in.Text(card.ExamOffer) ||
         !in.Number(card.CommandsRun) || !in.Number(card.Segments) || !in.Number(truncated) ||
-        !in.Number(fitted) || !in.Real(card.Seconds) || !in.Text(card.Png) ||
+        !in.Number(fitted) || !in.Number(target) || !in.Real(card.Seconds) || !in.Text(card.Png) ||
         !in.Number(compared) || !in.Text(card.MatchText) || !in.Text(card.MatchJson) ||
         !in.Number(count) || count > bytes.size() / 48)
         return std::nullopt;
     card.TrailTruncated = truncated != 0;
     card.Fitted = fitted != 0;
+    card.Target = target != 0;
     card.Compared = compared != 0;
     card.Drawing.resize(count);
     for (TrailSegment& s : card.Drawing) {

@@ -48,6 +48,7 @@ struct GalleryCard {
     std::uint64_t Segments = 0;  ///< lines drawn
     bool TrailTruncated = false; ///< more lines were drawn than are kept (and compared)
     bool Fitted = false;         ///< the drawing leaves the field: the picture is reduced
+    bool Target = false;         ///< a target file's drawing: nothing was run
     double Seconds = 0;          ///< the time of its child, compile and run and picture
     std::string Png;             ///< the picture; empty when nothing was drawn
     bool Compared = false;       ///< a reference was given and the run ended well
@@ -84,6 +85,10 @@ inline constexpr std::size_t kGalleryTrailLimit = 250'000;
 /// Compiles and runs the program file at `path` and makes its card (Name left empty).
 /// Nothing the file holds makes this throw, except for running out of memory.
 GalleryCard ExamineProgram(const std::string& path, const GallerySettings& settings);
+
+/// The card of a target file's drawing given as the reference: drawn, nothing run, its picture
+/// made as a program's would be (Name left empty).
+GalleryCard TargetCard(const std::vector<TrailSegment>& drawing);
 
 /// The card as bytes, and back; Decode returns nothing for bytes that are not a whole card.
 std::string EncodeCard(const GalleryCard& card);

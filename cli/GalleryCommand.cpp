@@ -19,6 +19,7 @@
 #include "GalleryPage.h"
 #include "ProgramFolder.h"
 #include "SourceFile.h"
+#include "TargetFileInput.h"
 
 namespace kvirta {
 namespace {
@@ -143,9 +144,28 @@ int RunGalleryCommand(const CommandLineOptions& options) {
     content.TimeoutSeconds = settings.TimeoutSeconds;
     content.Language = language;
 
-    // The reference runs first, as the pupils' programs do; its drawing goes to every child.
+    // The reference (a program runs first, as the pupils' programs do; a target file is read) goes
+    // to every child as its drawing.
     std::vector<TrailSegment> reference;
-    if (!options.Reference.empty()) {
+    const TargetInput target =
+        options.Reference.empty()
+            ? TargetInput::NotTarget
+            : ReadTargetInput(options.Reference, "the reference target file", reference, std::cerr);
+    if (target == TargetInput::Refused)
+        return kExitUsage;
+    if (target == TargetInput::Read) {
+        // Its drawing is the reference as it stands: nothing to run.
+        if (reference.size() > kGalleryTrailLimit) {
+            std::cerr << "kvirta: the reference target file cannot be used: " << options.Reference
+                      << ": it holds more than " << kGalleryTrailLimit
+                      << " lines, more than the gallery compares\n";
+            return kExitUsage;
+        }
+        GalleryCard card = TargetCard(reference);
+        card.Name = options.Reference;
+        content.Reference = std::move(card);
+        settings.Reference = &reference;
+    } else if (!options.Reference.empty()) {
         GallerySettings own = settings;
         own.KeepDrawing = true;
         GalleryCard card;
@@ -167,6 +187,8 @@ int RunGalleryCommand(const CommandLineOptions& options) {
         card.Name = options.Reference;
         content.Reference = std::move(card);
         settings.Reference = &reference;
+    }
+    if (!options.Reference.empty()) {
         // The reference in the folder is not one of the pupils' programs.
         const FileStamp stamp = StampOf(options.Reference);
         std::erase_if(listing.Entries, [&](const FolderEntry& e) { return SameFile(e, stamp); });

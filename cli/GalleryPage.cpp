@@ -46,6 +46,9 @@ struct PageTexts {
     const char* Skipped;
     const char* ExamNotation;
     const char* PictureOf;
+    const char* TargetFile;
+    const char* TargetPictureOf;
+    const char* TargetLines;
     const char* Legend;
     std::array<const char*, kCardStatusCount> Statuses;
 };
@@ -81,6 +84,9 @@ constexpr PageTexts kRussian = {
     "Файлов программ сверх предела не просмотрено",
     "запись задач ЕГЭ",
     "Рисунок программы",
+    "файл образца: рисунок взят из него, ничего не выполнялось",
+    "Рисунок образца",
+    "Линий в образце",
     "Голубым — образец, оранжевым — чего не хватает, красным — лишнее.",
     {"совпадает", "отличается", "нарисовано", "не компилируется", "ошибка выполнения",
      "превышено время", "не прочитан", "сбой"},
@@ -117,6 +123,9 @@ constexpr PageTexts kEnglish = {
     "Program files over the limit, not looked at",
     "exam task notation",
     "The picture of",
+    "a target file: its drawing is taken as it stands, nothing was run",
+    "The reference drawing of",
+    "Lines in the reference",
     "Pale blue: the reference; orange: what is missing; red: what is extra.",
     {"matches", "differs", "drawn", "does not compile", "run-time error", "timed out",
      "not read", "failed"},
@@ -224,7 +233,8 @@ void AppendCard(std::string& page, const GalleryCard& card, const std::string& i
     const int status = static_cast<int>(card.Status);
     page += "<article class=\"card " + std::string(kStatusClasses[status]) + "\" id=\"" + id +
             "\">\n<h3>" + heading + "</h3>\n";
-    page += "<p class=\"status\">" + HtmlEscaped(t.Statuses[status]);
+    page += "<p class=\"status\">" +
+            HtmlEscaped(card.Target ? t.TargetFile : t.Statuses[status]);
     if (card.Exam)
         page += " <span class=\"note\">(" + HtmlEscaped(t.ExamNotation) + ")</span>";
     page += "</p>\n";
@@ -244,7 +254,8 @@ void AppendCard(std::string& page, const GalleryCard& card, const std::string& i
                      card.Status == CardStatus::Drawn || card.Status == CardStatus::RunTimeError ||
                      card.Status == CardStatus::TimedOut;
     if (!card.Png.empty())
-        page += "<img width=\"400\" height=\"300\" alt=\"" + HtmlEscaped(t.PictureOf) + " " +
+        page += "<img width=\"400\" height=\"300\" alt=\"" +
+                HtmlEscaped(card.Target ? t.TargetPictureOf : t.PictureOf) + " " +
                 Name(card.Name, t, false) + "\" src=\"data:image/png;base64," + Base64(card.Png) +
                 "\">\n";
     else if (ran)
@@ -255,7 +266,9 @@ void AppendCard(std::string& page, const GalleryCard& card, const std::string& i
         page += "<p class=\"note\">" + HtmlEscaped(t.Reduced) + "</p>\n";
     if (card.TrailTruncated)
         page += "<p class=\"note\">" + HtmlEscaped(t.Truncated) + "</p>\n";
-    if (ran)
+    if (card.Target)
+        page += "<p>" + HtmlEscaped(t.TargetLines) + ": " + std::to_string(card.Segments) + "</p>\n";
+    else if (ran)
         page += "<p>" + HtmlEscaped(t.CommandsRun) + ": " + std::to_string(card.CommandsRun) +
                 ", " + HtmlEscaped(t.LinesDrawn) + ": " + std::to_string(card.Segments) + ", " +
                 Number(card.Seconds, 2) + " " + t.Seconds + "</p>\n";

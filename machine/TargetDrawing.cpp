@@ -192,6 +192,61 @@ bool LooksLikeTargetFile(std::string_view bytes) {
     return bytes.substr(0, kFormatName.size()) == kFormatName;
 }
 
+bool HasTargetFileExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name.size() <= kTargetFileExtension.size() + 1)
+        return false;
+    const std::string_view end = name.substr(name.size() - kTargetFileExtension.size() - 1);
+    if (end.front() != '.')
+        return false;
+    for (std::size_t i = 0; i < kTargetFileExtension.size(); ++i) {
+        char c = end[i + 1];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != kTargetFileExtension[i])
+            return false;
+    }
+    return true;
+}
+
+std::string TargetFaultText(const TargetParse& parse) {
+    switch (parse.Fault) {
+    case TargetFault::None:
+        break;
+    case TargetFault::NotTarget:
+        return "this is not a target file: its first line must be \"Kvirta target 1\"";
+    case TargetFault::UnknownVersion:
+        return "the target version \"" + parse.Version + "\" is not known; version 1 is read";
+    case TargetFault::NotUtf8:
+        return "bytes that do not read as UTF-8 text";
+    case TargetFault::UnknownLine:
+        return "a line of no known kind: \"task:\", \"line\" or \"end\" was expected";
+    case TargetFault::BadNumber:
+        return "not a number where a number must be";
+    case TargetFault::NumberTooLarge:
+        return "a number out of range: coordinates at most 10000000 either way, widths from 0 "
+               "to 1000";
+    case TargetFault::BadColour:
+        return "a colour is written as # and six hexadecimal digits";
+    case TargetFault::WrongFieldCount:
+        return "a line must have six fields: X0 Y0 X1 Y1 colour width";
+    case TargetFault::TaskAfterLines:
+        return "a task line after the lines: the task is written before them";
+    case TargetFault::TaskTooLong:
+        return "the text of the task is longer than 4000 characters";
+    case TargetFault::ControlInTask:
+        return "a control character in the text of the task";
+    case TargetFault::TooManySegments:
+        return "more than 1000000 lines";
+    case TargetFault::NoEnd:
+        return "the file is cut short: there is no \"end\" line";
+    case TargetFault::AfterEnd:
+        return "something follows the \"end\" line";
+    }
+    return {};
+}
+
 TargetParse ParseTargetDrawing(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         bytes.remove_prefix(kByteOrderMark.size());

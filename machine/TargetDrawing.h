@@ -93,8 +93,15 @@ struct TargetParse {
 /// format's name, whatever the version: such a file is read as a target, not as a program.
 bool LooksLikeTargetFile(std::string_view bytes);
 
+/// True when the last part of `path` ends with "." and kTargetFileExtension, in any case.
+bool HasTargetFileExtension(std::string_view path);
+
 /// Reads a target file's bytes. On a fault the drawing is empty.
 TargetParse ParseTargetDrawing(std::string_view bytes);
+
+/// What is wrong with a refused file, in English for the command line, without the line
+/// number: "not a number where a number must be". Empty for a file that was read.
+std::string TargetFaultText(const TargetParse& parse);
 
 /// Whether `drawing` can be written as a target file that reads back the same: its numbers in
 /// range and finite, at most kMaxTargetSegments segments, a task within kMaxTaskCharacters and

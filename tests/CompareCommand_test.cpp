@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -247,6 +248,91 @@ TEST_F(CompareCommandTest, ThePictureShowsTheReferencePaleTheMissingDashedTheExt
     EXPECT_NE(folder.Read("diff.svg").find("<svg"), std::string::npos);
 }
 
+// The square above as a target file: from the start point up, right, down and back.
+const std::string kSquareTarget = "Kvirta target 1\n"
+                                  "task: Квадрат со стороной 100.\n"
+                                  "line 0 0 0 100 #000000 2\n"
+                                  "line 0 100 100 100 #000000 2\n"
+                                  "line 100 100 100 0 #000000 2\n"
+                                  "line 100 0 0 0 #000000 2\n"
+                                  "end\n";
+
+TEST_F(CompareCommandTest, ATargetFileOnEitherSideIsComparedAsItsDrawing) {
+    const std::string program = Program("square.logo", kSquare);
+    const std::string target = folder.Write("square.kvtarget", kSquareTarget);
+    // Known by its first line whatever its name.
+    const std::string unnamed = folder.Write("square.txt", "\xEF\xBB\xBF" + kSquareTarget);
+    const std::string disguised = folder.Write("disguised.logo", kSquareTarget);
+    const std::string threeSides =
+        Program("three.logo", "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n");
+    const std::string bigger = folder.Write(
+        "bigger.kvtarget", "Kvirta target 1\nline 0 0 0 200 #000000 2\nline 0 200 100 200 "
+                           "#000000 2\nline 100 200 100 0 #000000 2\nline 100 0 0 0 #000000 2\n"
+                           "end\n");
+    const struct {
+        const char* title;
+        std::string pupil;
+        std::string reference;
+        int code;
+        std::string out; // the beginning of standard output
+    } cases[] = {
+        {"a program against its target", program, target, 0, "совпадает\n"},
+        {"a target against the program", target, program, 0, "совпадает\n"},
+        {"two targets", unnamed, target, 0, "совпадает\n"},
+        {"a target named as a program", program, disguised, 0, "совпадает\n"},
+        {"a side missing", threeSides, target, 5,
+         "не совпадает: не хватает линий на 100 шагов в области (0, 0)–(100, 0)\n"},
+        {"a taller target", program, bigger, 5, "не совпадает: не хватает линий на 300 шагов"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = Compare({c.pupil, c.reference});
+        EXPECT_EQ(run.Code, c.code) << c.title << "\n" << run.Err;
+        EXPECT_EQ(run.Out.substr(0, c.out.size()), c.out) << c.title << "\n" << run.Out;
+    }
+}
+
+TEST_F(CompareCommandTest, AMalformedTargetFileIsExitTwoWithTheLineAtFault) {
+    const std::string program = Program("square.logo", kSquare);
+    const struct {
+        const char* title;
+        std::string name;
+        std::string bytes;
+        std::string err; // a part of standard error
+    } cases[] = {
+        {"a bad number", "bad.kvtarget",
+         "Kvirta target 1\nline 0 0 0 100 #000000 2\nline 0 1OO 100 100 #000000 2\nend\n",
+         "bad.kvtarget: line 3: not a number where a number must be"},
+        {"cut short, named as a program", "cut.logo",
+         "Kvirta target 1\nline 0 0 0 100 #000000 2\n", "cut.logo: line 3: the file is cut short"},
+        {"a later version", "v2.kvtarget", "Kvirta target 2\nend\n",
+         "line 1: the target version \"2\" is not known"},
+        {"a program named as a target", "program.kvtarget", Utf8ToCp1251(kSquare),
+         "program.kvtarget: line 1: this is not a target file"},
+        {"no line", "empty.kvtarget", "Kvirta target 1\ntask: Ничего.\nend\n",
+         "empty.kvtarget: it holds no line"},
+    };
+    for (const auto& c : cases) {
+        const std::string target = folder.Write(c.name, c.bytes);
+        for (const bool asReference : {true, false}) {
+            const ProgramRun run =
+                asReference ? Compare({program, target}) : Compare({target, program});
+            EXPECT_EQ(run.Code, 2) << c.title << " " << asReference << "\n" << run.Err;
+            EXPECT_EQ(run.Out, "") << c.title;
+            EXPECT_NE(run.Err.find(c.err), std::string::npos) << c.title << "\n" << run.Err;
+            EXPECT_NE(run.Err.find(asReference ? "the reference target file"
+                                               : "the pupil's target file"),
+                      std::string::npos)
+                << c.title << "\n" << run.Err;
+        }
+    }
+    // A target's name on a FIFO is refused at once, not waited on.
+    const std::string fifo = (folder / "fifo.kvtarget").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ProgramRun run = Compare({program, fifo});
+    EXPECT_EQ(run.Code, 2) << run.Err;
+    EXPECT_NE(run.Err.find("Not a regular file"), std::string::npos) << run.Err;
+}
+
 TEST_F(CompareCommandTest, TheOutputNeverReplacesEitherProgram) {
     const std::string reference = Program("reference.logo", kSquare);
     const std::string pupil = Program("pupil.logo", kSquare);
@@ -257,6 +343,11 @@ TEST_F(CompareCommandTest, TheOutputNeverReplacesEitherProgram) {
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_EQ(folder.Read("reference.logo"), before);
+    // Nor a target file given as the reference.
+    const std::string target = folder.Write("square.kvtarget", kSquareTarget);
+    const ProgramRun onTarget = Compare({pupil, target, "--output", target});
+    EXPECT_EQ(onTarget.Code, 2) << onTarget.Err;
+    EXPECT_EQ(folder.Read("square.kvtarget"), kSquareTarget);
     // Nor a file that a program includes.
     Program("side.logo", "вперед 100\n");
     const std::string including =

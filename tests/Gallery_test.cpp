@@ -210,6 +210,7 @@ TEST(GalleryCard, SurvivesItsBytesAndRefusesTornOnes) {
     card.Png = std::string("\x89PNG\0\1", 6);
     card.Compared = true;
     card.MatchText = "не совпадает";
+    card.Target = true;
     card.Drawing = {{0, 0, 100, 0, kColorBlack, 2}};
     const std::string bytes = EncodeCard(card);
     const std::optional<GalleryCard> back = DecodeCard(bytes);
@@ -217,6 +218,7 @@ TEST(GalleryCard, SurvivesItsBytesAndRefusesTornOnes) {
     EXPECT_EQ(EncodeCard(*back), bytes);
     EXPECT_EQ(back->Diagnostics[0].Line, 3);
     EXPECT_EQ(back->Drawing.size(), 1u);
+    EXPECT_TRUE(back->Target);
     for (std::size_t cut : {std::size_t{0}, std::size_t{7}, bytes.size() / 2, bytes.size() - 1})
         EXPECT_FALSE(DecodeCard(bytes.substr(0, cut))) << cut;
     EXPECT_FALSE(DecodeCard(bytes + "x"));
@@ -432,6 +434,56 @@ TEST(GalleryCommand, ComparesEveryDrawingWithTheReference) {
     EXPECT_NE(html.find("<article class=\"card drawn\" id=\"reference\">"), std::string::npos);
 }
 
+// A target file as the reference: its drawing is what every program is compared with, and its
+// card shows that drawing; a program file that holds a target is known by its first line.
+TEST(GalleryCommand, ATargetFileIsAReferenceAsItsDrawing) {
+    TempFolder folder;
+    const std::string target = "Kvirta target 1\n"
+                               "task: Квадрат со стороной 100.\n"
+                               "line 0 0 0 100 #000000 2\n"
+                               "line 0 100 100 100 #000000 2\n"
+                               "line 100 100 100 0 #000000 2\n"
+                               "line 100 0 0 0 #000000 2\n"
+                               "end\n";
+    folder.Write("class/square.kvtarget", target);
+    folder.Write("class/target.logo", target);
+    folder.Write("class/same.logo", kSquare);
+    folder.Write("class/side-missing.logo",
+                 "опустить перо\nцикл 3\nвперед 100\nнаправо 90\nконец цикла\n");
+    folder.Write("class/moved.logo", "вперед 20\n" + kSquare);
+    const std::string page = (folder / "page.html").string();
+    for (const char* reference : {"square.kvtarget", "target.logo"}) {
+        SCOPED_TRACE(reference);
+        const ProgramRun run = RunKvirta({"--gallery", (folder / "class").string(), "--reference",
+                                          (folder / "class" / reference).string(), "--output",
+                                          page});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const std::string html = folder.Read("page.html");
+        const std::map<std::string, CardSeen> cards = CardsOf(html);
+        std::map<std::string, std::string> statuses;
+        for (const auto& [name, seen] : cards)
+            statuses[name] = seen.Status;
+        std::map<std::string, std::string> expected{{"moved.logo", "differs"},
+                                                    {"same.logo", "matches"},
+                                                    {"side-missing.logo", "differs"}};
+        // The other copy of the target, as a program, does not compile.
+        if (std::string(reference) == "square.kvtarget")
+            expected["target.logo"] = "rejected";
+        EXPECT_EQ(statuses, expected);
+        EXPECT_NE(cards.at("moved.logo").Body.find("верно, но сдвинуто на (0, 20)"),
+                  std::string::npos);
+        const std::size_t card = html.find("<article class=\"card drawn\" id=\"reference\">");
+        ASSERT_NE(card, std::string::npos);
+        const std::string referenceCard = html.substr(card, html.find("</article>", card) - card);
+        EXPECT_NE(referenceCard.find(reference), std::string::npos);
+        EXPECT_NE(referenceCard.find("data:image/png;base64,"), std::string::npos) << referenceCard;
+        // Nothing was run: no commands and no time are reported for it.
+        EXPECT_NE(referenceCard.find("файл образца"), std::string::npos) << referenceCard;
+        EXPECT_NE(referenceCard.find("Линий в образце: 4"), std::string::npos) << referenceCard;
+        EXPECT_EQ(referenceCard.find("Выполнено команд"), std::string::npos) << referenceCard;
+    }
+}
+
 TEST(GalleryCommand, TenThousandFilesInOneFolder) {
     TempFolder folder;
     for (int i = 0; i < 10000; ++i)
@@ -498,7 +550,15 @@ TEST(GalleryCommand, AFolderOrOutputThatCannotBeUsedIsExitTwo) {
          {"--gallery", c, "-o", page, "--reference", (folder / "broken.logo").string()},
          "the reference cannot be used"},
         {"OutputIsAFolder", {"--gallery", c, "-o", c}, "the output names a folder"},
+        {"ReferenceTargetMalformed",
+         {"--gallery", c, "-o", page, "--reference", (folder / "bad.kvtarget").string()},
+         "bad.kvtarget: line 2: a colour is written as # and six hexadecimal digits"},
+        {"ReferenceTargetWithoutLines",
+         {"--gallery", c, "-o", page, "--reference", (folder / "empty.kvtarget").string()},
+         "empty.kvtarget: it holds no line"},
     };
+    folder.Write("bad.kvtarget", "Kvirta target 1\nline 0 0 0 100 black 2\nend\n");
+    folder.Write("empty.kvtarget", "Kvirta target 1\nend\n");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Title);
         const ProgramRun run = RunKvirta(test.Args);

@@ -197,6 +197,14 @@ TEST(TargetDrawing, TellsATargetFileFromAProgramByItsFirstLine) {
     EXPECT_FALSE(LooksLikeTargetFile(""));
 }
 
+TEST(TargetDrawing, KnowsATargetFileNameByItsLastPart) {
+    for (const char* name : {"house.kvtarget", "/a/b/HOUSE.KvTarget", "./.x.kvtarget"})
+        EXPECT_TRUE(HasTargetFileExtension(name)) << name;
+    for (const char* name : {"house.logo", "kvtarget", ".kvtarget", "house.kvtarget/x",
+                             "house.kvtarget.logo", "housekvtarget", "/dir.kvtarget/"})
+        EXPECT_FALSE(HasTargetFileExtension(name)) << name;
+}
+
 // Numbers that a double holds only approximately, the extremes allowed, a negative zero and
 // widths of a float: what is written reads back as the same drawing, bit for bit.
 TEST(TargetDrawing, WhatIsWrittenReadsBackTheSame) {

@@ -294,6 +294,75 @@ TEST_F(TargetTest, NewKeepsTheTargetForAFreshTryAndCloseTakesItAway) {
 
 // Each file is refused with one message that names it and says why; the target opened before
 // stays as it was.
+// A file named on the command line (as a double-click hands it over) that is a target, by its
+// name or by its first line, becomes the window's target beside a new untitled program; a
+// program stays the program, and a malformed target is refused without landing in the editor.
+TEST_F(TargetTest, ATargetFileOnTheCommandLineOpensAsTheTarget) {
+    const QString program = Put("square.logo", kStar);
+    const QString named = Put("house.kvtarget", kHouseTarget);
+    const QString unnamed = Put("house.txt", kHouseTarget);
+    const QString disguised = Put("house.logo", "\xEF\xBB\xBF" + kHouseTarget);
+    const QString broken =
+        Put("broken.kvtarget", "Kvirta target 1\nline 0 0 0 100 #000000 2\nline 0 x\nend\n");
+    const struct {
+        QString Path;
+        bool Target;
+        QString Refusal; // a part of the one message shown; empty for none
+    } cases[] = {
+        {named, true, {}},
+        {unnamed, true, {}},
+        {disguised, true, {}},
+        {program, false, {}},
+        {broken, false, U("строка 3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        form_.reset();
+        answers_.Clear();
+        form_ = std::make_unique<MainWindow>();
+        form_->SetMessageHook(answers_.Hook());
+        form_->SetStartupFile(c.Path);
+        form_->resize(1000, 700);
+        testing_support::ShowActive(*form_);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Target().Loading(); }, 30000));
+        EXPECT_EQ(Target().HasTarget(), c.Target);
+        const QString editor = form_->EditorLines().join('\n');
+        if (c.Target) {
+            EXPECT_EQ(Target().TargetFile(), c.Path);
+            EXPECT_TRUE(Label("TargetTask")->isVisible());
+            EXPECT_EQ(Label("TargetTask")->text(), U("Нарисуйте домик.\nКвадрат и крыша."));
+        }
+        if (c.Target || !c.Refusal.isEmpty()) {
+            // The editor holds a new untitled program, not the file's text.
+            EXPECT_TRUE(form_->Files().FileName().isEmpty()) << form_->Files().FileName().toStdString();
+            EXPECT_FALSE(editor.contains(U("Kvirta target"))) << editor.toStdString();
+        } else {
+            EXPECT_EQ(form_->Files().FileName(), c.Path);
+            EXPECT_TRUE(editor.contains(U("цикл 5"))) << editor.toStdString();
+        }
+        if (c.Refusal.isEmpty()) {
+            EXPECT_TRUE(answers_.Texts().isEmpty()) << answers_.Texts().join("\n").toStdString();
+        } else {
+            ASSERT_EQ(answers_.Texts().size(), 1);
+            EXPECT_TRUE(answers_.Texts()[0].contains(c.Refusal))
+                << answers_.Texts()[0].toStdString();
+        }
+    }
+    // The faint house is under the picture of the last target opened at the start: drawn
+    // against, it matches.
+    form_.reset();
+    form_ = std::make_unique<MainWindow>();
+    form_->SetMessageHook(answers_.Hook());
+    form_->SetStartupFile(named);
+    form_->resize(1000, 700);
+    form_->FieldView()->setFixedSize(509, 384);
+    testing_support::ShowActive(*form_);
+    ASSERT_TRUE(Target().HasTarget());
+    Type(kHouse);
+    RunAndCompare();
+    EXPECT_EQ(Target().VerdictText(), U("Совпадает с образцом"));
+}
+
 TEST_F(TargetTest, MalformedAndHostileFilesAreRefusedAndChangeNothing) {
     OpenTarget(Put("house.kvtarget", kHouseTarget));
     Type(kHouse);
@@ -443,6 +512,35 @@ TEST_F(TargetTest, TheDrawingIsSavedAsATargetWithItsTaskAndOpensAsOne) {
     ASSERT_EQ(answers_.Texts().size(), 1);
     EXPECT_TRUE(answers_.Texts()[0].contains(U("файл открытой программы")));
     EXPECT_EQ(folder_.Read("star.logo"), saved);
+
+    // A save refused through the menu keeps the task just typed for the next try.
+    form_->Files().SetDialogHook(
+        [&](FileWorkflow::DialogKind, const QString&) { return program; });
+    std::vector<QString> offered;
+    Target().SetTaskTextHook([&](const QString& initial) -> std::optional<QString> {
+        offered.push_back(initial);
+        return U("Нарисуйте звезду ещё раз.");
+    });
+    form_->UpdateActions();
+    Action("SaveTargetAction")->trigger();
+    Action("SaveTargetAction")->trigger();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], U("Нарисуйте звезду ещё раз."));
+    EXPECT_EQ(folder_.Read("star.logo"), saved);
+}
+
+// "Открыть..." given a target file opens it as the target and leaves the program as it was.
+TEST_F(TargetTest, ATargetFileChosenToOpenBecomesTheTarget) {
+    const QString named = Put("house.kvtarget", kHouseTarget);
+    Type(kStar);
+    const QStringList before = form_->EditorLines();
+    form_->Files().SetDialogHook([&](FileWorkflow::DialogKind, const QString&) { return named; });
+    form_->Files().Open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Target().Loading(); }, 30000));
+    EXPECT_TRUE(Target().HasTarget());
+    EXPECT_EQ(Target().TargetFile(), named);
+    EXPECT_EQ(form_->EditorLines(), before);
+    EXPECT_TRUE(answers_.Texts().isEmpty()) << answers_.Texts().join("\n").toStdString();
 }
 
 // Pictures of the window for a reviewer: the faint target, a match, a mismatch with its marks,

@@ -17,6 +17,7 @@
 #include "LogoView.h"
 #include "MainWindow.h"
 #include "ProgramFile.h"
+#include "TargetWorkflow.h"
 #include "RecentFiles.h"
 #include "RunWorkflow.h"
 #include "Settings.h"
@@ -138,7 +139,11 @@ void FileWorkflow::OpenAtStart() {
     // The view starts as the settings left it.
     starting_ = true;
     New();
-    if (!startupFile_.isEmpty()) {
+    // A target file (as a double-click hands it over) becomes the window's target, beside the
+    // new program; any other file is the program.
+    if (!startupFile_.isEmpty() && TargetWorkflow::IsTargetFile(startupFile_)) {
+        window_.Target().OpenFile(startupFile_);
+    } else if (!startupFile_.isEmpty()) {
         openDialogName_ = startupFile_;
         OpenFile(startupFile_);
     }
@@ -221,6 +226,11 @@ void FileWorkflow::Open() {
     if (name.isEmpty())
         return;
     openDialogName_ = name;
+    // A target file chosen here is opened as the target, beside the program being written.
+    if (TargetWorkflow::IsTargetFile(name)) {
+        window_.Target().OpenFile(name);
+        return;
+    }
     Load(name);
 }
 

@@ -500,6 +500,19 @@ void TargetWorkflow::Refuse(const QString& file, const QString& reason) {
 
 // A target file is read here; a program is drawn on a worker thread. Whatever fails leaves
 // the target that was there.
+bool TargetWorkflow::IsTargetFile(const QString& path) {
+    if (QFileInfo(path).suffix().compare(QLatin1String(kTargetFileExtension.data()),
+                                         Qt::CaseInsensitive) == 0)
+        return true;
+    try {
+        const QByteArray bytes = ReadWholeFile(path, kMaxProgramFileBytes);
+        return LooksLikeTargetFile(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const UserError&) {
+        return false;
+    }
+}
+
 void TargetWorkflow::OpenFile(const QString& path) {
     QByteArray bytes;
     try {
@@ -733,7 +746,9 @@ bool TargetWorkflow::SaveAs() {
         window_.Files().ShowFileDialog(FileWorkflow::DialogKind::SaveTarget, suggested);
     if (name.isEmpty())
         return false;
-    const QString initial = target_ ? QString::fromStdString(target_->Task) : QString();
+    const QString initial = !refusedTask_.isEmpty() ? refusedTask_
+                            : target_                ? QString::fromStdString(target_->Task)
+                                                     : QString();
     std::optional<QString> task;
     if (taskHook_) {
         task = taskHook_(initial);
@@ -746,7 +761,12 @@ bool TargetWorkflow::SaveAs() {
     }
     if (!task)
         return false;
-    return SaveFile(name, *task);
+    if (!SaveFile(name, *task)) {
+        refusedTask_ = *task;
+        return false;
+    }
+    refusedTask_.clear();
+    return true;
 }
 
 bool TargetWorkflow::SaveFile(const QString& path, const QString& task) {

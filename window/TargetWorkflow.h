@@ -63,6 +63,10 @@ public:
     /// Opens `path` as the target: a target file, or a program that is drawn to get its
     /// picture. A file that cannot be used is said so and changes nothing.
     void OpenFile(const QString& path);
+    /// Whether `path` is read as a target file rather than as a program: its first line names
+    /// the format, or its name ends with ".kvtarget". A file that cannot be read is one only by
+    /// its name (the reader of the other kind then says why it cannot be read).
+    static bool IsTargetFile(const QString& path);
     /// Asks for a name and the task's text, then SaveFile. True when the file was written.
     bool SaveAs();
     /// Writes the current drawing with `task` as a target file. True when it was written.
@@ -111,6 +115,8 @@ private:
     std::shared_ptr<const DrawingComparison> layerMarks_;
     QString tooLarge_; // why the last picture was not compared, when it was not
     TaskTextHook taskHook_;
+    // The task text of a save that was refused, offered again by the next one.
+    QString refusedTask_;
 
     std::list<std::unique_ptr<Job>> jobs_;
     std::uint64_t nextJob_ = 0;
