@@ -13,6 +13,7 @@
 #include "CheckCommand.h"
 #include "CompileProgram.h"
 #include "Cp1251.h"
+#include "DrawingComparison.h"
 #include "DrawingMatch.h"
 #include "ExamCompiler.h"
 #include "ExamNotation.h"
@@ -37,25 +38,13 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
-TrailBounds Union(TrailBounds a, const TrailBounds& b) {
-    if (a.Empty)
-        return b;
-    if (b.Empty)
-        return a;
-    a.MinX = std::min(a.MinX, b.MinX);
-    a.MinY = std::min(a.MinY, b.MinY);
-    a.MaxX = std::max(a.MaxX, b.MaxX);
-    a.MaxY = std::max(a.MaxY, b.MaxY);
-    return a;
-}
-
 // The picture of a drawing: the field as the window shows it, at half its size, or the whole
 // drawing reduced into the picture when it leaves the field; the reference faintly under it.
 std::string Picture(const LogoTrail& trail, const LogoTrail* reference, const DrawingMatch* match,
                     bool& fitted) {
     TrailBounds bounds = trail.Bounds();
     if (reference != nullptr)
-        bounds = Union(bounds, reference->Bounds());
+        bounds.Include(reference->Bounds());
     TrailView view{static_cast<double>(kPictureWidth) / kFieldWidth, kPictureWidth / 2.0,
                    kPictureHeight / 2.0};
     fitted = !bounds.Empty && (bounds.MinX < -kFieldWidth / 2.0 || bounds.MaxX > kFieldWidth / 2.0 ||
@@ -192,10 +181,7 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
     } else if (host.TimedOut()) {
         card.Status = CardStatus::TimedOut;
     } else if (settings.Reference != nullptr) {
-        std::vector<TrailSegment> drawing;
-        drawing.reserve(logo.Trail().Count());
-        logo.Trail().ForEach([&drawing](const TrailSegment& s) { drawing.push_back(s); });
-        match = MatchDrawings(drawing, *settings.Reference,
+        match = MatchDrawings(TrailSegments(logo.Trail()), *settings.Reference,
                               settings.Language == HintLanguage::English);
         card.Compared = true;
         card.Status = match->Matches ? CardStatus::Matches : CardStatus::Differs;
@@ -205,7 +191,7 @@ GalleryCard ExamineProgram(const std::string& path, const GallerySettings& setti
         card.Status = CardStatus::Drawn;
     }
     if (settings.KeepDrawing)
-        logo.Trail().ForEach([&card](const TrailSegment& s) { card.Drawing.push_back(s); });
+        card.Drawing = TrailSegments(logo.Trail());
 
     if (!logo.Trail().Empty() || settings.Reference != nullptr) {
         LogoTrail reference;

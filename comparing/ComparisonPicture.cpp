@@ -64,20 +64,13 @@ void StrokeLines(cairo_t* cr, const Clip& clip, const TrailView& view,
         cairo_stroke(cr);
 }
 
-TrailBounds Joined(const TrailBounds& a, const TrailBounds& b) {
-    if (a.Empty)
-        return b;
-    if (b.Empty)
-        return a;
-    return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX),
-            std::max(a.MaxY, b.MaxY), false};
-}
-
 } // namespace
 
 TrailView ComparisonView(const DrawingComparison& comparison, double width, double height,
                          double margin) {
-    return FitView(Joined(comparison.PupilBounds, comparison.ReferenceBounds), 0, width, height,
+    TrailBounds both = comparison.PupilBounds;
+    both.Include(comparison.ReferenceBounds);
+    return FitView(both, 0, width, height,
                    margin);
 }
 

@@ -86,17 +86,6 @@ Intervals Intersect(const Intervals& a, const Intervals& b) {
     return out;
 }
 
-void Extend(TrailBounds& bounds, double x, double y) {
-    if (bounds.Empty) {
-        bounds = {x, y, x, y, false};
-        return;
-    }
-    bounds.MinX = std::min(bounds.MinX, x);
-    bounds.MinY = std::min(bounds.MinY, y);
-    bounds.MaxX = std::max(bounds.MaxX, x);
-    bounds.MaxY = std::max(bounds.MaxY, y);
-}
-
 // Cuts the ascending values value(first) .. value(last - 1) into runs no wider than `span`:
 // a run ends at a gap wider than `span`, and a run that would grow wider is cut at its widest
 // gap (the first of equal ones), so that values closer than their neighbours are never
@@ -303,8 +292,8 @@ private:
             const ComparedLine line{piece.T0 * ux - c * uy, piece.T0 * uy + c * ux,
                                     piece.T1 * ux - c * uy, piece.T1 * uy + c * ux};
             lines.push_back(line);
-            Extend(bounds, line.X0, line.Y0);
-            Extend(bounds, line.X1, line.Y1);
+            bounds.Include(line.X0, line.Y0);
+            bounds.Include(line.X1, line.Y1);
         }
     }
 
@@ -317,8 +306,8 @@ private:
             const ComparedLine line{piece.T0 * ux - c * uy, piece.T0 * uy + c * ux,
                                     piece.T1 * ux - c * uy, piece.T1 * uy + c * ux};
             length += along;
-            Extend(bounds, line.X0, line.Y0);
-            Extend(bounds, line.X1, line.Y1);
+            bounds.Include(line.X0, line.Y0);
+            bounds.Include(line.X1, line.Y1);
             if (!keepUnions_)
                 continue;
             (pupil ? out_.PupilMomentX : out_.ReferenceMomentX) += along * (line.X0 + line.X1) / 2;
@@ -427,8 +416,8 @@ TrailBounds TransformedBounds(const std::vector<UnionPiece>& pieces, double scal
     TrailBounds bounds;
     for (const UnionPiece& piece : pieces) {
         const ComparedLine& l = piece.Line;
-        Extend(bounds, cosine * l.X0 - sine * l.Y0 + moveX, sine * l.X0 + cosine * l.Y0 + moveY);
-        Extend(bounds, cosine * l.X1 - sine * l.Y1 + moveX, sine * l.X1 + cosine * l.Y1 + moveY);
+        bounds.Include(cosine * l.X0 - sine * l.Y0 + moveX, sine * l.X0 + cosine * l.Y0 + moveY);
+        bounds.Include(cosine * l.X1 - sine * l.Y1 + moveX, sine * l.X1 + cosine * l.Y1 + moveY);
     }
     return bounds;
 }

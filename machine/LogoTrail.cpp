@@ -75,14 +75,7 @@ std::size_t LogoTrail::MemoryBytes() const {
 
 void LogoTrail::Extend(double x, double y) {
     points_.PushBack(Point{x, y});
-    if (bounds_.Empty) {
-        bounds_ = TrailBounds{x, y, x, y, false};
-        return;
-    }
-    bounds_.MinX = std::min(bounds_.MinX, x);
-    bounds_.MinY = std::min(bounds_.MinY, y);
-    bounds_.MaxX = std::max(bounds_.MaxX, x);
-    bounds_.MaxY = std::max(bounds_.MaxY, y);
+    bounds_.Include(x, y);
 }
 
 bool LogoTrail::Add(double x0, double y0, double x1, double y1, RgbColor color, float width) {

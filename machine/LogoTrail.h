@@ -56,6 +56,25 @@ struct TrailBounds {
     double MaxX = 0;
     double MaxY = 0;
     bool Empty = true; ///< true when there is no segment; the coordinates are then 0
+
+    /// Grows the box to hold the point (x, y); an empty box becomes that point.
+    void Include(double x, double y) {
+        if (Empty) {
+            *this = TrailBounds{x, y, x, y, false};
+            return;
+        }
+        MinX = std::min(MinX, x);
+        MinY = std::min(MinY, y);
+        MaxX = std::max(MaxX, x);
+        MaxY = std::max(MaxY, y);
+    }
+    /// Grows the box to hold `other` as well.
+    void Include(const TrailBounds& other) {
+        if (other.Empty)
+            return;
+        Include(other.MinX, other.MinY);
+        Include(other.MaxX, other.MaxY);
+    }
 };
 
 /// The view transform from turtle coordinates to a device space: scale and offset, no rotation.

@@ -294,11 +294,8 @@ void LogoView::Fit(bool withTurtle) {
         // The turtle is part of what is shown, wherever a move with the pen up took it; with
         // nothing drawn, so is the start point.
         if (bounds.Empty)
-            bounds = TrailBounds{0, 0, 0, 0, false};
-        bounds.MinX = std::min(bounds.MinX, x);
-        bounds.MaxX = std::max(bounds.MaxX, x);
-        bounds.MinY = std::min(bounds.MinY, y);
-        bounds.MaxY = std::max(bounds.MaxY, y);
+            bounds.Include(0, 0);
+        bounds.Include(x, y);
     }
     if (bounds.Empty ||
         (trail.Empty() && bounds.MinX == bounds.MaxX && bounds.MinY == bounds.MaxY)) {
