@@ -210,39 +210,55 @@ bool HasTargetFileExtension(std::string_view path) {
     return true;
 }
 
-std::string TargetFaultText(const TargetParse& parse) {
+std::string TargetFaultText(const TargetParse& parse, bool english) {
+    const auto say = [english](const char* russian, const char* inEnglish) {
+        return std::string(english ? inEnglish : russian);
+    };
     switch (parse.Fault) {
     case TargetFault::None:
         break;
     case TargetFault::NotTarget:
-        return "this is not a target file: its first line must be \"Kvirta target 1\"";
+        return say("это не файл образца: первая строка должна быть «Kvirta target 1»",
+                   "this is not a target file: its first line must be \"Kvirta target 1\"");
     case TargetFault::UnknownVersion:
-        return "the target version \"" + parse.Version + "\" is not known; version 1 is read";
+        return english
+                   ? "the target version \"" + parse.Version + "\" is not known; version 1 is read"
+                   : "версия образца «" + parse.Version + "» неизвестна, читается версия 1";
     case TargetFault::NotUtf8:
-        return "bytes that do not read as UTF-8 text";
+        return say("байты, которые не читаются как текст UTF-8",
+                   "bytes that do not read as UTF-8 text");
     case TargetFault::UnknownLine:
-        return "a line of no known kind: \"task:\", \"line\" or \"end\" was expected";
+        return say("непонятная строка: ожидалась «task:», «line» или «end»",
+                   "a line of no known kind: \"task:\", \"line\" or \"end\" was expected");
     case TargetFault::BadNumber:
-        return "not a number where a number must be";
+        return say("не число там, где должно быть число", "not a number where a number must be");
     case TargetFault::NumberTooLarge:
-        return "a number out of range: coordinates at most 10000000 either way, widths from 0 "
-               "to 1000";
+        return say("число вне пределов: координаты не больше 10000000 по модулю, толщина от 0 "
+                   "до 1000",
+                   "a number out of range: coordinates at most 10000000 either way, widths from "
+                   "0 to 1000");
     case TargetFault::BadColour:
-        return "a colour is written as # and six hexadecimal digits";
+        return say("цвет записывается знаком # и шестью шестнадцатеричными цифрами",
+                   "a colour is written as # and six hexadecimal digits");
     case TargetFault::WrongFieldCount:
-        return "a line must have six fields: X0 Y0 X1 Y1 colour width";
+        return say("у линии должно быть шесть полей: X0 Y0 X1 Y1 цвет толщина",
+                   "a line must have six fields: X0 Y0 X1 Y1 colour width");
     case TargetFault::TaskAfterLines:
-        return "a task line after the lines: the task is written before them";
+        return say("строка задания после линий: задание пишется перед ними",
+                   "a task line after the lines: the task is written before them");
     case TargetFault::TaskTooLong:
-        return "the text of the task is longer than 4000 characters";
+        return say("текст задания длиннее 4000 знаков",
+                   "the text of the task is longer than 4000 characters");
     case TargetFault::ControlInTask:
-        return "a control character in the text of the task";
+        return say("управляющий знак в тексте задания",
+                   "a control character in the text of the task");
     case TargetFault::TooManySegments:
-        return "more than 1000000 lines";
+        return say("больше 1000000 линий", "more than 1000000 lines");
     case TargetFault::NoEnd:
-        return "the file is cut short: there is no \"end\" line";
+        return say("файл обрывается: нет строки «end»",
+                   "the file is cut short: there is no \"end\" line");
     case TargetFault::AfterEnd:
-        return "something follows the \"end\" line";
+        return say("после строки «end» есть что-то ещё", "something follows the \"end\" line");
     }
     return {};
 }

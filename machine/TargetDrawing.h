@@ -99,9 +99,10 @@ bool HasTargetFileExtension(std::string_view path);
 /// Reads a target file's bytes. On a fault the drawing is empty.
 TargetParse ParseTargetDrawing(std::string_view bytes);
 
-/// What is wrong with a refused file, in English for the command line, without the line
-/// number: "not a number where a number must be". Empty for a file that was read.
-std::string TargetFaultText(const TargetParse& parse);
+/// What is wrong with a refused file, without the line number, in Russian or English (the
+/// window follows its language; the command line speaks English): "not a number where a
+/// number must be". Empty for a file that was read.
+std::string TargetFaultText(const TargetParse& parse, bool english = true);
 
 /// Whether `drawing` can be written as a target file that reads back the same: its numbers in
 /// range and finite, at most kMaxTargetSegments segments, a task within kMaxTaskCharacters and

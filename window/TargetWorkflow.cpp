@@ -92,61 +92,13 @@ constexpr const char* kTaskPrompt =
     QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "Текст задания (его увидит ученик):");
 
 // The faults of a target file, as the messages say them.
-const char* FaultText(TargetFault fault) {
-    switch (fault) {
-    case TargetFault::None:
-        break;
-    case TargetFault::NotTarget:
-        return QT_TRANSLATE_NOOP(
-            "kvirta::TargetWorkflow",
-            "это не файл образца: первая строка должна быть «Kvirta target 1»");
-    case TargetFault::UnknownVersion:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "версия образца «%1» неизвестна, читается версия 1");
-    case TargetFault::NotUtf8:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "байты, которые не читаются как текст UTF-8");
-    case TargetFault::UnknownLine:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "непонятная строка: ожидалась «task:», «line» или «end»");
-    case TargetFault::BadNumber:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "не число там, где должно быть число");
-    case TargetFault::NumberTooLarge:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "число вне пределов: координаты не больше 10000000 по модулю, "
-                                 "толщина от 0 до 1000");
-    case TargetFault::BadColour:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "цвет записывается знаком # и шестью шестнадцатеричными цифрами");
-    case TargetFault::WrongFieldCount:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "у линии должно быть шесть полей: X0 Y0 X1 Y1 цвет толщина");
-    case TargetFault::TaskAfterLines:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow",
-                                 "строка задания после линий: задание пишется перед ними");
-    case TargetFault::TaskTooLong:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "текст задания длиннее 4000 знаков");
-    case TargetFault::ControlInTask:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "управляющий знак в тексте задания");
-    case TargetFault::TooManySegments:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "больше 1000000 линий");
-    case TargetFault::NoEnd:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "файл обрывается: нет строки «end»");
-    case TargetFault::AfterEnd:
-        return QT_TRANSLATE_NOOP("kvirta::TargetWorkflow", "после строки «end» есть что-то ещё");
-    }
-    return "";
-}
-
 QString Translated(const char* text) {
     return QCoreApplication::translate("kvirta::TargetWorkflow", text);
 }
 
 QString FaultMessage(const TargetParse& parse) {
-    QString text = Translated(FaultText(parse.Fault));
-    if (parse.Fault == TargetFault::UnknownVersion)
-        text = text.arg(QString::fromStdString(parse.Version));
-    return text;
+    return QString::fromStdString(
+        TargetFaultText(parse, CurrentLanguage() == Language::English));
 }
 
 QString ShownName(const QString& path) {
