@@ -19,49 +19,13 @@ void SetColor(cairo_t* cr, RgbColor color) {
                          ((color >> 16) & 0xFF) / 255.0);
 }
 
-struct Clip {
-    double Left;
-    double Top;
-    double Right;
-    double Bottom;
-};
-
-Clip ClipOf(cairo_t* cr) {
-    Clip clip{};
-    cairo_clip_extents(cr, &clip.Left, &clip.Top, &clip.Right, &clip.Bottom);
-    return clip;
-}
-
-// Strokes the lines through `view`, up to kJoinedStrokes of them as the pieces of one path (a
-// vector file then keeps one element for each such path). A line reaching far outside the
-// clip is cut and stroked on its own: Cairo keeps coordinates in 24.8 fixed point.
+// Strokes the lines through `view` with the context's current source and width.
 template <class Line>
-void StrokeLines(cairo_t* cr, const Clip& clip, const TrailView& view,
-                 const std::vector<Line>& lines) {
-    constexpr double kFar = 1 << 20;
-    const auto near = [&clip](double x, double y) {
-        return x > clip.Left - kFar && x < clip.Right + kFar && y > clip.Top - kFar &&
-               y < clip.Bottom + kFar;
-    };
-    int joined = 0;
-    for (const Line& l : lines) {
-        const double x0 = view.DeviceX(l.X0);
-        const double y0 = view.DeviceY(l.Y0);
-        const double x1 = view.DeviceX(l.X1);
-        const double y1 = view.DeviceY(l.Y1);
-        if (!near(x0, y0) || !near(x1, y1)) {
-            StrokeDeviceSegment(cr, clip.Left, clip.Top, clip.Right, clip.Bottom, x0, y0, x1, y1);
-            continue;
-        }
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-        if (++joined == kJoinedStrokes) {
-            cairo_stroke(cr);
-            joined = 0;
-        }
-    }
-    if (joined > 0)
-        cairo_stroke(cr);
+void StrokeLines(cairo_t* cr, const TrailView& view, const std::vector<Line>& lines) {
+    SegmentStroker stroker(cr);
+    for (const Line& l : lines)
+        stroker.Add(view.DeviceX(l.X0), view.DeviceY(l.Y0), view.DeviceX(l.X1), view.DeviceY(l.Y1));
+    stroker.Stroke();
 }
 
 } // namespace
@@ -78,25 +42,24 @@ void DrawComparison(cairo_t* cr, const std::vector<TrailSegment>& pupil,
                     const std::vector<TrailSegment>& reference, const DrawingComparison& comparison,
                     const TrailView& view) {
     cairo_save(cr);
-    const Clip clip = ClipOf(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, kReferenceWidth);
     SetColor(cr, kReferenceShade);
-    StrokeLines(cr, clip, view, reference);
+    StrokeLines(cr, view, reference);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_width(cr, kPupilWidth);
     SetColor(cr, kPupilLineColor);
-    StrokeLines(cr, clip, view, pupil);
+    StrokeLines(cr, view, pupil);
     cairo_set_line_width(cr, kDifferenceWidth);
     SetColor(cr, kExtraLineColor);
-    StrokeLines(cr, clip, view, comparison.Extra);
+    StrokeLines(cr, view, comparison.Extra);
     if (comparison.StyleCompared) {
         SetColor(cr, kRestyledLineColor);
-        StrokeLines(cr, clip, view, comparison.Restyled);
+        StrokeLines(cr, view, comparison.Restyled);
     }
     cairo_set_dash(cr, kDashes.data(), static_cast<int>(kDashes.size()), 0);
     SetColor(cr, kMissingLineColor);
-    StrokeLines(cr, clip, view, comparison.Missing);
+    StrokeLines(cr, view, comparison.Missing);
     cairo_restore(cr);
 }
 

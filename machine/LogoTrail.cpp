@@ -153,41 +153,51 @@ bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, dou
     return true;
 }
 
+SegmentStroker::SegmentStroker(cairo_t* cr) : cr_(cr) {
+    cairo_clip_extents(cr_, &left_, &top_, &right_, &bottom_);
+    // An unbounded surface (a recording surface, say) reports huge extents; Cairo's fixed
+    // point cannot hold more than about 8 million units either way.
+    constexpr double kLimit = 4194304.0;
+    left_ = std::max(left_, -kLimit);
+    top_ = std::max(top_, -kLimit);
+    right_ = std::min(right_, kLimit);
+    bottom_ = std::min(bottom_, kLimit);
+}
+
+void SegmentStroker::Add(double x0, double y0, double x1, double y1) {
+    const double margin = std::min(std::fabs(cairo_get_line_width(cr_)) + 16.0, 4194304.0);
+    if (!ClipSegment(left_ - margin, top_ - margin, right_ + margin, bottom_ + margin, x0, y0,
+                     x1, y1))
+        return;
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+    if (++joined_ >= kJoinedStrokes)
+        Stroke();
+}
+
+void SegmentStroker::Stroke() {
+    if (joined_ > 0)
+        cairo_stroke(cr_);
+    joined_ = 0;
+}
+
 void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                const TrailRenderOptions& options, std::size_t first, std::size_t last) {
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         return;
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
-    // An unbounded surface (a recording surface, say) reports huge extents; Cairo's fixed
-    // point cannot hold more than about 8 million units either way.
-    constexpr double kLimit = 4194304.0;
-    left = std::max(left, -kLimit);
-    top = std::max(top, -kLimit);
-    right = std::min(right, kLimit);
-    bottom = std::min(bottom, kLimit);
-
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_set_antialias(cr, options.Antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    SegmentStroker stroker(cr);
     bool haveStyle = false;
     RgbColor color = 0;
     float width = 0;
-    int joined = 0; // segments in the path not yet stroked
-    const auto strokeJoined = [&] {
-        if (joined > 0)
-            cairo_stroke(cr);
-        joined = 0;
-    };
     trail.ForEach(
         [&](const TrailSegment& s) {
             if (!haveStyle || s.Color != color || s.Width != width) {
-                strokeJoined();
+                stroker.Stroke();
                 haveStyle = true;
                 color = s.Color;
                 width = s.Width;
@@ -198,26 +208,13 @@ void DrawTrail(cairo_t* cr, const LogoTrail& trail, const TrailView& view,
                                          ? options.DeviceWidth
                                          : DeviceLineWidth(width, view.Scale, options.Antialias));
             }
-            if (!options.JoinStrokes) {
-                StrokeDeviceSegment(cr, left, top, right, bottom, view.DeviceX(s.X0),
-                                    view.DeviceY(s.Y0), view.DeviceX(s.X1), view.DeviceY(s.Y1));
-                return;
-            }
-            double x0 = view.DeviceX(s.X0);
-            double y0 = view.DeviceY(s.Y0);
-            double x1 = view.DeviceX(s.X1);
-            double y1 = view.DeviceY(s.Y1);
-            const double margin = std::min(std::fabs(cairo_get_line_width(cr)) + 16.0, kLimit);
-            if (!ClipSegment(left - margin, top - margin, right + margin, bottom + margin, x0, y0,
-                             x1, y1))
-                return;
-            cairo_move_to(cr, x0, y0);
-            cairo_line_to(cr, x1, y1);
-            if (++joined >= kJoinedStrokes)
-                strokeJoined();
+            stroker.Add(view.DeviceX(s.X0), view.DeviceY(s.Y0), view.DeviceX(s.X1),
+                        view.DeviceY(s.Y1));
+            if (!options.JoinStrokes)
+                stroker.Stroke();
         },
         first, last);
-    strokeJoined();
+    stroker.Stroke();
     cairo_restore(cr);
 }
 

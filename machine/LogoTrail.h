@@ -246,6 +246,31 @@ TrailView FitView(const TrailBounds& bounds, double penWidth, double width, doub
 bool StrokeDeviceSegment(cairo_t* cr, double left, double top, double right, double bottom,
                          double x0, double y0, double x1, double y1);
 
+/// Strokes many segments of one style given in device coordinates, up to kJoinedStrokes at a
+/// time as the pieces of one path (far fewer drawing operations, and one element of a vector
+/// file for each such path). Each segment is first cut as StrokeDeviceSegment cuts it, to the
+/// context's clip extents (at most 4194304 units either way) widened by the line width at the
+/// time it is added. DrawTrail strokes through this, and so does whoever draws lines of its
+/// own (the picture of a comparison).
+class SegmentStroker {
+public:
+    explicit SegmentStroker(cairo_t* cr);
+    /// Adds a segment with the context's current source and line width; strokes the path
+    /// once it holds kJoinedStrokes segments.
+    void Add(double x0, double y0, double x1, double y1);
+    /// Strokes what was added and not yet stroked: before the source or the line width
+    /// changes, and at the end.
+    void Stroke();
+
+private:
+    cairo_t* cr_;
+    double left_ = 0;
+    double top_ = 0;
+    double right_ = 0;
+    double bottom_ = 0;
+    int joined_ = 0; // segments in the path not yet stroked
+};
+
 // --- template implementation ---
 
 template <class F>
